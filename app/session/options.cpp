@@ -1,0 +1,87 @@
+#include "session/options.h"
+
+#include <cstdlib>
+#include <string_view>
+
+namespace sb {
+
+const char* usageText() {
+    return "usage: sandbox [options]\n"
+           "  --headless            run without a window (null renderer, silent audio)\n"
+           "  --scene N|PATH        start in scene N of the list, or a scene file\n"
+           "  --seconds S           stop after S seconds of real time\n"
+           "  --seed K              seed of the game's random generator (default 1)\n"
+           "  --script FILE         run a scripted session (JSON list of steps)\n"
+           "  --dump FILE           write the final state of every entity as JSON\n"
+           "  --screenshot FILE     write a PNG of the last frame (window mode)\n"
+           "  --size WxH            window size (default 1280x720)\n"
+           "  --lang en|ru          override the system language\n"
+           "  --assets DIR          folder of the game's assets\n"
+           "  --check-scenes        load every scene and template and report every error\n";
+}
+
+bool parseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = std::string(a) + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") o.headless = true;
+        else if (a == "--check-scenes") o.checkScenes = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--scene") {
+            if (!value(o.scene)) return false;
+        } else if (a == "--seconds") {
+            if (!value(v)) return false;
+            char* end = nullptr;
+            float s = std::strtof(v.c_str(), &end);
+            if (end == v.c_str() || *end || !(s >= 0.0f) || s > 1e6f) {
+                error = "--seconds needs a number of seconds, got \"" + v + "\"";
+                return false;
+            }
+            o.seconds = s;
+        } else if (a == "--seed") {
+            if (!value(v)) return false;
+            char* end = nullptr;
+            unsigned long s = std::strtoul(v.c_str(), &end, 10);
+            if (end == v.c_str() || *end) {
+                error = "--seed needs a whole number, got \"" + v + "\"";
+                return false;
+            }
+            o.seed = static_cast<unsigned>(s);
+        } else if (a == "--script") {
+            if (!value(o.script)) return false;
+        } else if (a == "--dump") {
+            if (!value(o.dump)) return false;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return false;
+        } else if (a == "--assets") {
+            if (!value(o.assets)) return false;
+        } else if (a == "--lang") {
+            if (!value(o.lang)) return false;
+        } else if (a == "--size") {
+            if (!value(v)) return false;
+            int w = 0, h = 0;
+            char x = 0;
+            if (std::sscanf(v.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w < 64 ||
+                h < 64 || w > 16384 || h > 16384) {
+                error = "--size needs WIDTHxHEIGHT, got \"" + v + "\"";
+                return false;
+            }
+            o.width = w;
+            o.height = h;
+        } else {
+            error = "unknown option \"" + std::string(a) + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace sb

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace sb {
+
+// The sandbox's command line.
+struct RunOptions {
+    bool headless = false;
+    bool checkScenes = false;
+    bool help = false;
+    std::string scene;  // an index into the scene list or a path to a scene file
+    std::optional<float> seconds;
+    unsigned seed = 1;
+    std::string script;
+    std::string dump;
+    std::string screenshot;
+    std::string assets;
+    std::string lang;
+    int width = 1280;
+    int height = 720;
+};
+
+// False, with a message, for an unknown option or a bad value.
+bool parseOptions(int argc, char** argv, RunOptions& out, std::string& error);
+const char* usageText();
+
+}  // namespace sb

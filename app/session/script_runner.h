@@ -1,0 +1,58 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/log.h"
+#include "platform/scene/world_module.h"
+
+namespace sb {
+
+class World;
+
+// What a script step did: an error stops the session; `waitSeconds` holds the next step back.
+struct StepResult {
+    bool ok = true;
+    std::string error;
+    float waitSeconds = 0.0f;
+    static StepResult fail(std::string why) { return {false, std::move(why), 0.0f}; }
+};
+
+// A scripted session: a JSON list of timed steps run against a world, frame by frame.
+//   [ {"step": "wait", "seconds": 1.5},
+//     {"step": "call", "entity": "Spawner", "component": "itemSpawner_v2",
+//      "operation": "Apply_ActionID", "argument": 5},
+//     {"step": "set", "entity": "Crate", "component": "RigidBody", "field": "mass", "value": 3},
+//     {"step": "log", "text": "marker"},
+//     {"step": "expect_log", "text": "Created"},
+//     {"step": "expect_entity", "name": "Crate", "count": 2} ]
+// Waits count real (unscaled) time, so a paused game does not hold a script forever.
+// Engine modules add their own steps (taps, screenshots) with registerStep.
+class ScriptRunner : public WorldModule {
+public:
+    using StepHandler = std::function<StepResult(World&, const nlohmann::json& step)>;
+    static void registerStep(const std::string& name, StepHandler handler);
+
+    // False, with the reason, when the script is not a list of known steps.
+    bool load(const nlohmann::json& script, std::string& error);
+    void processInput(World& world) override;
+
+    bool finished() const { return next_ >= steps_.size() && wait_ <= 0.0f; }
+    bool failed() const { return !error_.empty(); }
+    const std::string& error() const { return error_; }
+
+private:
+    static std::vector<std::pair<std::string, StepHandler>>& handlers();
+    static const StepHandler* handler(const std::string& name);
+
+    std::vector<nlohmann::json> steps_;
+    size_t next_ = 0;
+    float wait_ = 0.0f;
+    std::string error_;
+    LogCapture log_;
+};
+
+}  // namespace sb

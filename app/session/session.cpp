@@ -1,0 +1,100 @@
+#include "session/session.h"
+
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/data/scene_list.h"
+#include "platform/scene/world.h"
+#include "session/dump.h"
+#include "session/script_runner.h"
+
+namespace sb {
+
+void installModules(World& world, const RunOptions& options, bool headless) {
+    (void)world;
+    (void)options;
+    (void)headless;
+}
+
+bool loadStartScene(World& world, const RunOptions& options, std::string& error) {
+    std::string which = options.scene.empty() ? "0" : options.scene;
+    char* end = nullptr;
+    long index = std::strtol(which.c_str(), &end, 10);
+    if (end != which.c_str() && *end == '\0') {
+        const SceneEntry* entry = world.sceneList().byIndex(static_cast<int>(index));
+        if (!entry) {
+            error = "no scene with index " + which + " in " + (world.assetRoot() / "scenes").string();
+            return false;
+        }
+        return world.loadSceneNow(entry->file, &error, entry->index);
+    }
+    return world.loadSceneNow(which, &error);
+}
+
+int runHeadless(const RunOptions& options) {
+    Random::seed(options.seed);
+    WorldOptions wo;
+    if (!options.assets.empty()) wo.assetRoot = options.assets;
+    wo.screenWidth = options.width;
+    wo.screenHeight = options.height;
+    World world(wo);
+
+    ScriptRunner* script = nullptr;
+    if (!options.script.empty()) {
+        std::ifstream in(options.script);
+        if (!in) {
+            Log::error("cannot open script " + options.script);
+            return 2;
+        }
+        nlohmann::json doc;
+        try {
+            doc = nlohmann::json::parse(in);
+        } catch (const nlohmann::json::parse_error& e) {
+            Log::error(options.script + ": not valid JSON: " + e.what());
+            return 2;
+        }
+        script = &world.addModule<ScriptRunner>();
+        std::string error;
+        if (!script->load(doc, error)) {
+            Log::error(options.script + ": " + error);
+            return 2;
+        }
+    }
+    installModules(world, options, true);
+
+    std::string error;
+    if (!loadStartScene(world, options, error)) {
+        Log::error(error);
+        return 1;
+    }
+    Log::info("headless run of scene \"" + world.scene().name() + "\"");
+
+    // Without a script the run lasts --seconds (10 by default); a script runs to its end.
+    float seconds = options.seconds.value_or(script ? 3600.0f : 10.0f);
+    long frames = static_cast<long>(seconds / kHeadlessFrameTime + 0.5f);
+    for (long f = 0; f < frames; ++f) {
+        world.frame(kHeadlessFrameTime);
+        if (script && (script->finished() || script->failed())) break;
+    }
+    // One more frame so that the last step's effects (end-of-frame destroys) are in the dump.
+    world.frame(kHeadlessFrameTime);
+
+    if (!options.dump.empty()) {
+        std::ofstream out(options.dump);
+        out << dumpWorld(world).dump(2) << "\n";
+        if (!out) {
+            Log::error("cannot write the dump to " + options.dump);
+            return 1;
+        }
+    }
+    if (script && script->failed()) return 1;
+    if (script && !script->finished()) {
+        Log::error("the script did not finish within " + std::to_string(seconds) + " seconds");
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace sb

@@ -1,0 +1,245 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/math.h"
+#include "platform/scene/ref.h"
+
+namespace sb {
+
+class Entity;
+class Component;
+struct TypeInfo;
+
+// What a field reader needs from the file being loaded: where it is (for error messages),
+// a way to report a fault, deferred reference resolution and asset loading.
+class ReadContext {
+public:
+    virtual ~ReadContext() = default;
+    // Records a fault at the current JSON path; loading then fails as a whole.
+    virtual void error(const std::string& message) = 0;
+    // Resolves an entity id of this file once the whole file is built.
+    virtual void resolveEntity(const std::string& id, std::function<void(Entity*)> assign) = 0;
+    // Loads (once) an asset of `type` from a path relative to assets/; nullptr after an error.
+    virtual std::shared_ptr<const void> loadAsset(std::type_index type, const std::string& path) = 0;
+
+    // Current JSON path, "$.entities[0].components[2].mass"; codecs extend it for elements.
+    std::string path;
+};
+
+class WriteContext {
+public:
+    virtual ~WriteContext() = default;
+    // The id under which an entity is written, or null when it lies outside what is written.
+    virtual nlohmann::json idOf(const Entity* e) = 0;
+};
+
+// Maps an object of a cloned tree to its copy; objects outside the tree map to themselves.
+using RefRemap = std::function<Object*(Object*)>;
+
+const char* jsonTypeName(const nlohmann::json& j);
+// Reports "expected <what>, got <json type>" at the context's path.
+void expectedError(ReadContext& ctx, const char* what, const nlohmann::json& j);
+// The first live component on an entity that `matches` accepts (for component references).
+Component* findComponentOfType(Entity* e, bool (*matches)(Component*));
+// The written id of the entity that carries a component.
+nlohmann::json idOfOwner(WriteContext& ctx, const Component* c);
+
+// How one C++ field type is read, written, compared, copied and remapped.
+template <class T, class Enable = void>
+struct FieldCodec;
+
+template <>
+struct FieldCodec<float> {
+    static std::string typeName() { return "float"; }
+    static void read(float& v, const nlohmann::json& j, ReadContext& ctx) {
+        if (!j.is_number()) return expectedError(ctx, "a number", j);
+        v = j.get<float>();
+    }
+    static nlohmann::json write(float v, WriteContext&) { return v; }
+    static bool equal(float a, float b) { return a == b; }
+    static void remap(float&, const RefRemap&) {}
+};
+
+template <>
+struct FieldCodec<int> {
+    static std::string typeName() { return "int"; }
+    static void read(int& v, const nlohmann::json& j, ReadContext& ctx) {
+        if (!j.is_number_integer()) return expectedError(ctx, "a whole number", j);
+        v = j.get<int>();
+    }
+    static nlohmann::json write(int v, WriteContext&) { return v; }
+    static bool equal(int a, int b) { return a == b; }
+    static void remap(int&, const RefRemap&) {}
+};
+
+template <>
+struct FieldCodec<bool> {
+    static std::string typeName() { return "bool"; }
+    static void read(bool& v, const nlohmann::json& j, ReadContext& ctx) {
+        if (!j.is_boolean()) return expectedError(ctx, "true or false", j);
+        v = j.get<bool>();
+    }
+    static nlohmann::json write(bool v, WriteContext&) { return v; }
+    static bool equal(bool a, bool b) { return a == b; }
+    static void remap(bool&, const RefRemap&) {}
+};
+
+template <>
+struct FieldCodec<std::string> {
+    static std::string typeName() { return "string"; }
+    static void read(std::string& v, const nlohmann::json& j, ReadContext& ctx) {
+        if (!j.is_string()) return expectedError(ctx, "a string", j);
+        v = j.get<std::string>();
+    }
+    static nlohmann::json write(const std::string& v, WriteContext&) { return v; }
+    static bool equal(const std::string& a, const std::string& b) { return a == b; }
+    static void remap(std::string&, const RefRemap&) {}
+};
+
+// Reads an array of exactly n numbers into out; false (with an error) otherwise.
+bool readFloats(const nlohmann::json& j, float* out, size_t n, ReadContext& ctx, const char* what);
+
+template <>
+struct FieldCodec<Vector3> {
+    static std::string typeName() { return "vector"; }
+    static void read(Vector3& v, const nlohmann::json& j, ReadContext& ctx) {
+        float f[3];
+        if (readFloats(j, f, 3, ctx, "a vector [x, y, z]")) v = {f[0], f[1], f[2]};
+    }
+    static nlohmann::json write(Vector3 v, WriteContext&) { return {v.x, v.y, v.z}; }
+    static bool equal(Vector3 a, Vector3 b) { return a == b; }
+    static void remap(Vector3&, const RefRemap&) {}
+};
+
+template <>
+struct FieldCodec<Vector2> {
+    static std::string typeName() { return "vector2"; }
+    static void read(Vector2& v, const nlohmann::json& j, ReadContext& ctx) {
+        float f[2];
+        if (readFloats(j, f, 2, ctx, "a vector [x, y]")) v = {f[0], f[1]};
+    }
+    static nlohmann::json write(Vector2 v, WriteContext&) { return {v.x, v.y}; }
+    static bool equal(Vector2 a, Vector2 b) { return a == b; }
+    static void remap(Vector2&, const RefRemap&) {}
+};
+
+// Rotations are written as Euler angles in degrees, [x, y, z].
+template <>
+struct FieldCodec<Quaternion> {
+    static std::string typeName() { return "rotation"; }
+    static void read(Quaternion& v, const nlohmann::json& j, ReadContext& ctx) {
+        float f[3];
+        if (readFloats(j, f, 3, ctx, "Euler angles [x, y, z]")) v = Quaternion::euler(f[0], f[1], f[2]);
+    }
+    static nlohmann::json write(Quaternion q, WriteContext&) {
+        Vector3 e = q.eulerAngles();
+        return {e.x, e.y, e.z};
+    }
+    static bool equal(Quaternion a, Quaternion b) { return a == b; }
+    static void remap(Quaternion&, const RefRemap&) {}
+};
+
+// Colours are [r, g, b] or [r, g, b, a] in 0..1.
+template <>
+struct FieldCodec<Color> {
+    static std::string typeName() { return "colour"; }
+    static void read(Color& v, const nlohmann::json& j, ReadContext& ctx);
+    static nlohmann::json write(Color c, WriteContext&) { return {c.r, c.g, c.b, c.a}; }
+    static bool equal(Color a, Color b) { return a == b; }
+    static void remap(Color&, const RefRemap&) {}
+};
+
+template <class E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static std::string typeName() { return "int"; }
+    static void read(E& v, const nlohmann::json& j, ReadContext& ctx) {
+        if (!j.is_number_integer()) return expectedError(ctx, "a whole number", j);
+        v = static_cast<E>(j.get<int>());
+    }
+    static nlohmann::json write(E v, WriteContext&) { return static_cast<int>(v); }
+    static bool equal(E a, E b) { return a == b; }
+    static void remap(E&, const RefRemap&) {}
+};
+
+// References are written as the id of the target entity in the same file; a component
+// reference means the component of that type on the entity.
+template <class T>
+struct FieldCodec<Ref<T>> {
+    static std::string typeName() {
+        if constexpr (std::is_same_v<T, Entity>) return "entity";
+        else return "reference";
+    }
+    static void read(Ref<T>& v, const nlohmann::json& j, ReadContext& ctx) {
+        if (j.is_null()) {
+            v.reset();
+            return;
+        }
+        if (!j.is_string()) return expectedError(ctx, "an entity id (string) or null", j);
+        std::string where = ctx.path;
+        ctx.resolveEntity(j.get<std::string>(), [&v, &ctx, where](Entity* e) {
+            if constexpr (std::is_same_v<T, Entity>) {
+                v = e;
+            } else {
+                Component* c = findComponentOfType(
+                    e, [](Component* x) { return dynamic_cast<T*>(x) != nullptr; });
+                if (!c) {
+                    std::string saved = ctx.path;
+                    ctx.path = where;
+                    ctx.error("the referenced entity has no component of the field's type");
+                    ctx.path = saved;
+                    return;
+                }
+                v = static_cast<T*>(c);
+            }
+        });
+    }
+    static nlohmann::json write(const Ref<T>& v, WriteContext& ctx) {
+        T* target = v.get();
+        if (!target) return nullptr;
+        if constexpr (std::is_same_v<T, Entity>) return ctx.idOf(target);
+        else return idOfOwner(ctx, target);
+    }
+    static bool equal(const Ref<T>& a, const Ref<T>& b) { return a == b; }
+    static void remap(Ref<T>& v, const RefRemap& remap) {
+        if (T* target = v.get()) v = static_cast<T*>(remap(target));
+    }
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+    static std::string typeName() { return "list of " + FieldCodec<T>::typeName(); }
+    static void read(std::vector<T>& v, const nlohmann::json& j, ReadContext& ctx) {
+        if (!j.is_array()) return expectedError(ctx, "a list", j);
+        // Sized up front: deferred reference resolution keeps pointers into the elements.
+        v.assign(j.size(), T{});
+        std::string base = ctx.path;
+        for (size_t i = 0; i < j.size(); ++i) {
+            ctx.path = base + "[" + std::to_string(i) + "]";
+            FieldCodec<T>::read(v[i], j[i], ctx);
+        }
+        ctx.path = base;
+    }
+    static nlohmann::json write(const std::vector<T>& v, WriteContext& ctx) {
+        nlohmann::json out = nlohmann::json::array();
+        for (const T& e : v) out.push_back(FieldCodec<T>::write(e, ctx));
+        return out;
+    }
+    static bool equal(const std::vector<T>& a, const std::vector<T>& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!FieldCodec<T>::equal(a[i], b[i])) return false;
+        return true;
+    }
+    static void remap(std::vector<T>& v, const RefRemap& remap) {
+        for (T& e : v) FieldCodec<T>::remap(e, remap);
+    }
+};
+
+}  // namespace sb

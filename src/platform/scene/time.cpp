@@ -1,0 +1,47 @@
+#include "platform/scene/time.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sb {
+
+namespace {
+float gTimeScale = 1.0f;
+}
+
+float Time::timeScale() { return gTimeScale; }
+
+void Time::setTimeScale(float scale) {
+    // A negative or broken scale would run time backwards or poison every countdown.
+    gTimeScale = std::isfinite(scale) && scale > 0.0f ? scale : 0.0f;
+}
+
+int Time::beginFrame(float realElapsed) {
+    if (!std::isfinite(realElapsed) || realElapsed < 0.0f) realElapsed = 0.0f;
+    unscaledDeltaTime_ = std::min(realElapsed, kMaxFrameTime);
+    deltaTime_ = unscaledDeltaTime_ * gTimeScale;
+    time_ += deltaTime_;
+    unscaledTime_ += unscaledDeltaTime_;
+    ++frameCount_;
+
+    history_[historyNext_] = deltaTime_;
+    historyNext_ = (historyNext_ + 1) % static_cast<int>(history_.size());
+    historyCount_ = std::min(historyCount_ + 1, static_cast<int>(history_.size()));
+    float sum = 0.0f;
+    for (int i = 0; i < historyCount_; ++i) sum += history_[i];
+    smoothDeltaTime_ = sum / static_cast<float>(historyCount_);
+
+    accumulator_ += deltaTime_;
+    int steps = 0;
+    // A small tolerance keeps 1/60 s frames from drifting a step late through rounding.
+    while (accumulator_ >= kFixedDeltaTime - 1e-6 && steps < kMaxFixedStepsPerFrame) {
+        accumulator_ -= kFixedDeltaTime;
+        ++steps;
+    }
+    // After a long stall, drop what is left instead of trying to catch up forever.
+    if (steps == kMaxFixedStepsPerFrame) accumulator_ = std::min(accumulator_, double(kFixedDeltaTime));
+    if (accumulator_ < 0.0) accumulator_ = 0.0;
+    return steps;
+}
+
+}  // namespace sb

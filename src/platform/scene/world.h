@@ -1,0 +1,164 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/scene/ref.h"
+#include "platform/scene/routine.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/time.h"
+#include "platform/scene/world_module.h"
+
+namespace sb {
+
+class AssetCache;
+class Component;
+class Entity;
+class SceneList;
+class Template;
+
+struct WorldOptions {
+    // Folder that holds scenes/, templates/ and the other assets.
+    std::filesystem::path assetRoot = SANDBOX_ASSET_DIR;
+    int screenWidth = 1280;
+    int screenHeight = 720;
+};
+
+// Progress of a scene load that runs over a few frames behind a loading panel.
+struct AsyncLoad {
+    bool isDone = false;
+    bool failed = false;
+    float progress = 0.0f;
+};
+
+// One running game: the current scene, the template store, time, the engine modules and
+// the frame loop that ties them together.
+class World {
+public:
+    explicit World(WorldOptions options = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Scene& scene() { return *scene_; }
+    AssetCache& assets() { return *assets_; }
+    const SceneList& sceneList();
+    const std::filesystem::path& assetRoot() const { return options_.assetRoot; }
+
+    int screenWidth() const { return options_.screenWidth; }
+    int screenHeight() const { return options_.screenHeight; }
+    void setScreenSize(int w, int h);
+
+    template <class T, class... Args>
+    T& addModule(Args&&... args) {
+        auto m = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *m;
+        modules_.push_back({typeid(T), std::move(m)});
+        return ref;
+    }
+    template <class T>
+    T* module() const {
+        for (const auto& m : modules_)
+            if (m.type == typeid(T)) return static_cast<T*>(m.module.get());
+        return nullptr;
+    }
+
+    // Runs one whole frame after `realElapsed` seconds of real time.
+    void frame(float realElapsed);
+
+    // A new active entity in the current scene.
+    Entity* createEntity(std::string name, Entity* parent = nullptr);
+    // A copy of a template's prototype, placed in the world (parent space when given).
+    Entity* instantiate(const Template& t, Vector3 position, Quaternion rotation, Entity* parent = nullptr);
+    // A copy of a live entity with its current component state, at the same placement.
+    Entity* instantiate(const Entity& original);
+    Entity* instantiate(const Entity& original, Vector3 position, Quaternion rotation);
+    // Marks for removal at the end of the frame, or once `delay` seconds of game time passed.
+    void destroy(Entity* e, float delay = 0.0f);
+    void destroy(Component* c, float delay = 0.0f);
+
+    // Scene loads take effect at the end of the frame. False when there is no such scene.
+    bool loadScene(int index);
+    bool loadScene(const std::filesystem::path& file);
+    std::shared_ptr<AsyncLoad> loadSceneAsync(int index);
+    // Loads a scene file right now, replacing the current scene; the loader's errors on failure.
+    bool loadSceneNow(const std::filesystem::path& file, std::string* errors = nullptr, int buildIndex = -1);
+    int activeSceneIndex() const { return scene_->buildIndex(); }
+
+    // --- used by Entity, Component and the engine modules ---
+    void markStructureChanged() { structureChanged_ = true; }
+    // Brings a component's enabled state in line with its flag and its entity.
+    void syncComponent(Component& c);
+    // After an entity's active flag or parent changed: refresh its subtree.
+    void refreshActivation(Entity& e);
+    void addRoutine(Component& owner, Routine::Handle h);
+    void stopRoutines(const Component& owner);
+    // Brings a freshly built tree (a clone or a loaded scene root) to life.
+    void activateTree(Entity& root);
+    // Debug overlay counts.
+    int componentCount() const;
+
+private:
+    struct ModuleSlot {
+        std::type_index type;
+        std::unique_ptr<WorldModule> module;
+    };
+    struct RoutineRecord {
+        Ref<Component> owner;
+        const Component* ownerPtr;
+        Routine::Handle handle;
+        uint64_t suspendedFrame;
+        double resumeAt;
+    };
+    struct DelayedDestroy {
+        ObjectId target;
+        bool isEntity;
+        float remaining;
+    };
+    struct PendingLoad {
+        std::filesystem::path file;
+        int buildIndex = -1;
+        std::shared_ptr<AsyncLoad> async;
+        int stage = 0;
+        std::unique_ptr<Scene> staged;
+    };
+
+    void runStarts();
+    void rebuildTickLists();
+    void runRoutines();
+    void runDelayedDestroys();
+    void processDestroys();
+    void processSceneLoad();
+    void destroyEntityNow(Entity& e);
+    void destroyComponentNow(Component& c);
+    void tearDownScene();
+    void deliverDisableAndDestroy(Entity& root);
+    void scheduleRoutineWait(RoutineRecord& r);
+    std::unique_ptr<Scene> buildScene(const std::filesystem::path& file, int buildIndex, std::string* errors);
+
+    WorldOptions options_;
+    Time time_;
+    std::unique_ptr<AssetCache> assets_;
+    std::unique_ptr<SceneList> sceneList_;
+    std::unique_ptr<Scene> scene_;
+    std::vector<ModuleSlot> modules_;
+
+    bool structureChanged_ = true;
+    std::vector<Component*> updateList_, lateList_, fixedList_;
+    std::vector<Ref<Component>> pendingStart_;
+    std::vector<RoutineRecord> routines_;
+    Routine::Handle running_{};
+    std::vector<DelayedDestroy> delayed_;
+    std::vector<Ref<Entity>> destroyEntities_;
+    std::vector<Ref<Component>> destroyComponents_;
+    std::optional<PendingLoad> pendingLoad_;
+};
+
+}  // namespace sb

@@ -1,0 +1,76 @@
+#include "support/test_world.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+
+#include "game_types.h"
+#include "platform/core/random.h"
+#include "session/session.h"
+
+namespace sb::test {
+
+namespace {
+std::string makeTempDir() {
+    static std::atomic<int> counter{0};
+    auto dir = std::filesystem::temp_directory_path() /
+               ("sandbox-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::create_directories(dir / "scenes");
+    std::filesystem::create_directories(dir / "templates");
+    return dir.string();
+}
+}  // namespace
+
+WorldOptions TestWorld::defaultOptions() {
+    WorldOptions o;
+    o.assetRoot = "";  // a fresh temporary folder
+    return o;
+}
+
+TestWorld::TestWorld(WorldOptions options) {
+    Log::setEchoToStderr(false);
+    registerAllComponentTypes();
+    Random::seed(1);
+    Time::setTimeScale(1.0f);
+    if (options.assetRoot.empty()) {
+        tempAssets_ = makeTempDir();
+        options.assetRoot = tempAssets_;
+    }
+    world_ = std::make_unique<World>(options);
+    RunOptions run;
+    installModules(*world_, run, true);
+}
+
+TestWorld::~TestWorld() {
+    world_.reset();
+    Time::setTimeScale(1.0f);
+    if (!tempAssets_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(tempAssets_, ec);
+    }
+}
+
+void TestWorld::step(int frames) {
+    for (int i = 0; i < frames; ++i) world_->frame(kFrame);
+}
+
+void TestWorld::seconds(float s) {
+    int frames = static_cast<int>(s / kFrame + 0.999f);
+    step(frames);
+}
+
+bool TestWorld::loadSceneText(const std::string& json, std::string* errors) {
+    std::string path = writeAsset("scenes/test_scene.json", json);
+    return world_->loadSceneNow(path, errors);
+}
+
+std::string TestWorld::writeAsset(const std::string& relPath, const std::string& text) {
+    auto full = world_->assetRoot() / relPath;
+    std::filesystem::create_directories(full.parent_path());
+    std::ofstream(full) << text;
+    return full.string();
+}
+
+}  // namespace sb::test

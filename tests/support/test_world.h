@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/log.h"
+#include "platform/scene/entity.h"
+#include "platform/scene/world.h"
+
+namespace sb::test {
+
+// A headless world for tests: every component type registered, the headless modules
+// installed, a fixed frame time of 1/60 s, seed 1, time scale 1 and the log captured.
+class TestWorld {
+public:
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    explicit TestWorld(WorldOptions options = defaultOptions());
+    ~TestWorld();
+
+    static WorldOptions defaultOptions();
+
+    World& world() { return *world_; }
+    World* operator->() { return world_.get(); }
+    LogCapture& log() { return log_; }
+
+    void step(int frames = 1);
+    // Steps whole frames until at least `s` seconds of real time went by.
+    void seconds(float s);
+
+    Entity* create(const std::string& name, Entity* parent = nullptr) {
+        return world_->createEntity(name, parent);
+    }
+    // Loads a scene from JSON text as the current scene; the loader's messages on failure.
+    bool loadSceneText(const std::string& json, std::string* errors = nullptr);
+    // Writes a file under a fresh temporary asset folder (for template and scene fixtures).
+    std::string writeAsset(const std::string& relPath, const std::string& text);
+
+private:
+    LogCapture log_;
+    std::string tempAssets_;
+    std::unique_ptr<World> world_;
+};
+
+}  // namespace sb::test
