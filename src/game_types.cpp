@@ -1,11 +1,14 @@
 #include "game_types.h"
 
+#include "platform/render/render_types.h"
+
 namespace sb {
 
 void registerAllComponentTypes() {
     static bool done = false;
     if (done) return;
     done = true;
+    registerRenderTypes();
 }
 
 }  // namespace sb

@@ -6,6 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/data/scene_list.h"
+#include "platform/render/overlay.h"
 #include "platform/scene/world.h"
 #include "session/dump.h"
 #include "session/script_runner.h"
@@ -13,9 +14,9 @@
 namespace sb {
 
 void installModules(World& world, const RunOptions& options, bool headless) {
-    (void)world;
     (void)options;
     (void)headless;
+    world.addModule<Overlay>();
 }
 
 bool loadStartScene(World& world, const RunOptions& options, std::string& error) {
