@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
+#include "platform/data/asset.h"
+#include "platform/data/template.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/world.h"
 

@@ -18,8 +18,9 @@ struct ObjectTable {
 };
 
 ObjectTable& table() {
-    static ObjectTable t;
-    return t;
+    // Never destroyed: objects held by other statics (type prototypes) outlive main().
+    static ObjectTable* t = new ObjectTable;
+    return *t;
 }
 
 }  // namespace
