@@ -22,8 +22,6 @@ World::World(WorldOptions options)
 
 World::~World() {
     tearDownScene();
-    for (auto& r : routines_) r.handle.destroy();
-    routines_.clear();
     scene_.reset();
     assets_.reset();
     // Modules go last, in reverse: components above released their backend objects.
@@ -307,7 +305,7 @@ void World::processDestroys() {
     if (!routines_.empty()) {
         std::erase_if(routines_, [](RoutineRecord& r) {
             if (r.owner) return false;
-            r.handle.destroy();
+            if (r.handle) r.handle.destroy();
             return true;
         });
     }
@@ -321,7 +319,8 @@ void World::tearDownScene() {
         if (Entity* e = r.get()) deliverDisableAndDestroy(*e);
     for (auto& r : roots)
         if (Entity* e = r.get()) scene_->deleteTree(e);
-    for (auto& r : routines_) r.handle.destroy();
+    for (auto& r : routines_)
+        if (r.handle) r.handle.destroy();
     routines_.clear();
     delayed_.clear();
     pendingStart_.clear();
