@@ -128,7 +128,9 @@ TEST_F(TimeTest, SceneListIsInIndexOrderAndLoadsAtTheEndOfTheFrame) {
     while (!op->isDone && frames < 10) {
         tw.step();
         ++frames;
-        if (!op->isDone) EXPECT_LT(op->progress, 1.0f);
+        if (!op->isDone) {
+            EXPECT_LT(op->progress, 1.0f);
+        }
     }
     EXPECT_TRUE(op->isDone);
     EXPECT_FALSE(op->failed);

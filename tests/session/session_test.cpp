@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/scene/entity.h"
+#include "platform/scene/world.h"
+#include "session/check_scenes.h"
+#include "session/dump.h"
+#include "session/options.h"
+#include "session/script_runner.h"
+#include "support/test_world.h"
+
+namespace sb {
+namespace {
+
+using test::TestWorld;
+
+const std::string kFixtureAssets = std::string(SANDBOX_TEST_FIXTURES) + "/assets";
+
+// A small component whose operation the script calls.
+class Counter : public Component {
+public:
+    int value = 0;
+    void Add(int n) { value += n; }
+    static void reflect(TypeBuilder<Counter>& t) { t.field("value", &Counter::value).operation("Add", &Counter::Add); }
+};
+
+class SessionTest : public ::testing::Test {
+protected:
+    void SetUp() override { TypeRegistry::instance().add<Counter>("Counter"); }
+};
+
+TEST_F(SessionTest, ScriptStepsRunInOrderWithRealTimeWaits) {
+    TestWorld tw;
+    tw.create("Thing")->addComponent<Counter>();
+    auto& script = tw->addModule<ScriptRunner>();
+    std::string error;
+    ASSERT_TRUE(script.load(nlohmann::json::parse(R"([
+        {"step": "call", "entity": "Thing", "component": "Counter", "operation": "Add", "argument": 2},
+        {"step": "wait", "seconds": 0.5},
+        {"step": "set", "entity": "Thing", "component": "Counter", "field": "value", "value": 10},
+        {"step": "log", "text": "marker reached"},
+        {"step": "expect_log", "text": "marker reached", "count": 1},
+        {"step": "expect_entity", "name": "Thing", "count": 1}])"),
+                            error))
+        << error;
+    Time::setTimeScale(0.0f);  // a paused game does not hold a script
+    tw.step();
+    auto* c = tw->scene().find("Thing")->getComponent<Counter>();
+    EXPECT_EQ(c->value, 2);
+    tw.seconds(0.3f);
+    EXPECT_EQ(c->value, 2);
+    tw.seconds(0.3f);
+    EXPECT_EQ(c->value, 10);
+    EXPECT_TRUE(script.finished());
+    EXPECT_FALSE(script.failed()) << script.error();
+    Time::setTimeScale(1.0f);
+}
+
+TEST_F(SessionTest, BadScriptsAreRefusedOrFailWithTheStepNamed) {
+    struct Case {
+        const char* script;
+        const char* loadError;  // nullptr: loads, then fails when run
+        const char* runError;
+    };
+    const Case cases[] = {
+        {R"({"steps": 3})", "a script is a list of steps", nullptr},
+        {R"([{"step": "fly"}])", "step 0: unknown step \"fly\"", nullptr},
+        {R"([{"seconds": 1}])", "each step is an object", nullptr},
+        {R"([{"step": "call", "entity": "Nobody", "component": "Counter", "operation": "Add", "argument": 1}])",
+         nullptr, "no entity named \"Nobody\""},
+        {R"([{"step": "call", "entity": "Thing", "component": "Counter", "operation": "Add", "argument": "x"}])",
+         nullptr, "the operation takes int"},
+        {R"([{"step": "set", "entity": "Thing", "component": "Counter", "field": "value", "value": "x"}])", nullptr,
+         "expected a whole number"},
+        {R"([{"step": "expect_entity", "name": "Thing", "count": 2}])", nullptr, "expected 2 entities"},
+        {R"([{"step": "expect_log", "text": "never said"}])", nullptr, "expected the log to hold"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        TestWorld tw;
+        tw.create("Thing")->addComponent<Counter>();
+        auto& script = tw->addModule<ScriptRunner>();
+        std::string error;
+        bool loaded = script.load(nlohmann::json::parse(c.script), error);
+        if (c.loadError) {
+            EXPECT_FALSE(loaded);
+            EXPECT_NE(error.find(c.loadError), std::string::npos) << error;
+            continue;
+        }
+        ASSERT_TRUE(loaded) << error;
+        tw.step();
+        EXPECT_TRUE(script.failed());
+        EXPECT_NE(script.error().find(c.runError), std::string::npos) << script.error();
+    }
+}
+
+TEST_F(SessionTest, DumpListsEveryEntityWithPlacementAndComponents) {
+    WorldOptions o;
+    o.assetRoot = kFixtureAssets;
+    TestWorld tw(o);
+    std::string errors;
+    ASSERT_TRUE(tw->loadSceneNow(kFixtureAssets + "/scenes/00_Tiny.json", &errors)) << errors;
+    nlohmann::json d = dumpWorld(tw.world());
+    EXPECT_EQ(d["scene"], "00_Tiny");
+    EXPECT_EQ(d["sceneIndex"], 0);
+    ASSERT_EQ(d["entities"].size(), 3u);
+    auto lid = d["entities"][2];
+    EXPECT_EQ(lid["name"], "Lid");
+    EXPECT_EQ(lid["parent"], "Box");
+    EXPECT_FLOAT_EQ(lid["position"][1].get<float>(), 1.5f);
+    EXPECT_EQ(d["entities"][0]["components"][0], "Camera");
+}
+
+TEST_F(SessionTest, CheckScenesReportsEveryBrokenFile) {
+    WorldOptions o;
+    o.assetRoot = kFixtureAssets;
+    TestWorld tw(o);
+    auto errors = checkAllScenes(tw.world());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("scenes/01_Broken.json: $.entities[0].components[0].fieldOfView: expected a number"),
+              std::string::npos)
+        << errors[0];
+}
+
+TEST_F(SessionTest, OptionsRefuseBadValues) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--seconds", "soon"}, "--seconds needs a number"},
+        {{"--seconds", "-1"}, "--seconds needs a number"},
+        {{"--size", "big"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size", "10x10"}, "--size needs WIDTHxHEIGHT"},
+        {{"--scene"}, "--scene needs a value"},
+        {{"--frobnicate"}, "unknown option"},
+    };
+    for (const auto& c : cases) {
+        std::vector<char*> argv{const_cast<char*>("sandbox")};
+        for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
+        RunOptions o;
+        std::string error;
+        EXPECT_FALSE(parseOptions(static_cast<int>(argv.size()), argv.data(), o, error));
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+    std::vector<char*> good{const_cast<char*>("sandbox"), const_cast<char*>("--headless"),
+                            const_cast<char*>("--size"), const_cast<char*>("800x600"),
+                            const_cast<char*>("--seconds"), const_cast<char*>("2.5")};
+    RunOptions o;
+    std::string error;
+    ASSERT_TRUE(parseOptions(static_cast<int>(good.size()), good.data(), o, error)) << error;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.width, 800);
+    EXPECT_FLOAT_EQ(*o.seconds, 2.5f);
+}
+
+}  // namespace
+}  // namespace sb
