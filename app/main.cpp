@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
         World world(wo);
         installModules(world, options, true);
         auto errors = checkAllScenes(world);
-        for (const auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+        for (const auto& e : errors)
+            std::fprintf(stderr, "%s\n", e.c_str());
         std::printf("checked scenes and templates: %zu error(s)\n", errors.size());
         return errors.empty() ? 0 : 1;
     }

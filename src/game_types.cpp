@@ -1,5 +1,6 @@
 #include "game_types.h"
 
+#include "platform/audio/audio_types.h"
 #include "platform/render/render_types.h"
 
 namespace sb {
@@ -9,6 +10,7 @@ void registerAllComponentTypes() {
     if (done) return;
     done = true;
     registerRenderTypes();
+    registerAudioTypes();
 }
 
 }  // namespace sb

@@ -16,7 +16,8 @@ std::vector<std::string> checkAllScenes(World& world) {
     std::vector<std::string> errors;
     const SceneList& list = world.sceneList();
     errors.insert(errors.end(), list.problems().begin(), list.problems().end());
-    if (list.count() == 0) errors.push_back("no scenes found in " + (world.assetRoot() / "scenes").string());
+    if (list.count() == 0)
+        errors.push_back("no scenes found in " + (world.assetRoot() / "scenes").string());
 
     // Every .json under scenes/, listed or not (demo scenes are opened by path).
     std::vector<std::filesystem::path> scenes;
@@ -26,7 +27,8 @@ std::vector<std::string> checkAllScenes(World& world) {
     std::sort(scenes.begin(), scenes.end());
     for (const auto& file : scenes) {
         Scene staged(world, file.stem().string(), false);
-        LoadReport r = loadSceneFile(file, "scenes/" + file.filename().string(), staged, world.assets());
+        LoadReport r =
+            loadSceneFile(file, "scenes/" + file.filename().string(), staged, world.assets());
         errors.insert(errors.end(), r.errors.begin(), r.errors.end());
     }
 

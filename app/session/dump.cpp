@@ -9,7 +9,9 @@ namespace sb {
 using nlohmann::json;
 
 namespace {
-json vec(Vector3 v) { return json::array({v.x, v.y, v.z}); }
+json vec(Vector3 v) {
+    return json::array({v.x, v.y, v.z});
+}
 }  // namespace
 
 json dumpWorld(World& world) {

@@ -32,9 +32,12 @@ bool parseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
             return true;
         };
         std::string v;
-        if (a == "--headless") o.headless = true;
-        else if (a == "--check-scenes") o.checkScenes = true;
-        else if (a == "--help" || a == "-h") o.help = true;
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--check-scenes")
+            o.checkScenes = true;
+        else if (a == "--help" || a == "-h")
+            o.help = true;
         else if (a == "--scene") {
             if (!value(o.scene)) return false;
         } else if (a == "--seconds") {
@@ -69,8 +72,8 @@ bool parseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
             if (!value(v)) return false;
             int w = 0, h = 0;
             char x = 0;
-            if (std::sscanf(v.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w < 64 ||
-                h < 64 || w > 16384 || h > 16384) {
+            if (std::sscanf(v.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') ||
+                w < 64 || h < 64 || w > 16384 || h > 16384) {
                 error = "--size needs WIDTHxHEIGHT, got \"" + v + "\"";
                 return false;
             }

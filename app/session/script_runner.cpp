@@ -16,7 +16,9 @@ namespace {
 bool argumentFor(ArgKind kind, const json& step, ArgValue& out, std::string& error) {
     json a = step.contains("argument") ? step["argument"] : json();
     switch (kind) {
-        case ArgKind::None: out = ArgValue::none(); return true;
+        case ArgKind::None:
+            out = ArgValue::none();
+            return true;
         case ArgKind::Int:
             if (!a.is_number_integer()) break;
             out = ArgValue::ofInt(a.get<int>());
@@ -34,7 +36,8 @@ bool argumentFor(ArgKind kind, const json& step, ArgValue& out, std::string& err
             out = ArgValue::ofString(a.get<std::string>());
             return true;
     }
-    error = std::string("the operation takes ") + argKindName(kind) + ", the step gives " + jsonTypeName(a);
+    error = std::string("the operation takes ") + argKindName(kind) + ", the step gives " +
+            jsonTypeName(a);
     return false;
 }
 
@@ -82,11 +85,15 @@ StepResult stepCall(World& world, const json& step) {
 class StepReadContext final : public ReadContext {
 public:
     explicit StepReadContext(World& world) : world_(world) { path = "value"; }
-    void error(const std::string& message) override { errors += (errors.empty() ? "" : "; ") + message; }
+    void error(const std::string& message) override {
+        errors += (errors.empty() ? "" : "; ") + message;
+    }
     void resolveEntity(const std::string& id, std::function<void(Entity*)> assign) override {
         Entity* e = world_.scene().find(id, true);
-        if (!e) error("no entity named \"" + id + "\"");
-        else assign(e);
+        if (!e)
+            error("no entity named \"" + id + "\"");
+        else
+            assign(e);
     }
     std::shared_ptr<const void> loadAsset(std::type_index type, const std::string& p) override {
         std::string why;
@@ -132,8 +139,8 @@ StepResult stepExpectEntity(World& world, const json& step) {
     if (step.contains("count")) {
         int want = step["count"].get<int>();
         if (count != want)
-            return StepResult::fail("expected " + std::to_string(want) + " entities (" + name + tag +
-                                    "), found " + std::to_string(count));
+            return StepResult::fail("expected " + std::to_string(want) + " entities (" + name +
+                                    tag + "), found " + std::to_string(count));
     } else if (count == 0) {
         return StepResult::fail("expected an entity (" + name + tag + "), found none");
     }

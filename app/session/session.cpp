@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/data/scene_list.h"
@@ -17,6 +18,7 @@ void installModules(World& world, const RunOptions& options, bool headless) {
     (void)options;
     (void)headless;
     world.addModule<Overlay>();
+    installAudio(world, headless);
 }
 
 bool loadStartScene(World& world, const RunOptions& options, std::string& error) {
@@ -26,7 +28,8 @@ bool loadStartScene(World& world, const RunOptions& options, std::string& error)
     if (end != which.c_str() && *end == '\0') {
         const SceneEntry* entry = world.sceneList().byIndex(static_cast<int>(index));
         if (!entry) {
-            error = "no scene with index " + which + " in " + (world.assetRoot() / "scenes").string();
+            error =
+                "no scene with index " + which + " in " + (world.assetRoot() / "scenes").string();
             return false;
         }
         return world.loadSceneNow(entry->file, &error, entry->index);

@@ -24,7 +24,9 @@ class Counter : public Component {
 public:
     int value = 0;
     void Add(int n) { value += n; }
-    static void reflect(TypeBuilder<Counter>& t) { t.field("value", &Counter::value).operation("Add", &Counter::Add); }
+    static void reflect(TypeBuilder<Counter>& t) {
+        t.field("value", &Counter::value).operation("Add", &Counter::Add);
+    }
 };
 
 class SessionTest : public ::testing::Test {
@@ -73,9 +75,10 @@ TEST_F(SessionTest, BadScriptsAreRefusedOrFailWithTheStepNamed) {
          nullptr, "no entity named \"Nobody\""},
         {R"([{"step": "call", "entity": "Thing", "component": "Counter", "operation": "Add", "argument": "x"}])",
          nullptr, "the operation takes int"},
-        {R"([{"step": "set", "entity": "Thing", "component": "Counter", "field": "value", "value": "x"}])", nullptr,
-         "expected a whole number"},
-        {R"([{"step": "expect_entity", "name": "Thing", "count": 2}])", nullptr, "expected 2 entities"},
+        {R"([{"step": "set", "entity": "Thing", "component": "Counter", "field": "value", "value": "x"}])",
+         nullptr, "expected a whole number"},
+        {R"([{"step": "expect_entity", "name": "Thing", "count": 2}])", nullptr,
+         "expected 2 entities"},
         {R"([{"step": "expect_log", "text": "never said"}])", nullptr, "expected the log to hold"},
     };
     for (const auto& c : cases) {
@@ -120,8 +123,10 @@ TEST_F(SessionTest, CheckScenesReportsEveryBrokenFile) {
     TestWorld tw(o);
     auto errors = checkAllScenes(tw.world());
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("scenes/01_Broken.json: $.entities[0].components[0].fieldOfView: expected a number"),
-              std::string::npos)
+    EXPECT_NE(
+        errors[0].find(
+            "scenes/01_Broken.json: $.entities[0].components[0].fieldOfView: expected a number"),
+        std::string::npos)
         << errors[0];
 }
 
@@ -140,14 +145,15 @@ TEST_F(SessionTest, OptionsRefuseBadValues) {
     };
     for (const auto& c : cases) {
         std::vector<char*> argv{const_cast<char*>("sandbox")};
-        for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
+        for (const char* a : c.args)
+            argv.push_back(const_cast<char*>(a));
         RunOptions o;
         std::string error;
         EXPECT_FALSE(parseOptions(static_cast<int>(argv.size()), argv.data(), o, error));
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
-    std::vector<char*> good{const_cast<char*>("sandbox"), const_cast<char*>("--headless"),
-                            const_cast<char*>("--size"), const_cast<char*>("800x600"),
+    std::vector<char*> good{const_cast<char*>("sandbox"),   const_cast<char*>("--headless"),
+                            const_cast<char*>("--size"),    const_cast<char*>("800x600"),
                             const_cast<char*>("--seconds"), const_cast<char*>("2.5")};
     RunOptions o;
     std::string error;

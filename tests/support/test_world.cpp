@@ -53,7 +53,8 @@ TestWorld::~TestWorld() {
 }
 
 void TestWorld::step(int frames) {
-    for (int i = 0; i < frames; ++i) world_->frame(kFrame);
+    for (int i = 0; i < frames; ++i)
+        world_->frame(kFrame);
 }
 
 void TestWorld::seconds(float s) {

@@ -30,7 +30,9 @@ struct CameraView {
     // x, y in pixels; z the depth along the forward axis (negative behind the camera).
     Vector3 worldToScreenPoint(Vector3 world) const;
     Matrix4 viewMatrix() const { return Matrix4::view(position, rotation); }
-    Matrix4 projectionMatrix() const { return Matrix4::perspective(fieldOfView, aspect(), nearClip, farClip); }
+    Matrix4 projectionMatrix() const {
+        return Matrix4::perspective(fieldOfView, aspect(), nearClip, farClip);
+    }
 };
 
 }  // namespace sb

@@ -13,29 +13,39 @@ std::vector<LogCapture*>& captures() {
 }
 const char* prefix(LogLevel level) {
     switch (level) {
-        case LogLevel::Warning: return "warning: ";
-        case LogLevel::Error: return "error: ";
-        default: return "";
+        case LogLevel::Warning:
+            return "warning: ";
+        case LogLevel::Error:
+            return "error: ";
+        default:
+            return "";
     }
 }
 }  // namespace
 
 void Log::write(LogLevel level, std::string_view text) {
-    for (LogCapture* c : captures()) c->lines_.push_back({level, std::string(text)});
+    for (LogCapture* c : captures())
+        c->lines_.push_back({level, std::string(text)});
     if (gEcho) {
         std::fprintf(stderr, "%s%.*s\n", prefix(level), static_cast<int>(text.size()), text.data());
     }
 }
 
-void Log::setEchoToStderr(bool echo) { gEcho = echo; }
+void Log::setEchoToStderr(bool echo) {
+    gEcho = echo;
+}
 
-LogCapture::LogCapture() { captures().push_back(this); }
+LogCapture::LogCapture() {
+    captures().push_back(this);
+}
 LogCapture::~LogCapture() {
     auto& list = captures();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
-bool LogCapture::contains(std::string_view text) const { return count(text) > 0; }
+bool LogCapture::contains(std::string_view text) const {
+    return count(text) > 0;
+}
 
 int LogCapture::count(std::string_view text) const {
     return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) {
@@ -45,7 +55,8 @@ int LogCapture::count(std::string_view text) const {
 
 std::string LogCapture::dump() const {
     std::string out;
-    for (const auto& l : lines_) out += std::string(prefix(l.level)) + l.text + "\n";
+    for (const auto& l : lines_)
+        out += std::string(prefix(l.level)) + l.text + "\n";
     return out;
 }
 

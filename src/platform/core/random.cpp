@@ -7,7 +7,9 @@ std::mt19937& Random::engine() {
     return gen;
 }
 
-void Random::seed(uint32_t seed) { engine().seed(seed); }
+void Random::seed(uint32_t seed) {
+    engine().seed(seed);
+}
 
 int Random::range(int a, int b) {
     if (b <= a) return a;

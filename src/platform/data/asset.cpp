@@ -35,19 +35,25 @@ std::shared_ptr<const void> AssetCache::load(std::type_index type, const std::st
     if (auto it = cache_.find(key); it != cache_.end()) return it->second;
     auto loader = loaders().find(type);
     if (loader == loaders().end()) {
-        error = "no loader for assets of type " + demangledName(type.name()) + " (\"" + path + "\")";
+        error =
+            "no loader for assets of type " + demangledName(type.name()) + " (\"" + path + "\")";
         return nullptr;
     }
     auto value = loader->second(*this, path, error);
-    if (value) cache_[key] = value;
-    else cache_.erase(key);
+    if (value)
+        cache_[key] = value;
+    else
+        cache_.erase(key);
     return value;
 }
 
-void AssetCache::put(std::type_index type, const std::string& path, std::shared_ptr<const void> value) {
+void AssetCache::put(std::type_index type, const std::string& path,
+                     std::shared_ptr<const void> value) {
     cache_[{type, path}] = std::move(value);
 }
 
-void AssetCache::forget(std::type_index type, const std::string& path) { cache_.erase({type, path}); }
+void AssetCache::forget(std::type_index type, const std::string& path) {
+    cache_.erase({type, path});
+}
 
 }  // namespace sb

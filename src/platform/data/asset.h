@@ -20,7 +20,8 @@ template <class T>
 class Asset {
 public:
     Asset() = default;
-    Asset(std::string path, std::shared_ptr<const T> value) : path_(std::move(path)), value_(std::move(value)) {}
+    Asset(std::string path, std::shared_ptr<const T> value)
+        : path_(std::move(path)), value_(std::move(value)) {}
 
     const T* get() const { return value_.get(); }
     const T* operator->() const { return value_.get(); }
@@ -55,7 +56,8 @@ public:
     std::string fullPath(const std::string& path) const;
 
     // nullptr, with a message, for an unsafe path, an unknown type or a failed load.
-    std::shared_ptr<const void> load(std::type_index type, const std::string& path, std::string& error);
+    std::shared_ptr<const void> load(std::type_index type, const std::string& path,
+                                     std::string& error);
     template <class T>
     std::shared_ptr<const T> load(const std::string& path, std::string* error = nullptr) {
         std::string e;

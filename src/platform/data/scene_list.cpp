@@ -12,7 +12,8 @@ SceneList::SceneList(const std::filesystem::path& folder) {
         if (!item.is_regular_file() || item.path().extension() != ".json") continue;
         std::string stem = item.path().stem().string();
         size_t digits = 0;
-        while (digits < stem.size() && std::isdigit(static_cast<unsigned char>(stem[digits]))) ++digits;
+        while (digits < stem.size() && std::isdigit(static_cast<unsigned char>(stem[digits])))
+            ++digits;
         if (digits == 0 || digits >= stem.size() || stem[digits] != '_') continue;
         int index = std::stoi(stem.substr(0, digits));
         entries_.push_back({index, stem.substr(digits + 1), item.path()});

@@ -18,7 +18,8 @@ using nlohmann::json;
 
 std::string LoadReport::text() const {
     std::string out;
-    for (const auto& e : errors) out += (out.empty() ? "" : "\n") + e;
+    for (const auto& e : errors)
+        out += (out.empty() ? "" : "\n") + e;
     return out;
 }
 
@@ -34,7 +35,8 @@ public:
     void resolveEntity(const std::string& id, std::function<void(Entity*)> assign) override {
         pending_.push_back({id, path, std::move(assign)});
     }
-    std::shared_ptr<const void> loadAsset(std::type_index type, const std::string& assetPath) override {
+    std::shared_ptr<const void> loadAsset(std::type_index type,
+                                          const std::string& assetPath) override {
         std::string why;
         auto v = assets_.load(type, assetPath, why);
         if (!v) error(why);
@@ -91,10 +93,14 @@ void readTransform(Transform& t, const json& j, FileContext& ctx) {
     Quaternion rot = t.localRotation();
     for (auto it = j.begin(); it != j.end(); ++it) {
         PathGuard g(ctx, "." + it.key());
-        if (it.key() == "position") FieldCodec<Vector3>::read(pos, *it, ctx);
-        else if (it.key() == "rotation") FieldCodec<Quaternion>::read(rot, *it, ctx);
-        else if (it.key() == "scale") FieldCodec<Vector3>::read(scale, *it, ctx);
-        else ctx.error("unknown transform key \"" + it.key() + "\"");
+        if (it.key() == "position")
+            FieldCodec<Vector3>::read(pos, *it, ctx);
+        else if (it.key() == "rotation")
+            FieldCodec<Quaternion>::read(rot, *it, ctx);
+        else if (it.key() == "scale")
+            FieldCodec<Vector3>::read(scale, *it, ctx);
+        else
+            ctx.error("unknown transform key \"" + it.key() + "\"");
     }
     t.setLocal(pos, rot, scale);
 }
@@ -106,8 +112,10 @@ void readComponentFields(Component& c, const json& j, FileContext& ctx) {
         if (key == "type") continue;
         PathGuard g(ctx, "." + key);
         if (key == "enabled") {
-            if (!it->is_boolean()) expectedError(ctx, "true or false", *it);
-            else c.setEnabled(it->get<bool>());
+            if (!it->is_boolean())
+                expectedError(ctx, "true or false", *it);
+            else
+                c.setEnabled(it->get<bool>());
             continue;
         }
         const FieldInfo* f = type.field(key);
@@ -154,27 +162,37 @@ void readEntityKeys(Entity& e, const json& j, Scene& scene, FileContext& ctx, bo
         const json& v = *it;
         if (key == "template") continue;
         if (key == "id") {
-            if (!v.is_string()) expectedError(ctx, "a string id", v);
-            else ctx.addId(v.get<std::string>(), &e);
+            if (!v.is_string())
+                expectedError(ctx, "a string id", v);
+            else
+                ctx.addId(v.get<std::string>(), &e);
         } else if (key == "name") {
-            if (!v.is_string()) expectedError(ctx, "a string", v);
-            else e.setName(v.get<std::string>());
+            if (!v.is_string())
+                expectedError(ctx, "a string", v);
+            else
+                e.setName(v.get<std::string>());
         } else if (key == "tag") {
-            if (!v.is_string()) expectedError(ctx, "a string", v);
-            else e.setTag(v.get<std::string>());
+            if (!v.is_string())
+                expectedError(ctx, "a string", v);
+            else
+                e.setTag(v.get<std::string>());
         } else if (key == "layer") {
             if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() < Layers::Count) {
                 e.setLayer(v.get<int>());
             } else if (v.is_string()) {
                 auto layer = Layers::fromName(v.get<std::string>());
-                if (layer) e.setLayer(*layer);
-                else ctx.error("unknown layer \"" + v.get<std::string>() + "\"");
+                if (layer)
+                    e.setLayer(*layer);
+                else
+                    ctx.error("unknown layer \"" + v.get<std::string>() + "\"");
             } else {
                 expectedError(ctx, "a layer name or a number 0..31", v);
             }
         } else if (key == "active") {
-            if (!v.is_boolean()) expectedError(ctx, "true or false", v);
-            else e.setActive(v.get<bool>());
+            if (!v.is_boolean())
+                expectedError(ctx, "true or false", v);
+            else
+                e.setActive(v.get<bool>());
         } else if (key == "transform") {
             readTransform(e.transform(), v, ctx);
         } else if (key == "components") {
@@ -231,7 +249,8 @@ LoadReport finish(FileContext& ctx, Scene& into, const std::vector<Entity*>& bui
     report.errors = std::move(ctx.errors);
     if (!report.ok()) {
         // All or nothing: a faulty file leaves no entity behind.
-        for (Entity* e : built) into.discardTree(e);
+        for (Entity* e : built)
+            into.discardTree(e);
     }
     return report;
 }
@@ -256,7 +275,8 @@ bool parseFile(const std::filesystem::path& file, const std::string& display, js
 
 }  // namespace
 
-LoadReport loadSceneJson(const json& doc, const std::string& displayName, Scene& into, AssetCache& assets) {
+LoadReport loadSceneJson(const json& doc, const std::string& displayName, Scene& into,
+                         AssetCache& assets) {
     FileContext ctx(displayName, assets);
     ctx.path = "$";
     std::vector<Entity*> built;
@@ -284,8 +304,8 @@ LoadReport loadSceneJson(const json& doc, const std::string& displayName, Scene&
     return finish(ctx, into, built);
 }
 
-LoadReport loadSceneFile(const std::filesystem::path& file, const std::string& displayName, Scene& into,
-                         AssetCache& assets) {
+LoadReport loadSceneFile(const std::filesystem::path& file, const std::string& displayName,
+                         Scene& into, AssetCache& assets) {
     json doc;
     LoadReport report;
     if (!parseFile(file, displayName, doc, report.errors)) return report;
@@ -293,31 +313,31 @@ LoadReport loadSceneFile(const std::filesystem::path& file, const std::string& d
 }
 
 void registerTemplateLoader() {
-    AssetCache::registerLoader<Template>(
-        [](AssetCache& cache, const std::string& path, std::string& error) -> std::shared_ptr<const void> {
-            json doc;
-            std::vector<std::string> errors;
-            if (!parseFile(cache.fullPath(path), path, doc, errors)) {
-                error = errors.front();
-                return nullptr;
-            }
-            auto t = std::make_shared<Template>(path);
-            // In the cache before building, so that a template naming itself finds this one.
-            cache.put(typeid(Template), path, t);
-            FileContext ctx(path, cache);
-            ctx.path = "$";
-            Entity* root = buildEntity(doc, cache.templateStore(), nullptr, ctx);
-            std::vector<Entity*> built;
-            if (root) built.push_back(root);
-            LoadReport report = finish(ctx, cache.templateStore(), built);
-            if (!report.ok() || !root) {
-                cache.forget(typeid(Template), path);
-                error = report.ok() ? path + ": the template holds no entity" : report.text();
-                return nullptr;
-            }
-            t->setRoot(root);
-            return t;
-        });
+    AssetCache::registerLoader<Template>([](AssetCache& cache, const std::string& path,
+                                            std::string& error) -> std::shared_ptr<const void> {
+        json doc;
+        std::vector<std::string> errors;
+        if (!parseFile(cache.fullPath(path), path, doc, errors)) {
+            error = errors.front();
+            return nullptr;
+        }
+        auto t = std::make_shared<Template>(path);
+        // In the cache before building, so that a template naming itself finds this one.
+        cache.put(typeid(Template), path, t);
+        FileContext ctx(path, cache);
+        ctx.path = "$";
+        Entity* root = buildEntity(doc, cache.templateStore(), nullptr, ctx);
+        std::vector<Entity*> built;
+        if (root) built.push_back(root);
+        LoadReport report = finish(ctx, cache.templateStore(), built);
+        if (!report.ok() || !root) {
+            cache.forget(typeid(Template), path);
+            error = report.ok() ? path + ": the template holds no entity" : report.text();
+            return nullptr;
+        }
+        t->setRoot(root);
+        return t;
+    });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -334,7 +354,8 @@ public:
     }
     void assignIds(const Entity& e) {
         ids_[e.objectId().index] = "e" + std::to_string(ids_.size());
-        for (Entity* c : e.children()) assignIds(*c);
+        for (Entity* c : e.children())
+            assignIds(*c);
     }
     json write(const Entity& e) {
         json j;
@@ -345,10 +366,12 @@ public:
         if (!e.activeSelf()) j["active"] = false;
         const Transform& t = e.transform();
         json tj = json::object();
-        if (t.localPosition() != Vector3::zero()) tj["position"] = FieldCodec<Vector3>::write(t.localPosition(), *this);
+        if (t.localPosition() != Vector3::zero())
+            tj["position"] = FieldCodec<Vector3>::write(t.localPosition(), *this);
         if (!(t.localRotation() == Quaternion::identity()))
             tj["rotation"] = FieldCodec<Quaternion>::write(t.localRotation(), *this);
-        if (t.localScale() != Vector3::one()) tj["scale"] = FieldCodec<Vector3>::write(t.localScale(), *this);
+        if (t.localScale() != Vector3::one())
+            tj["scale"] = FieldCodec<Vector3>::write(t.localScale(), *this);
         if (!tj.empty()) j["transform"] = tj;
         json comps = json::array();
         for (const auto& c : e.components()) {
@@ -363,7 +386,8 @@ public:
         }
         if (!comps.empty()) j["components"] = comps;
         json kids = json::array();
-        for (Entity* c : e.children()) kids.push_back(write(*c));
+        for (Entity* c : e.children())
+            kids.push_back(write(*c));
         if (!kids.empty()) j["children"] = kids;
         return j;
     }
@@ -382,11 +406,13 @@ json saveEntityTree(const Entity& root) {
 
 json saveScene(const Scene& scene) {
     TreeWriter w;
-    for (Entity* r : scene.roots()) w.assignIds(*r);
+    for (Entity* r : scene.roots())
+        w.assignIds(*r);
     json doc;
     doc["name"] = scene.name();
     doc["entities"] = json::array();
-    for (Entity* r : scene.roots()) doc["entities"].push_back(w.write(*r));
+    for (Entity* r : scene.roots())
+        doc["entities"].push_back(w.write(*r));
     return doc;
 }
 

@@ -31,8 +31,8 @@ struct LoadReport {
 };
 
 // Builds a scene file's entities into `into` (a scene that is not live yet).
-LoadReport loadSceneFile(const std::filesystem::path& file, const std::string& displayName, Scene& into,
-                         AssetCache& assets);
+LoadReport loadSceneFile(const std::filesystem::path& file, const std::string& displayName,
+                         Scene& into, AssetCache& assets);
 LoadReport loadSceneJson(const nlohmann::json& doc, const std::string& displayName, Scene& into,
                          AssetCache& assets);
 // Registers the loader of Template assets with the asset cache.

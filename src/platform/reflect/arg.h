@@ -20,7 +20,9 @@ struct ArgValue {
     static ArgValue ofInt(int v) { return {ArgKind::Int, v, false, 0.0f, {}}; }
     static ArgValue ofBool(bool v) { return {ArgKind::Bool, 0, v, 0.0f, {}}; }
     static ArgValue ofFloat(float v) { return {ArgKind::Float, 0, false, v, {}}; }
-    static ArgValue ofString(std::string v) { return {ArgKind::String, 0, false, 0.0f, std::move(v)}; }
+    static ArgValue ofString(std::string v) {
+        return {ArgKind::String, 0, false, 0.0f, std::move(v)};
+    }
 };
 
 }  // namespace sb

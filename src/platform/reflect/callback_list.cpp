@@ -12,32 +12,47 @@ constexpr const char* kEntityPseudoType = "Entity";
 
 bool argMatches(ArgKind kind, const nlohmann::json& j) {
     switch (kind) {
-        case ArgKind::None: return j.is_null();
-        case ArgKind::Int: return j.is_number_integer();
-        case ArgKind::Bool: return j.is_boolean();
-        case ArgKind::Float: return j.is_number();
-        case ArgKind::String: return j.is_string();
+        case ArgKind::None:
+            return j.is_null();
+        case ArgKind::Int:
+            return j.is_number_integer();
+        case ArgKind::Bool:
+            return j.is_boolean();
+        case ArgKind::Float:
+            return j.is_number();
+        case ArgKind::String:
+            return j.is_string();
     }
     return false;
 }
 
 ArgValue argFromJson(ArgKind kind, const nlohmann::json& j) {
     switch (kind) {
-        case ArgKind::Int: return ArgValue::ofInt(j.get<int>());
-        case ArgKind::Bool: return ArgValue::ofBool(j.get<bool>());
-        case ArgKind::Float: return ArgValue::ofFloat(j.get<float>());
-        case ArgKind::String: return ArgValue::ofString(j.get<std::string>());
-        default: return ArgValue::none();
+        case ArgKind::Int:
+            return ArgValue::ofInt(j.get<int>());
+        case ArgKind::Bool:
+            return ArgValue::ofBool(j.get<bool>());
+        case ArgKind::Float:
+            return ArgValue::ofFloat(j.get<float>());
+        case ArgKind::String:
+            return ArgValue::ofString(j.get<std::string>());
+        default:
+            return ArgValue::none();
     }
 }
 
 nlohmann::json argToJson(const ArgValue& a) {
     switch (a.kind) {
-        case ArgKind::Int: return a.i;
-        case ArgKind::Bool: return a.b;
-        case ArgKind::Float: return a.f;
-        case ArgKind::String: return a.s;
-        default: return nullptr;
+        case ArgKind::Int:
+            return a.i;
+        case ArgKind::Bool:
+            return a.b;
+        case ArgKind::Float:
+            return a.f;
+        case ArgKind::String:
+            return a.s;
+        default:
+            return nullptr;
     }
 }
 
@@ -58,14 +73,16 @@ bool operationArgKind(const std::string& type, const std::string& op, ArgKind& k
 
 }  // namespace
 
-void CallbackList::add(Entity* target, std::string component, std::string operation, ArgValue argument) {
+void CallbackList::add(Entity* target, std::string component, std::string operation,
+                       ArgValue argument) {
     calls_.push_back({target, std::move(component), std::move(operation), std::move(argument)});
 }
 
 void CallbackList::invoke() const {
     // A copy: a callback may change the list it belongs to (or destroy its owner).
     std::vector<Callback> calls = calls_;
-    for (const Callback& c : calls) invokeOperation(c.target.get(), c.component, c.operation, c.argument);
+    for (const Callback& c : calls)
+        invokeOperation(c.target.get(), c.component, c.operation, c.argument);
 }
 
 void invokeOperation(Entity* target, const std::string& component, const std::string& operation,
@@ -129,8 +146,8 @@ void FieldCodec<CallbackList>::read(CallbackList& v, const nlohmann::json& j, Re
         }
         nlohmann::json arg = item.contains("argument") ? item["argument"] : nlohmann::json();
         if (!argMatches(kind, arg)) {
-            ctx.error("operation \"" + full + "\" takes " + argKindName(kind) + ", the argument is " +
-                      jsonTypeName(arg));
+            ctx.error("operation \"" + full + "\" takes " + argKindName(kind) +
+                      ", the argument is " + jsonTypeName(arg));
             continue;
         }
         cb.argument = argFromJson(kind, arg);

@@ -6,15 +6,23 @@ namespace sb {
 
 const char* jsonTypeName(const nlohmann::json& j) {
     switch (j.type()) {
-        case nlohmann::json::value_t::null: return "null";
-        case nlohmann::json::value_t::boolean: return "a bool";
+        case nlohmann::json::value_t::null:
+            return "null";
+        case nlohmann::json::value_t::boolean:
+            return "a bool";
         case nlohmann::json::value_t::number_integer:
-        case nlohmann::json::value_t::number_unsigned: return "a whole number";
-        case nlohmann::json::value_t::number_float: return "a number";
-        case nlohmann::json::value_t::string: return "a string";
-        case nlohmann::json::value_t::array: return "a list";
-        case nlohmann::json::value_t::object: return "an object";
-        default: return "an unsupported value";
+        case nlohmann::json::value_t::number_unsigned:
+            return "a whole number";
+        case nlohmann::json::value_t::number_float:
+            return "a number";
+        case nlohmann::json::value_t::string:
+            return "a string";
+        case nlohmann::json::value_t::array:
+            return "a list";
+        case nlohmann::json::value_t::object:
+            return "an object";
+        default:
+            return "an unsupported value";
     }
 }
 
@@ -40,12 +48,16 @@ bool readFloats(const nlohmann::json& j, float* out, size_t n, ReadContext& ctx,
 void FieldCodec<Color>::read(Color& v, const nlohmann::json& j, ReadContext& ctx) {
     float f[4] = {1, 1, 1, 1};
     if (j.is_array() && j.size() == 3) {
-        if (readFloats(j, f, 3, ctx, "a colour [r, g, b] or [r, g, b, a]")) v = {f[0], f[1], f[2], 1.0f};
+        if (readFloats(j, f, 3, ctx, "a colour [r, g, b] or [r, g, b, a]"))
+            v = {f[0], f[1], f[2], 1.0f};
         return;
     }
-    if (readFloats(j, f, 4, ctx, "a colour [r, g, b] or [r, g, b, a]")) v = {f[0], f[1], f[2], f[3]};
+    if (readFloats(j, f, 4, ctx, "a colour [r, g, b] or [r, g, b, a]"))
+        v = {f[0], f[1], f[2], f[3]};
 }
 
-nlohmann::json idOfOwner(WriteContext& ctx, const Component* c) { return ctx.idOf(&c->entity()); }
+nlohmann::json idOfOwner(WriteContext& ctx, const Component* c) {
+    return ctx.idOf(&c->entity());
+}
 
 }  // namespace sb

@@ -27,7 +27,8 @@ public:
     // Resolves an entity id of this file once the whole file is built.
     virtual void resolveEntity(const std::string& id, std::function<void(Entity*)> assign) = 0;
     // Loads (once) an asset of `type` from a path relative to assets/; nullptr after an error.
-    virtual std::shared_ptr<const void> loadAsset(std::type_index type, const std::string& path) = 0;
+    virtual std::shared_ptr<const void> loadAsset(std::type_index type,
+                                                  const std::string& path) = 0;
 
     // Current JSON path, "$.entities[0].components[2].mass"; codecs extend it for elements.
     std::string path;
@@ -136,7 +137,8 @@ struct FieldCodec<Quaternion> {
     static std::string typeName() { return "rotation"; }
     static void read(Quaternion& v, const nlohmann::json& j, ReadContext& ctx) {
         float f[3];
-        if (readFloats(j, f, 3, ctx, "Euler angles [x, y, z]")) v = Quaternion::euler(f[0], f[1], f[2]);
+        if (readFloats(j, f, 3, ctx, "Euler angles [x, y, z]"))
+            v = Quaternion::euler(f[0], f[1], f[2]);
     }
     static nlohmann::json write(Quaternion q, WriteContext&) {
         Vector3 e = q.eulerAngles();
@@ -173,8 +175,10 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
 template <class T>
 struct FieldCodec<Ref<T>> {
     static std::string typeName() {
-        if constexpr (std::is_same_v<T, Entity>) return "entity";
-        else return "reference";
+        if constexpr (std::is_same_v<T, Entity>)
+            return "entity";
+        else
+            return "reference";
     }
     static void read(Ref<T>& v, const nlohmann::json& j, ReadContext& ctx) {
         if (j.is_null()) {
@@ -203,8 +207,10 @@ struct FieldCodec<Ref<T>> {
     static nlohmann::json write(const Ref<T>& v, WriteContext& ctx) {
         T* target = v.get();
         if (!target) return nullptr;
-        if constexpr (std::is_same_v<T, Entity>) return ctx.idOf(target);
-        else return idOfOwner(ctx, target);
+        if constexpr (std::is_same_v<T, Entity>)
+            return ctx.idOf(target);
+        else
+            return idOfOwner(ctx, target);
     }
     static bool equal(const Ref<T>& a, const Ref<T>& b) { return a == b; }
     static void remap(Ref<T>& v, const RefRemap& remap) {
@@ -228,7 +234,8 @@ struct FieldCodec<std::vector<T>> {
     }
     static nlohmann::json write(const std::vector<T>& v, WriteContext& ctx) {
         nlohmann::json out = nlohmann::json::array();
-        for (const T& e : v) out.push_back(FieldCodec<T>::write(e, ctx));
+        for (const T& e : v)
+            out.push_back(FieldCodec<T>::write(e, ctx));
         return out;
     }
     static bool equal(const std::vector<T>& a, const std::vector<T>& b) {
@@ -238,7 +245,8 @@ struct FieldCodec<std::vector<T>> {
         return true;
     }
     static void remap(std::vector<T>& v, const RefRemap& remap) {
-        for (T& e : v) FieldCodec<T>::remap(e, remap);
+        for (T& e : v)
+            FieldCodec<T>::remap(e, remap);
     }
 };
 

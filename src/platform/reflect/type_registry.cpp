@@ -10,11 +10,16 @@ namespace sb {
 
 const char* argKindName(ArgKind kind) {
     switch (kind) {
-        case ArgKind::None: return "none";
-        case ArgKind::Int: return "int";
-        case ArgKind::Bool: return "bool";
-        case ArgKind::Float: return "float";
-        case ArgKind::String: return "string";
+        case ArgKind::None:
+            return "none";
+        case ArgKind::Int:
+            return "int";
+        case ArgKind::Bool:
+            return "bool";
+        case ArgKind::Float:
+            return "float";
+        case ArgKind::String:
+            return "string";
     }
     return "?";
 }
@@ -57,7 +62,8 @@ const TypeInfo* TypeRegistry::find(std::type_index type) const {
 
 std::vector<const TypeInfo*> TypeRegistry::all() const {
     std::vector<const TypeInfo*> out;
-    for (const auto& t : types_) out.push_back(t.get());
+    for (const auto& t : types_)
+        out.push_back(t.get());
     return out;
 }
 

@@ -143,39 +143,45 @@ TypeBuilder<T>& TypeBuilder<T>::field(std::string name, M T::*member) {
 
 template <class T>
 TypeBuilder<T>& TypeBuilder<T>::operation(std::string name, void (T::*fn)()) {
-    info_.operations.push_back({std::move(name), ArgKind::None,
-                                [fn](Component& c, const ArgValue&) { (static_cast<T&>(c).*fn)(); }});
+    info_.operations.push_back(
+        {std::move(name), ArgKind::None,
+         [fn](Component& c, const ArgValue&) { (static_cast<T&>(c).*fn)(); }});
     return *this;
 }
 template <class T>
 TypeBuilder<T>& TypeBuilder<T>::operation(std::string name, void (T::*fn)(int)) {
-    info_.operations.push_back({std::move(name), ArgKind::Int, [fn](Component& c, const ArgValue& a) {
-                                    (static_cast<T&>(c).*fn)(a.i);
-                                }});
+    info_.operations.push_back(
+        {std::move(name), ArgKind::Int,
+         [fn](Component& c, const ArgValue& a) { (static_cast<T&>(c).*fn)(a.i); }});
     return *this;
 }
 template <class T>
 TypeBuilder<T>& TypeBuilder<T>::operation(std::string name, void (T::*fn)(bool)) {
-    info_.operations.push_back({std::move(name), ArgKind::Bool,
-                                [fn](Component& c, const ArgValue& a) { (static_cast<T&>(c).*fn)(a.b); }});
+    info_.operations.push_back(
+        {std::move(name), ArgKind::Bool,
+         [fn](Component& c, const ArgValue& a) { (static_cast<T&>(c).*fn)(a.b); }});
     return *this;
 }
 template <class T>
 TypeBuilder<T>& TypeBuilder<T>::operation(std::string name, void (T::*fn)(float)) {
-    info_.operations.push_back({std::move(name), ArgKind::Float,
-                                [fn](Component& c, const ArgValue& a) { (static_cast<T&>(c).*fn)(a.f); }});
+    info_.operations.push_back(
+        {std::move(name), ArgKind::Float,
+         [fn](Component& c, const ArgValue& a) { (static_cast<T&>(c).*fn)(a.f); }});
     return *this;
 }
 template <class T>
 TypeBuilder<T>& TypeBuilder<T>::operation(std::string name, void (T::*fn)(std::string)) {
-    info_.operations.push_back({std::move(name), ArgKind::String,
-                                [fn](Component& c, const ArgValue& a) { (static_cast<T&>(c).*fn)(a.s); }});
+    info_.operations.push_back(
+        {std::move(name), ArgKind::String,
+         [fn](Component& c, const ArgValue& a) { (static_cast<T&>(c).*fn)(a.s); }});
     return *this;
 }
 
 namespace detail {
 template <class T>
-concept Reflectable = requires(TypeBuilder<T>& b) { T::reflect(b); };
+concept Reflectable = requires(TypeBuilder<T>& b) {
+    T::reflect(b);
+};
 
 template <class T>
 void fillTypeInfo(TypeInfo& info) {

@@ -29,13 +29,15 @@ Entity* copyEntity(const Entity& src, Scene& into, Entity* parent, CloneState& s
         if (c->isDestroyed()) continue;
         const TypeInfo& type = c->type();
         std::unique_ptr<Component> copy = type.create();
-        for (const FieldInfo& f : type.fields) f.access->copy(*copy, *c);
+        for (const FieldInfo& f : type.fields)
+            f.access->copy(*copy, *c);
         copy->setEnabled(c->enabled());
         Component* added = e->addComponent(type, std::move(copy));
         state.copies[c->objectId().index] = added;
         state.components.push_back({c.get(), added});
     }
-    for (Entity* child : src.children()) copyEntity(*child, into, e, state);
+    for (Entity* child : src.children())
+        copyEntity(*child, into, e, state);
     return e;
 }
 
@@ -51,9 +53,11 @@ Entity* cloneTree(const Entity& source, Scene& into, Entity* parent) {
         return o;
     };
     for (auto& [src, copy] : state.components) {
-        for (const FieldInfo& f : copy->type().fields) f.access->remap(*copy, remap);
+        for (const FieldInfo& f : copy->type().fields)
+            f.access->remap(*copy, remap);
     }
-    for (auto& [src, copy] : state.components) copy->onCloned(*src);
+    for (auto& [src, copy] : state.components)
+        copy->onCloned(*src);
     return root;
 }
 

@@ -8,9 +8,15 @@ namespace sb {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return entity_->transform(); }
-World& Component::world() const { return entity_->world(); }
-Scene& Component::scene() const { return entity_->scene(); }
+Transform& Component::transform() const {
+    return entity_->transform();
+}
+World& Component::world() const {
+    return entity_->world();
+}
+Scene& Component::scene() const {
+    return entity_->scene();
+}
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;

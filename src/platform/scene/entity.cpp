@@ -12,7 +12,9 @@ Entity::Entity(Scene& scene, std::string name)
 
 Entity::~Entity() = default;
 
-World& Entity::world() const { return scene_->world(); }
+World& Entity::world() const {
+    return scene_->world();
+}
 
 void Entity::setActive(bool active) {
     if (activeSelf_ == active) return;
@@ -22,7 +24,8 @@ void Entity::setActive(bool active) {
 
 Entity& Entity::root() {
     Entity* e = this;
-    while (e->parent_) e = e->parent_;
+    while (e->parent_)
+        e = e->parent_;
     return *e;
 }
 
@@ -47,8 +50,10 @@ void Entity::setParent(Entity* parent, bool keepWorld) {
         scene_->removeRoot(this);
     }
     parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
-    else scene_->addRoot(this);
+    if (parent_)
+        parent_->children_.push_back(this);
+    else
+        scene_->addRoot(this);
 
     if (keepWorld) {
         Vector3 pos = worldPos, scale = worldScale;
@@ -59,7 +64,8 @@ void Entity::setParent(Entity* parent, bool keepWorld) {
             rot = Quaternion::inverse(pt.rotation()) * worldRot;
             Vector3 ps = pt.lossyScale();
             auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : a; };
-            scale = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};
+            scale = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y),
+                     safeDiv(worldScale.z, ps.z)};
         }
         transform_.setLocal(pos, rot, scale);
     } else {
@@ -94,7 +100,9 @@ Entity* Entity::findInDescendants(std::string_view name) {
     return nullptr;
 }
 
-Component* Entity::addComponent(const TypeInfo& type) { return attach(type.create(), type); }
+Component* Entity::addComponent(const TypeInfo& type) {
+    return attach(type.create(), type);
+}
 
 Component* Entity::addComponent(const TypeInfo& type, std::unique_ptr<Component> made) {
     return attach(std::move(made), type);

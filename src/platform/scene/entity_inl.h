@@ -40,7 +40,8 @@ std::vector<T*> Entity::getComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
     const_cast<Entity*>(this)->forEachInTree([&](Entity& e) {
         if (!includeInactive && !e.activeInHierarchy()) return;
-        for (T* t : e.getComponents<T>()) out.push_back(t);
+        for (T* t : e.getComponents<T>())
+            out.push_back(t);
     });
     return out;
 }
@@ -56,7 +57,8 @@ template <class F>
 void Entity::forEachInTree(F&& f) {
     f(*this);
     // Index loop: the visitor may add children (they are visited too).
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->forEachInTree(f);
+    for (size_t i = 0; i < children_.size(); ++i)
+        children_[i]->forEachInTree(f);
 }
 
 template <class T>

@@ -58,6 +58,8 @@ Object* Object::find(ObjectId id) {
     return s.generation == id.generation ? s.object : nullptr;
 }
 
-int Object::liveCount() { return table().live; }
+int Object::liveCount() {
+    return table().live;
+}
 
 }  // namespace sb

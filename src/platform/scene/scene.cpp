@@ -12,7 +12,8 @@ Scene::Scene(World& world, std::string name, bool live)
 
 Scene::~Scene() {
     // Children first, so that no entity outlives the scene's bookkeeping of it.
-    while (!roots_.empty()) deleteTree(roots_.back());
+    while (!roots_.empty())
+        deleteTree(roots_.back());
 }
 
 Entity* Scene::createEntity(std::string name, Entity* parent) {
@@ -30,10 +31,13 @@ Entity* Scene::createEntity(std::string name, Entity* parent) {
     return e;
 }
 
-void Scene::removeRoot(Entity* e) { roots_.erase(std::remove(roots_.begin(), roots_.end(), e), roots_.end()); }
+void Scene::removeRoot(Entity* e) {
+    roots_.erase(std::remove(roots_.begin(), roots_.end(), e), roots_.end());
+}
 
 void Scene::deleteTree(Entity* e) {
-    while (!e->children_.empty()) deleteTree(e->children_.back());
+    while (!e->children_.empty())
+        deleteTree(e->children_.back());
     if (e->parent_) {
         auto& siblings = e->parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), e), siblings.end());
@@ -60,14 +64,17 @@ Entity* findIn(Entity& e, const std::function<bool(Entity&)>& pred, bool include
 
 Entity* Scene::find(std::string_view name, bool includeInactive) const {
     for (Entity* r : roots_)
-        if (Entity* hit = findIn(*r, [&](Entity& e) { return e.name() == name; }, includeInactive))
+        if (Entity* hit = findIn(
+                *r, [&](Entity& e) { return e.name() == name; }, includeInactive))
             return hit;
     return nullptr;
 }
 
 Entity* Scene::findWithTag(std::string_view tag) const {
     for (Entity* r : roots_)
-        if (Entity* hit = findIn(*r, [&](Entity& e) { return e.tag() == tag; }, false)) return hit;
+        if (Entity* hit = findIn(
+                *r, [&](Entity& e) { return e.tag() == tag; }, false))
+            return hit;
     return nullptr;
 }
 
@@ -82,7 +89,8 @@ std::vector<Entity*> Scene::findAllWithTag(std::string_view tag) const {
 void Scene::forEachEntity(const std::function<void(Entity&)>& f) const {
     // Copy of the roots: the visitor may create entities.
     std::vector<Entity*> roots = roots_;
-    for (Entity* r : roots) r->forEachInTree(f);
+    for (Entity* r : roots)
+        r->forEachInTree(f);
 }
 
 }  // namespace sb

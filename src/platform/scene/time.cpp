@@ -9,7 +9,9 @@ namespace {
 float gTimeScale = 1.0f;
 }
 
-float Time::timeScale() { return gTimeScale; }
+float Time::timeScale() {
+    return gTimeScale;
+}
 
 void Time::setTimeScale(float scale) {
     // A negative or broken scale would run time backwards or poison every countdown.
@@ -28,7 +30,8 @@ int Time::beginFrame(float realElapsed) {
     historyNext_ = (historyNext_ + 1) % static_cast<int>(history_.size());
     historyCount_ = std::min(historyCount_ + 1, static_cast<int>(history_.size()));
     float sum = 0.0f;
-    for (int i = 0; i < historyCount_; ++i) sum += history_[i];
+    for (int i = 0; i < historyCount_; ++i)
+        sum += history_[i];
     smoothDeltaTime_ = sum / static_cast<float>(historyCount_);
 
     accumulator_ += deltaTime_;
@@ -39,7 +42,8 @@ int Time::beginFrame(float realElapsed) {
         ++steps;
     }
     // After a long stall, drop what is left instead of trying to catch up forever.
-    if (steps == kMaxFixedStepsPerFrame) accumulator_ = std::min(accumulator_, double(kFixedDeltaTime));
+    if (steps == kMaxFixedStepsPerFrame)
+        accumulator_ = std::min(accumulator_, double(kFixedDeltaTime));
     if (accumulator_ < 0.0) accumulator_ = 0.0;
     return steps;
 }

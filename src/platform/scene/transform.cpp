@@ -29,7 +29,8 @@ void Transform::setLocal(Vector3 position, Quaternion rotation, Vector3 scale) {
 void Transform::markWorldDirty() {
     dirty_ = true;
     ++version_;
-    for (Entity* child : entity_->children()) child->transform().markWorldDirty();
+    for (Entity* child : entity_->children())
+        child->transform().markWorldDirty();
 }
 
 void Transform::refresh() const {
@@ -94,7 +95,9 @@ void Transform::setPositionAndRotation(Vector3 p, Quaternion r) {
     markWorldDirty();
 }
 
-Vector3 Transform::transformPoint(Vector3 p) const { return localToWorldMatrix().multiplyPoint(p); }
+Vector3 Transform::transformPoint(Vector3 p) const {
+    return localToWorldMatrix().multiplyPoint(p);
+}
 
 Vector3 Transform::inverseTransformPoint(Vector3 p) const {
     return localToWorldMatrix().inverse().multiplyPoint(p);

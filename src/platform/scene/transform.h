@@ -52,7 +52,9 @@ public:
     // Turns the forward axis towards a world point, keeping Y as close to `up` as it can.
     void lookAt(Vector3 target, Vector3 up = Vector3::up());
     void translate(Vector3 worldDelta) { setPosition(position() + worldDelta); }
-    void rotate(Vector3 eulerDeg) { setLocalRotation(localRotation_ * Quaternion::euler(eulerDeg)); }
+    void rotate(Vector3 eulerDeg) {
+        setLocalRotation(localRotation_ * Quaternion::euler(eulerDeg));
+    }
 
     const Matrix4& localToWorldMatrix() const;
     Matrix4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }

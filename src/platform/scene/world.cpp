@@ -25,7 +25,8 @@ World::~World() {
     scene_.reset();
     assets_.reset();
     // Modules go last, in reverse: components above released their backend objects.
-    while (!modules_.empty()) modules_.pop_back();
+    while (!modules_.empty())
+        modules_.pop_back();
 }
 
 const SceneList& World::sceneList() {
@@ -44,7 +45,8 @@ void World::setScreenSize(int w, int h) {
 void World::frame(float realElapsed) {
     int fixedSteps = time_.beginFrame(realElapsed);
 
-    for (auto& m : modules_) m.module->processInput(*this);
+    for (auto& m : modules_)
+        m.module->processInput(*this);
     runStarts();
 
     for (int i = 0; i < fixedSteps; ++i) {
@@ -54,7 +56,8 @@ void World::frame(float realElapsed) {
             Component* c = fixedList_[k];
             if (c->started_ && c->enabledState_) c->fixedUpdate();
         }
-        for (auto& m : modules_) m.module->fixedStep(*this, Time::kFixedDeltaTime);
+        for (auto& m : modules_)
+            m.module->fixedStep(*this, Time::kFixedDeltaTime);
         time_.setInFixedStep(false);
     }
 
@@ -72,13 +75,16 @@ void World::frame(float realElapsed) {
         Component* c = lateList_[k];
         if (c->started_ && c->enabledState_) c->lateUpdate();
     }
-    for (auto& m : modules_) m.module->lateFrame(*this);
+    for (auto& m : modules_)
+        m.module->lateFrame(*this);
 
     processDestroys();
-    for (auto& m : modules_) m.module->endFrame(*this);
+    for (auto& m : modules_)
+        m.module->endFrame(*this);
     processSceneLoad();
 
-    for (auto& m : modules_) m.module->render(*this);
+    for (auto& m : modules_)
+        m.module->render(*this);
 }
 
 void World::runStarts() {
@@ -104,7 +110,8 @@ void World::rebuildTickLists() {
     fixedList_.clear();
     std::vector<Component*> all;
     scene_->forEachEntity([&](Entity& e) {
-        for (const auto& c : e.components()) all.push_back(c.get());
+        for (const auto& c : e.components())
+            all.push_back(c.get());
     });
     std::stable_sort(all.begin(), all.end(), [](const Component* a, const Component* b) {
         return a->type().executionOrder < b->type().executionOrder;
@@ -156,8 +163,10 @@ void World::refreshActivation(Entity& e) {
         bool was = x.activeInHierarchy_;
         x.activeInHierarchy_ = above && x.activeSelf_;
         if (was != x.activeInHierarchy_)
-            for (const auto& c : x.components_) touched.push_back(c.get());
-        for (Entity* child : x.children_) walk(*child, x.activeInHierarchy_);
+            for (const auto& c : x.components_)
+                touched.push_back(c.get());
+        for (Entity* child : x.children_)
+            walk(*child, x.activeInHierarchy_);
     };
     walk(e, parentActive);
     if (touched.empty()) return;
@@ -181,14 +190,17 @@ Entity* World::createEntity(std::string name, Entity* parent) {
     return e;
 }
 
-Entity* World::instantiate(const Template& t, Vector3 position, Quaternion rotation, Entity* parent) {
+Entity* World::instantiate(const Template& t, Vector3 position, Quaternion rotation,
+                           Entity* parent) {
     if (!t.root()) {
         Log::error("cannot instantiate template \"" + t.path() + "\": it has no entities");
         return nullptr;
     }
     Entity* e = cloneTree(*t.root(), *scene_, parent);
-    if (parent) e->transform().setLocal(position, rotation, e->transform().localScale());
-    else e->transform().setPositionAndRotation(position, rotation);
+    if (parent)
+        e->transform().setLocal(position, rotation, e->transform().localScale());
+    else
+        e->transform().setPositionAndRotation(position, rotation);
     activateTree(*e);
     return e;
 }
@@ -242,8 +254,10 @@ void World::runDelayedDestroys() {
     for (auto& d : due) {
         Object* o = Object::find(d.target);
         if (!o) continue;
-        if (d.isEntity) destroy(static_cast<Entity*>(o));
-        else destroy(static_cast<Component*>(o));
+        if (d.isEntity)
+            destroy(static_cast<Entity*>(o));
+        else
+            destroy(static_cast<Component*>(o));
     }
 }
 
@@ -251,7 +265,8 @@ void World::deliverDisableAndDestroy(Entity& root) {
     std::vector<Ref<Component>> comps;
     root.forEachInTree([&](Entity& x) {
         x.activeInHierarchy_ = false;
-        for (const auto& c : x.components_) comps.push_back(c.get());
+        for (const auto& c : x.components_)
+            comps.push_back(c.get());
     });
     for (auto& r : comps) {
         Component* c = r.get();
@@ -313,7 +328,8 @@ void World::processDestroys() {
 
 void World::tearDownScene() {
     if (!scene_) return;
-    for (auto& m : modules_) m.module->sceneUnloading(*this);
+    for (auto& m : modules_)
+        m.module->sceneUnloading(*this);
     std::vector<Ref<Entity>> roots(scene_->roots().begin(), scene_->roots().end());
     for (auto& r : roots)
         if (Entity* e = r.get()) deliverDisableAndDestroy(*e);
@@ -365,9 +381,15 @@ void World::runRoutines() {
         auto& p = r.handle.promise();
         bool ready = false;
         switch (p.waitKind) {
-            case WaitKind::Seconds: ready = time_.time() >= r.resumeAt - 1e-9; break;
-            case WaitKind::Until: ready = !p.waitUntil || p.waitUntil(); break;
-            default: ready = true; break;
+            case WaitKind::Seconds:
+                ready = time_.time() >= r.resumeAt - 1e-9;
+                break;
+            case WaitKind::Until:
+                ready = !p.waitUntil || p.waitUntil();
+                break;
+            default:
+                ready = true;
+                break;
         }
         if (!ready) continue;
         p.waitKind = WaitKind::None;
@@ -443,6 +465,11 @@ bool World::loadSceneNow(const std::filesystem::path& file, std::string* errors,
         if (errors) *errors = text;
         return false;
     }
+    switchToScene(std::move(staged));
+    return true;
+}
+
+void World::switchToScene(std::unique_ptr<Scene> staged) {
     tearDownScene();
     scene_ = std::move(staged);
     scene_->live_ = true;
@@ -450,31 +477,35 @@ bool World::loadSceneNow(const std::filesystem::path& file, std::string* errors,
     for (auto& r : roots)
         if (Entity* e = r.get()) activateTree(*e);
     markStructureChanged();
-    return true;
 }
 
 void World::processSceneLoad() {
     if (!pendingLoad_) return;
     PendingLoad& load = *pendingLoad_;
+    std::string errors;
     if (load.async && load.stage == 0) {
-        // Asynchronous loads report progress for a frame before the switch-over.
-        load.stage = 1;
-        load.async->progress = 0.5f;
-        return;
+        // An asynchronous load builds the new scene while the old one still runs (behind a
+        // loading panel) and switches over at the end of the next frame.
+        load.staged = buildScene(load.file, load.buildIndex, &errors);
+        if (load.staged) {
+            load.stage = 1;
+            load.async->progress = 0.9f;
+            return;
+        }
     }
     PendingLoad taken = std::move(*pendingLoad_);
     pendingLoad_.reset();
-    std::string errors;
-    if (!loadSceneNow(taken.file, &errors, taken.buildIndex)) {
-        Log::error("scene load failed: " + errors);
-        if (taken.async) {
-            taken.async->failed = true;
-            taken.async->isDone = true;
-        }
-        return;
+    bool ok = false;
+    if (taken.staged) {
+        switchToScene(std::move(taken.staged));
+        ok = true;
+    } else if (errors.empty()) {
+        ok = loadSceneNow(taken.file, &errors, taken.buildIndex);
     }
+    if (!ok) Log::error("scene load failed: " + errors);
     if (taken.async) {
-        taken.async->progress = 1.0f;
+        taken.async->failed = !ok;
+        taken.async->progress = ok ? 1.0f : taken.async->progress;
         taken.async->isDone = true;
     }
 }

@@ -76,7 +76,8 @@ public:
     // A new active entity in the current scene.
     Entity* createEntity(std::string name, Entity* parent = nullptr);
     // A copy of a template's prototype, placed in the world (parent space when given).
-    Entity* instantiate(const Template& t, Vector3 position, Quaternion rotation, Entity* parent = nullptr);
+    Entity* instantiate(const Template& t, Vector3 position, Quaternion rotation,
+                        Entity* parent = nullptr);
     // A copy of a live entity with its current component state, at the same placement.
     Entity* instantiate(const Entity& original);
     Entity* instantiate(const Entity& original, Vector3 position, Quaternion rotation);
@@ -89,7 +90,8 @@ public:
     bool loadScene(const std::filesystem::path& file);
     std::shared_ptr<AsyncLoad> loadSceneAsync(int index);
     // Loads a scene file right now, replacing the current scene; the loader's errors on failure.
-    bool loadSceneNow(const std::filesystem::path& file, std::string* errors = nullptr, int buildIndex = -1);
+    bool loadSceneNow(const std::filesystem::path& file, std::string* errors = nullptr,
+                      int buildIndex = -1);
     int activeSceneIndex() const { return scene_->buildIndex(); }
 
     // --- used by Entity, Component and the engine modules ---
@@ -139,9 +141,11 @@ private:
     void destroyEntityNow(Entity& e);
     void destroyComponentNow(Component& c);
     void tearDownScene();
+    void switchToScene(std::unique_ptr<Scene> staged);
     void deliverDisableAndDestroy(Entity& root);
     void scheduleRoutineWait(RoutineRecord& r);
-    std::unique_ptr<Scene> buildScene(const std::filesystem::path& file, int buildIndex, std::string* errors);
+    std::unique_ptr<Scene> buildScene(const std::filesystem::path& file, int buildIndex,
+                                      std::string* errors);
 
     WorldOptions options_;
     Time time_;

@@ -25,18 +25,21 @@ TEST(Quaternion, SingleAxisTurnsFollowTheLeftHandedAxes) {
         {{0, -90, 0}, Vector3::forward(), Vector3::left()},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "euler " << c.euler.x << "," << c.euler.y << "," << c.euler.z);
+        SCOPED_TRACE(testing::Message()
+                     << "euler " << c.euler.x << "," << c.euler.y << "," << c.euler.z);
         expectNear(Quaternion::euler(c.euler) * c.input, c.expected);
     }
 }
 
 TEST(Quaternion, EulerComposesYawPitchRollWithRollFirst) {
     Quaternion q = Quaternion::euler(30, 40, 50);
-    Quaternion composed = Quaternion::angleAxis(40, Vector3::up()) * Quaternion::angleAxis(30, Vector3::right()) *
+    Quaternion composed = Quaternion::angleAxis(40, Vector3::up()) *
+                          Quaternion::angleAxis(30, Vector3::right()) *
                           Quaternion::angleAxis(50, Vector3::forward());
     expectNear(q * Vector3(1, 2, 3), composed * Vector3(1, 2, 3));
     // Roll-first order differs from the other order for the same angles.
-    Quaternion other = Quaternion::angleAxis(50, Vector3::forward()) * Quaternion::angleAxis(30, Vector3::right()) *
+    Quaternion other = Quaternion::angleAxis(50, Vector3::forward()) *
+                       Quaternion::angleAxis(30, Vector3::right()) *
                        Quaternion::angleAxis(40, Vector3::up());
     EXPECT_GT((q * Vector3(1, 2, 3) - other * Vector3(1, 2, 3)).magnitude(), 0.1f);
 }
@@ -46,8 +49,8 @@ TEST(Quaternion, EulerAnglesReadBackInZeroTo360) {
         Vector3 in, out;
     };
     const Case cases[] = {
-        {{10, 20, 30}, {10, 20, 30}},   {{-10, 0, 0}, {350, 0, 0}},   {{0, -90, 0}, {0, 270, 0}},
-        {{0, 0, -45}, {0, 0, 315}},     {{0, 370, 0}, {0, 10, 0}},    {{0, 0, 0}, {0, 0, 0}},
+        {{10, 20, 30}, {10, 20, 30}},       {{-10, 0, 0}, {350, 0, 0}}, {{0, -90, 0}, {0, 270, 0}},
+        {{0, 0, -45}, {0, 0, 315}},         {{0, 370, 0}, {0, 10, 0}},  {{0, 0, 0}, {0, 0, 0}},
         {{-30, -60, -90}, {330, 300, 270}},
     };
     for (const auto& c : cases) {
@@ -62,7 +65,8 @@ TEST(Quaternion, EulerAnglesReadBackInZeroTo360) {
 }
 
 TEST(Quaternion, EulerAnglesRoundTripTheRotationEvenAtTheGimbalPoles) {
-    for (Vector3 in : {Vector3(90, 30, 0), Vector3(-90, 45, 10), Vector3(45, 135, 60), Vector3(89.5f, 10, 20)}) {
+    for (Vector3 in :
+         {Vector3(90, 30, 0), Vector3(-90, 45, 10), Vector3(45, 135, 60), Vector3(89.5f, 10, 20)}) {
         Quaternion q = Quaternion::euler(in);
         Quaternion back = Quaternion::euler(q.eulerAngles());
         EXPECT_LT(Quaternion::angle(q, back), 0.1f) << in.x << "," << in.y << "," << in.z;
@@ -131,9 +135,11 @@ TEST(Random, WholeNumbersExcludeTheUpperBoundRealsIncludeBoth) {
 TEST(Random, SameSeedSameSequence) {
     Random::seed(42);
     int a[5];
-    for (int& v : a) v = Random::range(0, 1000000);
+    for (int& v : a)
+        v = Random::range(0, 1000000);
     Random::seed(42);
-    for (int v : a) EXPECT_EQ(Random::range(0, 1000000), v);
+    for (int v : a)
+        EXPECT_EQ(Random::range(0, 1000000), v);
 }
 
 }  // namespace

@@ -50,7 +50,8 @@ class SceneLoaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TypeRegistry::instance().add<Gadget>("Gadget");
-        tw.writeAsset("templates/ball.json", R"({"name": "Ball", "components": [{"type": "Gadget", "count": 9}]})");
+        tw.writeAsset("templates/ball.json",
+                      R"({"name": "Ball", "components": [{"type": "Gadget", "count": 9}]})");
     }
     // Loads a scene and returns the loader's messages (empty when it loaded).
     std::string load(const std::string& json) {
@@ -119,18 +120,27 @@ TEST_F(SceneLoaderTest, FaultsAreReportedWithFileAndJsonPathAndNothingIsBuilt) {
          "$.entities[0].transform.position: expected a vector [x, y, z]"},
         {"dangling reference", R"([{"components": [{"type": "Gadget", "other": "ghost"}]}])",
          "$.entities[0].components[0].other: no entity with id \"ghost\" in this file"},
-        {"reference without the component", R"([{"id": "p"}, {"components": [{"type": "Gadget", "peer": "p"}]}])",
-         "$.entities[1].components[0].peer: the referenced entity has no component of the field's type"},
-        {"absolute asset path", R"([{"components": [{"type": "Gadget", "spawns": ["/etc/passwd"]}]}])",
+        {"reference without the component",
+         R"([{"id": "p"}, {"components": [{"type": "Gadget", "peer": "p"}]}])",
+         "$.entities[1].components[0].peer: the referenced entity has no component of the field's "
+         "type"},
+        {"absolute asset path",
+         R"([{"components": [{"type": "Gadget", "spawns": ["/etc/passwd"]}]}])",
          "spawns[0]: the asset path is absolute"},
-        {"climbing asset path", R"([{"components": [{"type": "Gadget", "spawns": ["templates/../../x.json"]}]}])",
+        {"climbing asset path",
+         R"([{"components": [{"type": "Gadget", "spawns": ["templates/../../x.json"]}]}])",
          "spawns[0]: the asset path climbs out of assets/"},
-        {"missing template", R"([{"template": "templates/none.json"}])", "templates/none.json: cannot open the file"},
-        {"unknown entity key", R"([{"nmae": "x"}])", "$.entities[0].nmae: unknown entity key \"nmae\""},
-        {"duplicate id", R"([{"id": "d"}, {"id": "d"}])", "$.entities[1].id: id \"d\" is used twice"},
-        {"unknown operation", R"([{"id": "t", "components": [{"type": "Gadget", "onFire": [{"target": "t", "operation": "Gadget.Explode"}]}]}])",
+        {"missing template", R"([{"template": "templates/none.json"}])",
+         "templates/none.json: cannot open the file"},
+        {"unknown entity key", R"([{"nmae": "x"}])",
+         "$.entities[0].nmae: unknown entity key \"nmae\""},
+        {"duplicate id", R"([{"id": "d"}, {"id": "d"}])",
+         "$.entities[1].id: id \"d\" is used twice"},
+        {"unknown operation",
+         R"([{"id": "t", "components": [{"type": "Gadget", "onFire": [{"target": "t", "operation": "Gadget.Explode"}]}]}])",
          "onFire[0]: no operation \"Gadget.Explode\" is registered"},
-        {"wrong argument", R"([{"id": "t", "components": [{"type": "Gadget", "onFire": [{"target": "t", "operation": "Gadget.SetCount", "argument": true}]}]}])",
+        {"wrong argument",
+         R"([{"id": "t", "components": [{"type": "Gadget", "onFire": [{"target": "t", "operation": "Gadget.SetCount", "argument": true}]}]}])",
          "takes int, the argument is a bool"},
         {"unknown layer", R"([{"layer": "Lava"}])", "unknown layer \"Lava\""},
     };
@@ -176,7 +186,8 @@ TEST_F(SceneLoaderTest, EveryRegisteredTypeSurvivesASaveLoadRoundTrip) {
     std::string entities;
     for (const TypeInfo* t : TypeRegistry::instance().all()) {
         if (!entities.empty()) entities += ",";
-        entities += R"({"name": ")" + t->name + R"(", "components": [{"type": ")" + t->name + R"("}]})";
+        entities +=
+            R"({"name": ")" + t->name + R"(", "components": [{"type": ")" + t->name + R"("}]})";
     }
     std::string errors;
     ASSERT_TRUE(tw.loadSceneText("{\"entities\": [" + entities + "]}", &errors)) << errors;
@@ -186,7 +197,8 @@ TEST_F(SceneLoaderTest, EveryRegisteredTypeSurvivesASaveLoadRoundTrip) {
 }
 
 TEST_F(SceneLoaderTest, TemplatePlacingItselfIsAnErrorNotARecursion) {
-    tw.writeAsset("templates/loop.json", R"({"name": "L", "children": [{"template": "templates/loop.json"}]})");
+    tw.writeAsset("templates/loop.json",
+                  R"({"name": "L", "children": [{"template": "templates/loop.json"}]})");
     std::string err = load(R"({"entities": [{"template": "templates/loop.json"}]})");
     EXPECT_NE(err.find("places itself inside itself"), std::string::npos) << err;
 }

@@ -15,7 +15,9 @@ public:
     std::vector<Ref<Entity>> list;
     int counter = 0;
     static void reflect(TypeBuilder<Pointer>& t) {
-        t.field("target", &Pointer::target).field("buddy", &Pointer::buddy).field("list", &Pointer::list);
+        t.field("target", &Pointer::target)
+            .field("buddy", &Pointer::buddy)
+            .field("list", &Pointer::list);
         t.field("counter", &Pointer::counter);
     }
 };
@@ -66,7 +68,8 @@ TEST_F(CloneTest, RefReadsAbsentOnceTheTargetIsDestroyed) {
     EXPECT_FALSE(holder->buddy);
     EXPECT_TRUE(holder->target.wasSet());
     // A new object in the freed slot does not revive the old reference.
-    for (int i = 0; i < 10; ++i) tw.create("filler");
+    for (int i = 0; i < 10; ++i)
+        tw.create("filler");
     EXPECT_FALSE(holder->target);
 }
 
@@ -82,7 +85,8 @@ TEST_F(CloneTest, TemplateInstancesAreIndependentCopiesAtTheGivenPlacement) {
     Entity* b = tw->instantiate(*tpl, {-1, 0, 0}, Quaternion::identity());
     EXPECT_EQ(a->name(), "Crate");
     EXPECT_EQ(a->tag(), "prop");
-    EXPECT_NEAR((a->findChild("Lid")->transform().position() - Vector3(1, 2, 0)).magnitude(), 0.0f, 1e-4f);
+    EXPECT_NEAR((a->findChild("Lid")->transform().position() - Vector3(1, 2, 0)).magnitude(), 0.0f,
+                1e-4f);
     EXPECT_EQ(a->getComponent<Pointer>()->target.get(), a->findChild("Lid"));
     EXPECT_EQ(b->getComponent<Pointer>()->target.get(), b->findChild("Lid"));
     a->getComponent<Pointer>()->counter = 99;

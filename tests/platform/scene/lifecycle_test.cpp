@@ -88,7 +88,8 @@ TEST_F(LifecycleTest, TemplateDisabledComponentGetsCreationStepOnFirstEnable) {
     EXPECT_EQ(events(), (std::vector<std::string>{"t:awake"}));
     e->getComponent<Recorder>()->setEnabled(true);
     tw.step();
-    EXPECT_EQ(events(), (std::vector<std::string>{"t:awake", "t:enable", "t:start", "t:update", "t:late"}));
+    EXPECT_EQ(events(),
+              (std::vector<std::string>{"t:awake", "t:enable", "t:start", "t:update", "t:late"}));
 }
 
 TEST_F(LifecycleTest, DestroyTakesEffectAtTheEndOfTheFrame) {
@@ -102,7 +103,8 @@ TEST_F(LifecycleTest, DestroyTakesEffectAtTheEndOfTheFrame) {
     tw.step();
     EXPECT_FALSE(ref);
     EXPECT_FALSE(childRef);  // a child goes with its parent
-    EXPECT_EQ(events(), (std::vector<std::string>{"c:start", "c:update", "c:late", "c:disable", "c:destroy"}));
+    EXPECT_EQ(events(), (std::vector<std::string>{"c:start", "c:update", "c:late", "c:disable",
+                                                  "c:destroy"}));
 }
 
 TEST_F(LifecycleTest, DestroyAfterADelayOfGameTime) {
@@ -125,7 +127,8 @@ TEST_F(LifecycleTest, RemovedComponentIsGoneFromTheNextFrame) {
     tw.step();
     events().clear();
     tw->destroy(r);
-    EXPECT_EQ(e->getComponent<Recorder>(), nullptr) << "a marked component no longer answers lookups";
+    EXPECT_EQ(e->getComponent<Recorder>(), nullptr)
+        << "a marked component no longer answers lookups";
     tw.step();
     EXPECT_FALSE(ref);
     EXPECT_TRUE(e->components().empty());

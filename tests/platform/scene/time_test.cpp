@@ -108,8 +108,10 @@ TEST_F(TimeTest, RoutinesResumeOnLaterFramesAndDieWithTheirOwner) {
 }
 
 TEST_F(TimeTest, SceneListIsInIndexOrderAndLoadsAtTheEndOfTheFrame) {
-    tw.writeAsset("scenes/01_Menu.json", R"({"name": "Menu", "entities": [{"name": "MenuThing"}]})");
-    tw.writeAsset("scenes/00_Intro.json", R"({"name": "Intro", "entities": [{"name": "IntroThing"}]})");
+    tw.writeAsset("scenes/01_Menu.json",
+                  R"({"name": "Menu", "entities": [{"name": "MenuThing"}]})");
+    tw.writeAsset("scenes/00_Intro.json",
+                  R"({"name": "Intro", "entities": [{"name": "IntroThing"}]})");
     tw.writeAsset("scenes/demo.json", R"({"entities": []})");
     const SceneList& list = tw->sceneList();
     ASSERT_EQ(list.count(), 2);
@@ -139,6 +141,29 @@ TEST_F(TimeTest, SceneListIsInIndexOrderAndLoadsAtTheEndOfTheFrame) {
     EXPECT_EQ(tw->scene().find("IntroThing"), nullptr);
     EXPECT_FALSE(tw->loadScene(7));
     EXPECT_TRUE(tw->loadSceneAsync(7)->failed);
+}
+
+TEST_F(TimeTest, ABrokenSceneLoadKeepsTheCurrentSceneAndSaysWhy) {
+    tw.writeAsset("scenes/00_Good.json", R"({"entities": [{"name": "Stays"}]})");
+    tw.writeAsset("scenes/01_Bad.json",
+                  R"({"entities": [{"name": "X", "transform": {"scale": 2}}]})");
+    ASSERT_TRUE(tw->loadScene(0));
+    tw.step();
+    for (bool async : {false, true}) {
+        SCOPED_TRACE(async ? "async" : "at once");
+        tw.log().clear();
+        auto op = async ? tw->loadSceneAsync(1) : nullptr;
+        if (!async) tw->loadScene(1);
+        tw.step(3);
+        EXPECT_NE(tw->scene().find("Stays"), nullptr);
+        EXPECT_TRUE(tw.log().contains(
+            "scene load failed: scenes/01_Bad.json: $.entities[0].transform.scale"))
+            << tw.log().dump();
+        if (op) {
+            EXPECT_TRUE(op->isDone);
+            EXPECT_TRUE(op->failed);
+        }
+    }
 }
 
 }  // namespace
