@@ -1,0 +1,134 @@
+#include "platform/audio/audio_clip.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "platform/core/log.h"
+#include "platform/data/asset.h"
+#include "platform/scene/world.h"
+
+namespace sb {
+
+namespace {
+
+uint32_t readU32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+uint16_t readU16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+
+constexpr uint16_t kFormatPcm = 1;
+constexpr uint16_t kFormatExtensible = 0xFFFE;
+
+}  // namespace
+
+bool parseWav(const std::vector<uint8_t>& bytes, AudioClip& out, std::string& error) {
+    const size_t size = bytes.size();
+    const uint8_t* b = bytes.data();
+    if (size < 12 || std::string(reinterpret_cast<const char*>(b), 4) != "RIFF" ||
+        std::string(reinterpret_cast<const char*>(b + 8), 4) != "WAVE") {
+        error = "not a RIFF/WAVE file";
+        return false;
+    }
+    bool haveFormat = false;
+    uint16_t channels = 0, bits = 0;
+    uint32_t rate = 0;
+    size_t pos = 12;
+    while (pos + 8 <= size) {
+        std::string id(reinterpret_cast<const char*>(b + pos), 4);
+        uint32_t length = readU32(b + pos + 4);
+        size_t body = pos + 8;
+        if (length > size - body) {
+            error = "chunk \"" + id + "\" runs past the end of the file (truncated?)";
+            return false;
+        }
+        if (id == "fmt ") {
+            if (length < 16) {
+                error = "format chunk too short";
+                return false;
+            }
+            uint16_t format = readU16(b + body);
+            channels = readU16(b + body + 2);
+            rate = readU32(b + body + 4);
+            bits = readU16(b + body + 14);
+            // An extensible header carries the real format in its sub-format GUID.
+            if (format == kFormatExtensible && length >= 26) format = readU16(b + body + 24);
+            if (format != kFormatPcm) {
+                error =
+                    "compressed or float sample format " + std::to_string(format) + " (only PCM)";
+                return false;
+            }
+            haveFormat = true;
+        } else if (id == "data") {
+            if (!haveFormat) {
+                error = "data chunk before the format chunk";
+                return false;
+            }
+            if (bits != 16) {
+                error = std::to_string(bits) + "-bit samples (only 16-bit)";
+                return false;
+            }
+            if (channels != 1 && channels != 2) {
+                error = std::to_string(channels) + " channels (only mono or stereo)";
+                return false;
+            }
+            if (rate == 0 || rate > 384000) {
+                error = "sample rate " + std::to_string(rate) + " Hz is out of range";
+                return false;
+            }
+            size_t frameBytes = size_t(2) * channels;
+            size_t frames = length / frameBytes;
+            out.sampleRate = static_cast<int>(rate);
+            out.channels = channels;
+            out.samples.resize(frames * channels);
+            for (size_t i = 0; i < out.samples.size(); ++i)
+                out.samples[i] = static_cast<int16_t>(readU16(b + body + 2 * i));
+            return true;
+        }
+        // Chunks are padded to an even length.
+        pos = body + length + (length & 1u);
+    }
+    error = haveFormat ? "no data chunk" : "no format chunk";
+    return false;
+}
+
+std::string resolveClipFile(const std::string& assetRoot, const std::string& path) {
+    std::filesystem::path inAssets = std::filesystem::path(assetRoot) / path;
+#ifdef SANDBOX_GENERATED_ASSET_DIR
+    std::error_code ec;
+    if (!std::filesystem::exists(inAssets, ec) && path.rfind("sounds/", 0) == 0) {
+        std::filesystem::path generated = std::filesystem::path(SANDBOX_GENERATED_ASSET_DIR) / path;
+        if (std::filesystem::exists(generated, ec)) return generated.string();
+    }
+#endif
+    return inAssets.string();
+}
+
+void registerAudioClipLoader() {
+    AssetCache::registerLoader<AudioClip>([](AssetCache& cache, const std::string& path,
+                                             std::string&) -> std::shared_ptr<const void> {
+        auto clip = std::make_shared<AudioClip>();
+        clip->path = path;
+        std::string file = resolveClipFile(cache.world().assetRoot().string(), path);
+        std::ifstream in(file, std::ios::binary);
+        if (!in) {
+            Log::error("sound clip \"" + path + "\": cannot open " + file + "; it plays silent");
+            return clip;
+        }
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+        AudioClip parsed;
+        std::string why;
+        if (!parseWav(bytes, parsed, why)) {
+            Log::error("sound clip \"" + path + "\": " + file + ": " + why + "; it plays silent");
+            return clip;
+        }
+        parsed.path = path;
+        *clip = std::move(parsed);
+        return clip;
+    });
+}
+
+}  // namespace sb
