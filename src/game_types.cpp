@@ -1,5 +1,6 @@
 #include "game_types.h"
 
+#include "platform/animation/animator.h"
 #include "platform/audio/audio_types.h"
 #include "platform/render/render_types.h"
 
@@ -11,6 +12,7 @@ void registerAllComponentTypes() {
     done = true;
     registerRenderTypes();
     registerAudioTypes();
+    registerAnimationTypes();
 }
 
 }  // namespace sb

@@ -8,6 +8,7 @@
 #include "platform/core/random.h"
 #include "platform/data/scene_list.h"
 #include "platform/render/overlay.h"
+#include "platform/render/renderer.h"
 #include "platform/scene/world.h"
 #include "session/dump.h"
 #include "session/script_runner.h"
@@ -18,6 +19,8 @@ void installModules(World& world, const RunOptions& options, bool headless) {
     (void)options;
     (void)headless;
     world.addModule<Overlay>();
+    // Headless worlds keep it without a backend: components register, nothing is drawn.
+    world.addModule<Renderer>();
     installAudio(world, headless);
 }
 

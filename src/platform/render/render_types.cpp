@@ -1,12 +1,23 @@
 #include "platform/render/render_types.h"
 
 #include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_effect.h"
 
 namespace sb {
 
 void registerRenderTypes() {
     auto& r = TypeRegistry::instance();
     r.add<Camera>("Camera");
+    r.add<MeshRenderer>("MeshRenderer");
+    r.add<SkinnedMeshRenderer>("SkinnedMeshRenderer");
+    r.add<Limb>("Limb");
+    r.add<Light>("Light");
+    r.add<RenderSettings>("RenderSettings");
+    r.add<ParticleEffect>("ParticleEffect");
+    registerMaterialLoader();
 }
 
 }  // namespace sb

@@ -1,0 +1,36 @@
+#include "platform/render/light.h"
+
+#include "platform/render/renderer.h"
+#include "platform/scene/world.h"
+
+namespace sb {
+
+void Light::reflect(TypeBuilder<Light>& t) {
+    t.field("color", &Light::color)
+        .field("intensity", &Light::intensity)
+        .field("shadows", &Light::shadows);
+}
+
+void RenderSettings::reflect(TypeBuilder<RenderSettings>& t) {
+    t.field("ambientColor", &RenderSettings::ambientColor)
+        .field("skyTopColor", &RenderSettings::skyTopColor)
+        .field("skyHorizonColor", &RenderSettings::skyHorizonColor)
+        .field("fogColor", &RenderSettings::fogColor)
+        .field("fogStart", &RenderSettings::fogStart)
+        .field("fogEnd", &RenderSettings::fogEnd);
+}
+
+void Light::onEnable() {
+    if (Renderer* r = world().module<Renderer>()) r->add(*this);
+}
+void Light::onDisable() {
+    if (Renderer* r = world().module<Renderer>()) r->remove(*this);
+}
+void RenderSettings::onEnable() {
+    if (Renderer* r = world().module<Renderer>()) r->add(*this);
+}
+void RenderSettings::onDisable() {
+    if (Renderer* r = world().module<Renderer>()) r->remove(*this);
+}
+
+}  // namespace sb

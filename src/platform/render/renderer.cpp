@@ -1,0 +1,245 @@
+#include "platform/render/renderer.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include <fmt/format.h>
+
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/overlay.h"
+#include "platform/render/particle_effect.h"
+#include "platform/scene/entity.h"
+#include "platform/scene/world.h"
+
+namespace sb {
+
+namespace {
+
+struct DebugRegistry {
+    std::vector<std::pair<int, std::function<std::string()>>> sources;
+    std::map<std::string, double> times;
+    int next = 1;
+};
+DebugRegistry& debugRegistry() {
+    static DebugRegistry r;
+    return r;
+}
+
+Color tint(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+// Finds or opens the batch for a mesh and material; consecutive renderers often share one.
+MeshBatch& batchFor(FrameData& f, size_t& used, MeshKind mesh, const Material* m, bool shadows) {
+    for (size_t i = 0; i < used; ++i) {
+        MeshBatch& b = f.batches[i];
+        if (b.mesh == mesh && b.material == m && b.castShadows == shadows) return b;
+    }
+    if (used == f.batches.size()) f.batches.emplace_back();
+    MeshBatch& b = f.batches[used++];
+    b.mesh = mesh;
+    b.material = m;
+    b.castShadows = shadows;
+    b.instances.clear();
+    return b;
+}
+
+}  // namespace
+
+int DebugStats::addSource(std::function<std::string()> source) {
+    auto& r = debugRegistry();
+    r.sources.emplace_back(r.next, std::move(source));
+    return r.next++;
+}
+
+void DebugStats::removeSource(int id) {
+    std::erase_if(debugRegistry().sources, [id](const auto& s) { return s.first == id; });
+}
+
+void DebugStats::addTime(const std::string& part, double seconds) {
+    debugRegistry().times[part] += seconds;
+}
+
+std::vector<std::string> DebugStats::lines() {
+    std::vector<std::string> out;
+    for (const auto& [id, source] : debugRegistry().sources)
+        out.push_back(source());
+    return out;
+}
+
+std::map<std::string, double> DebugStats::takeTimes() {
+    return std::exchange(debugRegistry().times, {});
+}
+
+template <class T>
+void Renderer::addSlot(std::vector<T*>& list, T& item, int& slot) {
+    if (slot >= 0) return;
+    slot = static_cast<int>(list.size());
+    list.push_back(&item);
+}
+
+template <class T>
+void Renderer::removeSlot(std::vector<T*>& list, int& slot) {
+    if (slot < 0) return;
+    T* last = list.back();
+    list[slot] = last;
+    last->slot_ = slot;
+    list.pop_back();
+    slot = -1;
+}
+
+void Renderer::add(MeshRenderer& r) {
+    addSlot(meshes_, r, r.slot_);
+}
+void Renderer::remove(MeshRenderer& r) {
+    removeSlot(meshes_, r.slot_);
+}
+void Renderer::add(SkinnedMeshRenderer& r) {
+    addSlot(figures_, r, r.slot_);
+}
+void Renderer::remove(SkinnedMeshRenderer& r) {
+    removeSlot(figures_, r.slot_);
+}
+void Renderer::add(ParticleEffect& e) {
+    addSlot(effects_, e, e.slot_);
+}
+void Renderer::remove(ParticleEffect& e) {
+    removeSlot(effects_, e.slot_);
+}
+
+void Renderer::collect(World& world, FrameData& f) const {
+    f.viewportWidth = world.screenWidth();
+    f.viewportHeight = world.screenHeight();
+    Camera* cam = Camera::main(world);
+    f.hasCamera = cam != nullptr;
+    if (cam) {
+        f.camera = cam->view();
+        f.clearColor = cam->backgroundColor;
+    }
+    RenderSettings defaults;
+    const RenderSettings& s = settings_.empty() ? defaults : *settings_.front();
+    f.ambient = s.ambientColor;
+    f.skyTop = s.skyTopColor;
+    f.skyHorizon = s.skyHorizonColor;
+    f.fogColor = s.fogColor;
+    f.fogStart = s.fogStart;
+    f.fogEnd = s.fogEnd;
+    if (!lights_.empty()) {
+        const Light& l = *lights_.front();
+        f.lightDirection = l.transform().forward().normalized();
+        f.lightColor = {l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity,
+                        1};
+        f.shadows = l.shadows;
+    } else {
+        f.lightDirection = Vector3{0.3f, -1.0f, 0.4f}.normalized();
+        f.lightColor = {0.9f, 0.9f, 0.9f, 1};
+        f.shadows = false;
+    }
+
+    size_t used = 0;
+    f.instanceCount = 0;
+    for (const MeshRenderer* r : meshes_) {
+        const Material& m = r->currentMaterial();
+        MeshBatch& b = batchFor(f, used, r->mesh, &m, r->castShadows);
+        b.instances.push_back({r->transform().localToWorldMatrix(), tint(m.color, r->color)});
+    }
+    for (const SkinnedMeshRenderer* r : figures_) {
+        const Material& m = r->currentMaterial();
+        Color c = tint(m.color, r->color);
+        r->entity().forEachInTree([&](Entity& e) {
+            if (!e.activeInHierarchy()) return;
+            Limb* limb = e.getComponent<Limb>();
+            if (!limb || !limb->enabled()) return;
+            MeshBatch& b = batchFor(f, used, limb->shape, &m, true);
+            Matrix4 local = Matrix4::trs(limb->offset, Quaternion::identity(), limb->size);
+            b.instances.push_back({e.transform().localToWorldMatrix() * local, c});
+        });
+    }
+    f.batches.resize(used);
+    for (const MeshBatch& b : f.batches)
+        f.instanceCount += b.instances.size();
+
+    f.alphaParticles.clear();
+    f.additiveParticles.clear();
+    f.pointLights.clear();
+    for (const ParticleEffect* e : effects_) {
+        auto& out = e->additive ? f.additiveParticles : f.alphaParticles;
+        for (const Particle& p : e->particles()) {
+            float t = p.age / p.lifetime;
+            out.push_back({p.position,
+                           (e->startSize + (e->endSize - e->startSize) * t) * p.sizeScale,
+                           Color::lerp(e->startColor, e->endColor, t)});
+        }
+        if (float flash = e->flashStrength(); flash > 0.0f) {
+            Color c = e->flashColor;
+            f.pointLights.push_back({e->transform().position(),
+                                     {c.r * flash, c.g * flash, c.b * flash, 1},
+                                     e->flashRange});
+        }
+    }
+    // Only the strongest flashes light the scene.
+    if (f.pointLights.size() > kMaxPointLights) {
+        std::partial_sort(f.pointLights.begin(), f.pointLights.begin() + kMaxPointLights,
+                          f.pointLights.end(), [](const PointLight& a, const PointLight& b) {
+                              return a.color.r + a.color.g + a.color.b >
+                                     b.color.r + b.color.g + b.color.b;
+                          });
+        f.pointLights.resize(kMaxPointLights);
+    }
+}
+
+std::vector<std::string> Renderer::debugLines(World& world) {
+    std::vector<std::string> lines;
+    auto times = DebugStats::takeTimes();
+    float dt = world.time().unscaledDeltaTime();
+    double frame = times.count("frame") ? times["frame"] : 0.0;
+    double physics = times.count("physics") ? times["physics"] : 0.0;
+    double game = std::max(0.0, frame - physics);
+    lines.push_back(fmt::format("{:.0f} fps ({:.1f} ms)", dt > 0 ? 1.0f / dt : 0.0f, dt * 1000.0f));
+    lines.push_back(fmt::format("game {:.2f} ms  physics {:.2f} ms  render {:.2f} ms",
+                                game * 1000.0, physics * 1000.0, lastRenderSeconds_ * 1000.0));
+    lines.push_back(fmt::format("entities {}  components {}  objects {}",
+                                world.scene().entityCount(), world.componentCount(),
+                                Object::liveCount()));
+    lines.push_back(fmt::format("draws {}  instances {}  particles {}", frame_.batches.size(),
+                                frame_.instanceCount,
+                                frame_.alphaParticles.size() + frame_.additiveParticles.size()));
+    for (auto& l : DebugStats::lines())
+        lines.push_back(std::move(l));
+    return lines;
+}
+
+void Renderer::requestScreenshot(std::string file,
+                                 std::function<void(bool, const std::string&)> done) {
+    if (!backend_) {
+        if (done) done(false, "screenshots need the window: run without --headless");
+        return;
+    }
+    screenshotFile_ = std::move(file);
+    screenshotDone_ = std::move(done);
+}
+
+void Renderer::render(World& world) {
+    // Without a backend (headless) nothing is gathered or drawn.
+    if (!backend_) return;
+    auto begin = std::chrono::steady_clock::now();
+    collect(world, frame_);
+    std::vector<std::string> text;
+    if (debugOverlay_)
+        text = debugLines(world);
+    else
+        DebugStats::takeTimes();
+    backend_->draw(frame_, world.module<Overlay>(), text);
+    if (!screenshotFile_.empty()) {
+        std::string error;
+        bool ok = backend_->screenshot(screenshotFile_, error);
+        screenshotFile_.clear();
+        if (auto done = std::exchange(screenshotDone_, {})) done(ok, error);
+    }
+    lastRenderSeconds_ =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
+}  // namespace sb
