@@ -2,6 +2,7 @@
 
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_types.h"
+#include "platform/physics/physics_types.h"
 #include "platform/render/render_types.h"
 
 namespace sb {
@@ -11,6 +12,7 @@ void registerAllComponentTypes() {
     if (done) return;
     done = true;
     registerRenderTypes();
+    registerPhysicsTypes();
     registerAudioTypes();
     registerAnimationTypes();
 }

@@ -7,6 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/data/scene_list.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/overlay.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/world.h"
@@ -18,6 +19,7 @@ namespace sb {
 void installModules(World& world, const RunOptions& options, bool headless) {
     (void)options;
     (void)headless;
+    world.addModule<PhysicsWorld>();
     world.addModule<Overlay>();
     // Headless worlds keep it without a backend: components register, nothing is drawn.
     world.addModule<Renderer>();

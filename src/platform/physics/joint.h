@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/physics/physics_world.h"
+#include "platform/reflect/type_registry.h"
+#include "platform/scene/component.h"
+#include "platform/scene/ref.h"
+
+namespace sb {
+
+class RigidBody;
+
+// Links the body on its entity to `connectedBody` (or to the world when none was ever set).
+// Linked bodies do not collide with each other. The joint takes the placement the two
+// bodies have when it first comes to life as its rest pose.
+class Joint : public Component {
+public:
+    ~Joint() override;
+
+    RigidBody* connectedBody() const { return connectedBody_.get(); }
+    void setConnectedBody(RigidBody* body);
+    Vector3 anchor() const { return anchor_; }
+    Vector3 axis() const { return axis_; }
+
+    void awake() override;
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+
+protected:
+    template <class T>
+    static void reflectCommon(TypeBuilder<T>& b) {
+        b.field("connectedBody", static_cast<Ref<RigidBody> T::*>(&Joint::connectedBody_))
+            .field("anchor", static_cast<Vector3 T::*>(&Joint::anchor_))
+            .field("axis", static_cast<Vector3 T::*>(&Joint::axis_));
+    }
+    void settingsChanged();
+
+private:
+    friend class PhysicsWorld;
+    friend struct PhysicsWorld::Impl;
+
+    Ref<RigidBody> connectedBody_;
+    Vector3 anchor_;                   // in the entity's local space
+    Vector3 axis_ = Vector3::right();  // hinge axis, or the twist axis of a cone-twist
+
+    PhysicsJoint* joint_ = nullptr;
+};
+
+class HingeJoint : public Joint {
+public:
+    static void reflect(TypeBuilder<HingeJoint>& b);
+    bool useLimits() const { return useLimits_; }
+    float minAngle() const { return min_; }
+    float maxAngle() const { return max_; }
+    void setLimits(bool on, float minDeg, float maxDeg);
+
+private:
+    friend class PhysicsWorld;
+    friend struct PhysicsWorld::Impl;
+    bool useLimits_ = false;
+    float min_ = -90.0f;  // degrees
+    float max_ = 90.0f;
+};
+
+class ConeTwistJoint : public Joint {
+public:
+    static void reflect(TypeBuilder<ConeTwistJoint>& b);
+    float swingSpan1() const { return swing1_; }
+    float swingSpan2() const { return swing2_; }
+    float twistSpan() const { return twist_; }
+    void setLimits(float swing1Deg, float swing2Deg, float twistDeg);
+
+private:
+    friend class PhysicsWorld;
+    friend struct PhysicsWorld::Impl;
+    float swing1_ = 45.0f;  // degrees
+    float swing2_ = 45.0f;
+    float twist_ = 30.0f;
+};
+
+class FixedJoint : public Joint {
+public:
+    static void reflect(TypeBuilder<FixedJoint>& b);
+};
+
+}  // namespace sb

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/camera_math.h"
+#include "platform/physics/collision.h"
+#include "platform/scene/world_module.h"
+
+namespace sb {
+
+class Collider;
+class Joint;
+class RigidBody;
+class World;
+struct PhysicsBody;
+struct PhysicsCollider;
+struct PhysicsJoint;
+
+// The physics world of one game World, stepped in fixed steps of game time. Structural
+// changes (bodies and colliders coming and going, shapes rebuilt) are gathered and applied
+// in one go before the next step or query; removals wait for the end of the frame.
+class PhysicsWorld : public WorldModule {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+
+    static PhysicsWorld* of(const World& world);
+
+    void fixedStep(World& world, float dt) override;
+    void endFrame(World& world) override;
+    void sceneUnloading(World& world) override;
+
+    Vector3 gravity() const;
+    void setGravity(Vector3 g);
+
+    // Bodies in the simulation, and how many of them are awake.
+    int bodyCount() const;
+    int awakeBodyCount() const;
+    // A hash of every body's placement and velocities, to compare runs.
+    uint64_t stateHash() const;
+    // Brings pending additions, removals and rebuilds into the simulation now.
+    void flush();
+
+    bool raycast(const Ray& ray, float maxDistance, RaycastHit& hit, unsigned mask, bool triggers);
+    std::vector<RaycastHit> raycastAll(const Ray& ray, float maxDistance, unsigned mask,
+                                       bool triggers);
+    std::vector<Collider*> overlapSphere(Vector3 center, float radius, unsigned mask,
+                                         bool triggers);
+
+    // --- backend side of the physics components ---
+    PhysicsBody* createBody(RigidBody& rb);
+    void setBodyLive(PhysicsBody* b, bool live);
+    void destroyBody(PhysicsBody* b);
+    PhysicsCollider* createCollider(Collider& c);
+    void setColliderLive(PhysicsCollider* c, bool live);
+    void colliderChanged(PhysicsCollider* c);
+    void destroyCollider(PhysicsCollider* c);
+    PhysicsJoint* createJoint(Joint& j);
+    void setJointLive(PhysicsJoint* j, bool live);
+    void jointChanged(PhysicsJoint* j);
+    void destroyJoint(PhysicsJoint* j);
+
+    struct Impl;
+
+private:
+    friend class RigidBody;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace sb
