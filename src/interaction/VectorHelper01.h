@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/core/math.h"
+#include "platform/reflect/type_registry.h"
+
+namespace sb {
+
+// Source of a random sideways offset in a camera's local frame, with no forward part.
+class VectorHelper01 : public Component {
+public:
+    Vector3 returnRandVector();
+};
+
+}  // namespace sb

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace sb {
+
+class Entity;
+class World;
+
+// Clears the play area: every entity with its own rigid body whose collider meets the sphere
+// of `radius` around `centre` goes (with its children), then every ragdoll entity ("dude"),
+// wherever it is. Fixed geometry stays. Without a centre nothing happens.
+void deleteAllAround(World& world, Entity* centre, float radius);
+
+}  // namespace sb
