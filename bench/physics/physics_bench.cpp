@@ -1,0 +1,259 @@
+// Per-step cost of the engine's physics against bare Bullet with the same bodies, the
+// cost of queries in a settled pile, how fast a pile falls asleep and what a ragdoll
+// despawn costs.
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/joint.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/physics_types.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/scene/entity.h"
+#include "platform/scene/world.h"
+
+namespace sb {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Spot {
+    int kind;  // 0 box, 1 sphere, 2 capsule
+    Vector3 pos;
+};
+
+std::vector<Spot> pileLayout(int n) {
+    std::vector<Spot> out;
+    const int side = 20;
+    for (int i = 0; i < n; ++i) {
+        int layer = i / (side * side), cell = i % (side * side);
+        float jitter = ((i * 37) % 11) * 0.01f;
+        out.push_back({i % 3, {(cell % side) * 1.1f + jitter, 1.0f + layer * 1.4f, (cell / side) * 1.1f - jitter}});
+    }
+    return out;
+}
+
+// --- the engine side ---
+struct EnginePile {
+    std::unique_ptr<World> world;
+    PhysicsWorld* physics = nullptr;
+
+    explicit EnginePile(int n) {
+        registerPhysicsTypes();
+        world = std::make_unique<World>();
+        physics = &world->addModule<PhysicsWorld>();
+        Entity* ground = world->createEntity("Ground");
+        ground->transform().setPosition({10, -0.5f, 10});
+        ground->addComponent<BoxCollider>()->setSize({200, 1, 200});
+        for (const Spot& s : pileLayout(n)) {
+            Entity* e = world->createEntity("Body");
+            e->transform().setPosition(s.pos);
+            e->addComponent<RigidBody>();
+            if (s.kind == 0) e->addComponent<BoxCollider>()->setSize({0.8f, 0.8f, 0.8f});
+            else if (s.kind == 1) e->addComponent<SphereCollider>()->setRadius(0.4f);
+            else {
+                auto* c = e->addComponent<CapsuleCollider>();
+                c->setRadius(0.3f);
+                c->setHeight(1.2f);
+            }
+        }
+        physics->flush();
+    }
+    void step() { physics->fixedStep(*world, 0.02f); }
+};
+
+// --- bare Bullet with the same bodies and settings ---
+struct BarePile {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btDefaultMotionState>> motions;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+
+    explicit BarePile(int n) {
+        world.setGravity({0, -9.81f, 0});
+        world.getDispatchInfo().m_deterministicOverlappingPairs = true;
+        world.setForceUpdateAllAabbs(false);
+        auto* ground = new btBoxShape({100, 0.5f, 100});
+        shapes.emplace_back(ground);
+        add(ground, 0, {10, -0.5f, 10}, 0.4f);
+        auto* box = new btBoxShape({0.4f, 0.4f, 0.4f});
+        auto* sphere = new btSphereShape(0.4f);
+        auto* capsule = new btCapsuleShape(0.3f, 0.6f);
+        shapes.emplace_back(box);
+        shapes.emplace_back(sphere);
+        shapes.emplace_back(capsule);
+        btCollisionShape* kinds[] = {box, sphere, capsule};
+        float ccd[] = {0.4f, 0.4f, 0.3f};
+        for (const Spot& s : pileLayout(n)) add(kinds[s.kind], 1, bt(s.pos), ccd[s.kind]);
+    }
+    static btVector3 bt(Vector3 v) { return {v.x, v.y, v.z}; }
+    void add(btCollisionShape* shape, float mass, btVector3 pos, float extent) {
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0) shape->calculateLocalInertia(mass, inertia);
+        motions.push_back(std::make_unique<btDefaultMotionState>(btTransform(btQuaternion::getIdentity(), pos)));
+        btRigidBody::btRigidBodyConstructionInfo info(mass, motions.back().get(), shape, inertia);
+        info.m_friction = 0.6f;
+        info.m_rollingFriction = 0.1f;
+        info.m_spinningFriction = 0.1f;
+        bodies.push_back(std::make_unique<btRigidBody>(info));
+        btRigidBody* b = bodies.back().get();
+        if (mass > 0) {
+            b->setDamping(0.0f, 0.0489f);
+            b->setCcdMotionThreshold(extent * 0.5f);
+            b->setCcdSweptSphereRadius(extent * 0.8f);
+        }
+        world.addRigidBody(b);
+    }
+    void step() { world.stepSimulation(0.02f, 0, 0.02f); }
+};
+
+template <class A, class B>
+void interleaved(A& a, B& b, int steps, double& aMs, double& bMs) {
+    aMs = bMs = 0;
+    for (int i = 0; i < steps; ++i) {
+        auto t0 = Clock::now();
+        a.step();
+        auto t1 = Clock::now();
+        b.step();
+        auto t2 = Clock::now();
+        aMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        bMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
+    }
+    aMs /= steps;
+    bMs /= steps;
+}
+
+// Falling and piling up: the first three seconds after the drop, then the settled pile.
+void BM_PileEngineVsBareBullet(benchmark::State& state) {
+    Log::setEchoToStderr(false);
+    int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        EnginePile engine(n);
+        BarePile bare(n);
+        double e = 0, b = 0;
+        interleaved(engine, bare, 150, e, b);
+        state.counters["falling_engine_ms"] = e;
+        state.counters["falling_bare_ms"] = b;
+        state.counters["falling_ratio"] = e / b;
+        // Until ten seconds of game time since the drop.
+        interleaved(engine, bare, 350, e, b);
+        state.counters["awake_after_10s"] = engine.physics->awakeBodyCount();
+        interleaved(engine, bare, 100, e, b);
+        state.counters["settled_engine_ms"] = e;
+        state.counters["settled_bare_ms"] = b;
+        state.counters["settled_ratio"] = e / b;
+    }
+}
+BENCHMARK(BM_PileEngineVsBareBullet)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Iterations(1)->Unit(benchmark::kSecond);
+
+EnginePile& settledPile() {
+    static EnginePile* pile = [] {
+        Log::setEchoToStderr(false);
+        auto* p = new EnginePile(2000);
+        for (int i = 0; i < 500; ++i) p->step();
+        return p;
+    }();
+    return *pile;
+}
+
+void BM_RayPickSettledPile2000(benchmark::State& state) {
+    EnginePile& pile = settledPile();
+    int i = 0;
+    for (auto _ : state) {
+        Ray ray{{(i % 20) * 1.1f, 30, (i / 20 % 20) * 1.1f}, {0.1f, -1, 0.05f}};
+        RaycastHit hit;
+        benchmark::DoNotOptimize(Physics::raycast(*pile.world, Ray{ray.origin, ray.direction.normalized()}, 100, hit));
+        ++i;
+    }
+}
+BENCHMARK(BM_RayPickSettledPile2000)->Unit(benchmark::kMicrosecond);
+
+void BM_OverlapSphereR5SettledPile2000(benchmark::State& state) {
+    EnginePile& pile = settledPile();
+    int i = 0;
+    size_t found = 0;
+    for (auto _ : state) {
+        auto hits = Physics::overlapSphere(*pile.world, {5.0f + (i % 10), 1.0f, 5.0f + (i / 10 % 10)}, 5.0f);
+        found = hits.size();
+        benchmark::DoNotOptimize(found);
+        ++i;
+    }
+    state.counters["colliders_found"] = static_cast<double>(found);
+}
+BENCHMARK(BM_OverlapSphereR5SettledPile2000)->Unit(benchmark::kMicrosecond);
+
+// An 11-capsule ragdoll joined by hinges and cone-twists, like Bullet's own benchmark doll.
+Entity* makeRagdoll(World& w, Vector3 at) {
+    Entity* root = w.createEntity("Ragdoll");
+    root->transform().setPosition(at);
+    struct Part {
+        const char* name;
+        Vector3 pos;
+        float radius, height;
+        int parent;
+        bool hinge;
+    };
+    const Part parts[] = {{"Pelvis", {0, 1.0f, 0}, 0.15f, 0.5f, -1, false},
+                          {"Spine", {0, 1.4f, 0}, 0.15f, 0.5f, 0, false},
+                          {"Head", {0, 1.8f, 0}, 0.1f, 0.3f, 1, false},
+                          {"LeftUpperLeg", {-0.18f, 0.65f, 0}, 0.07f, 0.6f, 0, false},
+                          {"LeftLowerLeg", {-0.18f, 0.2f, 0}, 0.05f, 0.5f, 3, true},
+                          {"RightUpperLeg", {0.18f, 0.65f, 0}, 0.07f, 0.6f, 0, false},
+                          {"RightLowerLeg", {0.18f, 0.2f, 0}, 0.05f, 0.5f, 5, true},
+                          {"LeftUpperArm", {-0.35f, 1.45f, 0}, 0.05f, 0.4f, 1, false},
+                          {"LeftLowerArm", {-0.7f, 1.45f, 0}, 0.04f, 0.35f, 7, true},
+                          {"RightUpperArm", {0.35f, 1.45f, 0}, 0.05f, 0.4f, 1, false},
+                          {"RightLowerArm", {0.7f, 1.45f, 0}, 0.04f, 0.35f, 9, true}};
+    std::vector<RigidBody*> bodies;
+    for (const Part& p : parts) {
+        Entity* e = w.createEntity(p.name, root);
+        e->transform().setLocalPosition(p.pos);
+        auto* rb = e->addComponent<RigidBody>();
+        auto* c = e->addComponent<CapsuleCollider>();
+        c->setRadius(p.radius);
+        c->setHeight(p.height);
+        if (p.parent >= 0) {
+            Joint* j = p.hinge ? static_cast<Joint*>(e->addComponent<HingeJoint>())
+                               : static_cast<Joint*>(e->addComponent<ConeTwistJoint>());
+            j->setConnectedBody(bodies[p.parent]);
+        }
+        bodies.push_back(rb);
+    }
+    return root;
+}
+
+void BM_RagdollDespawnAt4000(benchmark::State& state) {
+    Log::setEchoToStderr(false);
+    EnginePile pile(4000);
+    for (int i = 0; i < 100; ++i) pile.step();
+    std::vector<Entity*> dolls;
+    for (int i = 0; i < 16; ++i) dolls.push_back(makeRagdoll(*pile.world, {-10.0f - i * 2.0f, 0, -5}));
+    for (int i = 0; i < 10; ++i) pile.step();
+    size_t next = 0;
+    for (auto _ : state) {
+        if (next == dolls.size()) {
+            state.SkipWithError("out of ragdolls");
+            break;
+        }
+        pile.world->destroy(dolls[next++]);
+        // A frame with no fixed step: the destroy and the batched removal at its end.
+        pile.world->frame(0.0f);
+    }
+    state.counters["bodies_left"] = pile.physics->bodyCount();
+}
+BENCHMARK(BM_RagdollDespawnAt4000)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace sb
+
+BENCHMARK_MAIN();
