@@ -6,6 +6,7 @@
 #include "session/check_scenes.h"
 #include "session/options.h"
 #include "session/session.h"
+#include "window/window_loop.h"
 
 int main(int argc, char** argv) {
     using namespace sb;
@@ -32,8 +33,7 @@ int main(int argc, char** argv) {
         std::printf("checked scenes and templates: %zu error(s)\n", errors.size());
         return errors.empty() ? 0 : 1;
     }
-    if (!options.headless) {
-        Log::info("this build has no window yet: running the game headless");
-    }
+    registerWindowSteps();
+    if (!options.headless) return runWindow(options);
     return runHeadless(options);
 }

@@ -1,0 +1,207 @@
+#include "window/window_loop.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/render/gl/gl_backend.h"
+#include "platform/render/renderer.h"
+#include "platform/render/window.h"
+#include "platform/scene/world.h"
+#include "session/dump.h"
+#include "session/script_runner.h"
+#include "session/session.h"
+
+namespace sb {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Owns SDL, the window and the GL context; the world must be gone before it is.
+struct SdlWindow {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    ~SdlWindow() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+};
+
+bool openWindow(SdlWindow& w, const RunOptions& options) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr,
+                     "sandbox: cannot open a window: %s\n"
+                     "There seems to be no display. Run with --headless, or under xvfb-run for "
+                     "screenshots.\n",
+                     SDL_GetError());
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    w.window = SDL_CreateWindow(
+        "Sandbox", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height,
+        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!w.window) {
+        std::fprintf(stderr,
+                     "sandbox: cannot create the window: %s\nRun with --headless instead.\n",
+                     SDL_GetError());
+        return false;
+    }
+    w.context = SDL_GL_CreateContext(w.window);
+    if (!w.context) {
+        std::fprintf(stderr, "sandbox: no OpenGL 3.3 context: %s\nRun with --headless instead.\n",
+                     SDL_GetError());
+        return false;
+    }
+    // Screenshot runs go as fast as they can; interactive ones wait for the display.
+    SDL_GL_SetSwapInterval(options.screenshot.empty() ? 1 : 0);
+    return true;
+}
+
+// Polls SDL: hands every event to the window's listeners; false once the window is closed.
+bool pumpEvents(SDL_Window* window, World& world, Renderer& renderer) {
+    bool open = true;
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        Window::dispatch(&ev);
+        if (ev.type == SDL_QUIT) open = false;
+        if (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_F3 && !ev.key.repeat)
+            renderer.toggleDebugOverlay();
+        if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            int w = 0, h = 0;
+            SDL_GL_GetDrawableSize(window, &w, &h);
+            world.setScreenSize(w, h);
+        }
+    }
+    return open;
+}
+
+bool loadScript(World& world, const RunOptions& options, ScriptRunner*& script) {
+    script = nullptr;
+    if (options.script.empty()) return true;
+    std::ifstream in(options.script);
+    if (!in) {
+        Log::error("cannot open script " + options.script);
+        return false;
+    }
+    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    if (doc.is_discarded()) {
+        Log::error(options.script + ": not valid JSON");
+        return false;
+    }
+    script = &world.addModule<ScriptRunner>();
+    std::string error;
+    if (!script->load(doc, error)) {
+        Log::error(options.script + ": " + error);
+        return false;
+    }
+    return true;
+}
+
+int runWorld(SdlWindow& win, const RunOptions& options) {
+    Random::seed(options.seed);
+    WorldOptions wo;
+    if (!options.assets.empty()) wo.assetRoot = options.assets;
+    SDL_GL_GetDrawableSize(win.window, &wo.screenWidth, &wo.screenHeight);
+    World world(wo);
+
+    ScriptRunner* script = nullptr;
+    if (!loadScript(world, options, script)) return 2;
+    installModules(world, options, false);
+    Renderer* renderer = world.module<Renderer>();
+    std::string error;
+    auto backend = makeGlBackend(world.assetRoot().string(), error);
+    if (!renderer || !backend) {
+        Log::error("the renderer cannot start: " + error);
+        return 1;
+    }
+    renderer->setBackend(std::move(backend));
+    if (!loadStartScene(world, options, error)) {
+        Log::error(error);
+        return 1;
+    }
+
+    // A screenshot run steps fixed frames, as headless runs do, so the picture is the same
+    // every time; otherwise frames take the real time between them.
+    const bool fixedFrames = !options.screenshot.empty();
+    const double seconds = options.seconds.value_or(fixedFrames ? 1.0f : -1.0f);
+    double simulated = 0.0;
+    bool screenshotOk = true;
+    auto last = Clock::now();
+    auto begin = last;
+    for (;;) {
+        if (!pumpEvents(win.window, world, *renderer)) break;
+        auto now = Clock::now();
+        float real = std::chrono::duration<float>(now - last).count();
+        last = now;
+        float dt = fixedFrames ? kHeadlessFrameTime : real;
+        bool lastFrame = false;
+        if (seconds >= 0.0) {
+            double elapsed =
+                fixedFrames ? simulated : std::chrono::duration<double>(now - begin).count();
+            lastFrame = elapsed + dt * 0.5 >= seconds;
+        }
+        if (lastFrame && fixedFrames)
+            renderer->requestScreenshot(options.screenshot, [&](bool ok, const std::string& why) {
+                screenshotOk = ok;
+                if (ok)
+                    Log::info("screenshot written to " + options.screenshot);
+                else
+                    Log::error("screenshot: " + why);
+            });
+        auto frameBegin = Clock::now();
+        world.frame(dt);
+        DebugStats::addTime("frame",
+                            std::chrono::duration<double>(Clock::now() - frameBegin).count());
+        simulated += dt;
+        SDL_GL_SwapWindow(win.window);
+        if (lastFrame) break;
+        if (script && (script->finished() || script->failed())) break;
+    }
+    if (!options.dump.empty()) {
+        std::ofstream out(options.dump);
+        out << dumpWorld(world).dump(2) << "\n";
+    }
+    if (!screenshotOk) return 1;
+    if (script && script->failed()) return 1;
+    return 0;
+}
+
+}  // namespace
+
+void registerWindowSteps() {
+    ScriptRunner::registerStep(
+        "screenshot", [](World& world, const nlohmann::json& step) -> StepResult {
+            if (!step.contains("file") || !step["file"].is_string() ||
+                step["file"].get<std::string>().empty())
+                return StepResult::fail("the step needs \"file\": where to write the PNG");
+            Renderer* r = world.module<Renderer>();
+            if (!r || !r->hasBackend())
+                return StepResult::fail("screenshots need the window: run without --headless");
+            std::string file = step["file"].get<std::string>();
+            r->requestScreenshot(file, [file](bool ok, const std::string& why) {
+                if (ok)
+                    Log::info("screenshot written to " + file);
+                else
+                    Log::error("screenshot: " + why);
+            });
+            return {};
+        });
+}
+
+int runWindow(const RunOptions& options) {
+    SdlWindow win;
+    if (!openWindow(win, options)) return 3;
+    return runWorld(win, options);
+}
+
+}  // namespace sb
