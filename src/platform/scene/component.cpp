@@ -18,6 +18,10 @@ Scene& Component::scene() const {
     return entity_->scene();
 }
 
+Component* Component::firstOnEntity(bool (*matches)(Component*)) const {
+    return entity_ ? findComponentOfType(entity_, matches) : nullptr;
+}
+
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;

@@ -37,8 +37,11 @@ public:
     bool isActiveAndEnabled() const { return enabledState_; }
     bool isDestroyed() const { return destroyMarked_; }
 
+    // The first live component of type T on this component's entity.
     template <class T>
-    T* getComponent() const;
+    T* getComponent() const {
+        return dynamic_cast<T*>(firstOnEntity([](Component* c) { return dynamic_cast<T*>(c) != nullptr; }));
+    }
 
     // Runs a timed routine owned by this component: it runs up to its first wait now and
     // dies with the component (or when its entity is switched off).
@@ -65,6 +68,8 @@ public:
     virtual void dumpState(nlohmann::json& out) const { (void)out; }
 
 private:
+    Component* firstOnEntity(bool (*matches)(Component*)) const;
+
     friend class Entity;
     friend class World;
     friend class Scene;

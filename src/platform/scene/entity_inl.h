@@ -61,9 +61,4 @@ void Entity::forEachInTree(F&& f) {
         children_[i]->forEachInTree(f);
 }
 
-template <class T>
-T* Component::getComponent() const {
-    return entity_->getComponent<T>();
-}
-
 }  // namespace sb
