@@ -1,0 +1,177 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/scene/world_module.h"
+
+namespace sb {
+
+// Keys and buttons the game reads. Back is the phone's back button.
+enum class Key {
+    Escape,
+    Back,
+    R,
+    Space,
+    W,
+    A,
+    S,
+    D,
+    Up,
+    Down,
+    Left,
+    Right,
+    LeftShift,
+    LeftControl,
+    MouseLeft,
+    MouseRight,
+    MouseMiddle,
+    Count
+};
+
+// Parses "LeftShift", "Escape", "MouseRight", ... ; false for an unknown name.
+bool keyFromName(std::string_view name, Key& out);
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    Vector2 position;
+    Vector2 deltaPosition;
+    TouchPhase phase = TouchPhase::Began;
+};
+
+// A pointer going down, moving or coming up this frame, in screen pixels (origin lower
+// left). The mouse is pointer -1; touches use their finger id.
+struct PointerEvent {
+    enum class Kind { Down, Move, Up };
+    Kind kind = Kind::Down;
+    int pointerId = 0;
+    Vector2 position;
+};
+
+constexpr int kMousePointerId = -1;
+
+// The input module: named actions, axes, keys, touches and the primary pointer, built
+// once per frame (frame step 1) from the raw events that a backend (SDL or a script)
+// queued since the previous frame. Press and release within one frame both count.
+class Input : public WorldModule {
+public:
+    Input() = default;
+    ~Input() override;
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+
+    // Windowed runs: takes every SDL event the window loop polls and applies cursor lock
+    // and visibility to the window. False when this build has no SDL.
+    bool connectToWindow();
+
+    // --- raw events, from a backend ---
+    void keyEvent(Key key, bool down);
+    void mouseMoved(Vector2 position);
+    void mouseButton(Key button, bool down, Vector2 position);
+    // Relative mouse motion in pixels (y up); feeds "Mouse X" and "Mouse Y".
+    void mouseDelta(Vector2 delta);
+    void touchDown(int fingerId, Vector2 position);
+    void touchMoved(int fingerId, Vector2 position);
+    void touchUp(int fingerId, Vector2 position);
+
+    // --- scripted input (headless runs and tests) ---
+    // A tap: a touch that goes down this frame and up the next, through the same path.
+    void scriptTap(Vector2 position);
+    // A touch from `from` to `to`, moving linearly over `seconds` of real time.
+    void scriptDrag(Vector2 from, Vector2 to, float seconds);
+    // Holds a named axis at `value` for `seconds` of real time, over whatever the keys say.
+    void scriptHoldAxis(const std::string& axis, float value, float seconds);
+
+    // --- queries ---
+    bool getKey(Key k) const { return held_[idx(k)]; }
+    bool getKeyDown(Key k) const { return down_[idx(k)]; }
+    bool getKeyUp(Key k) const { return up_[idx(k)]; }
+    // "Fire1", "Cancel", "Restart", "Jump"; false for an unknown name.
+    bool getButton(std::string_view action) const;
+    bool getButtonDown(std::string_view action) const;
+    bool getButtonUp(std::string_view action) const;
+    // "Horizontal", "Vertical" in [-1, 1]; "Mouse X", "Mouse Y" as mouse motion this frame.
+    float getAxis(std::string_view axis) const;
+
+    // The primary pointer: the mouse, or the first touch while a finger is down.
+    Vector2 mousePosition() const { return pointer_; }
+    const std::vector<Touch>& touches() const { return touches_; }
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+    // Pointer downs, moves and ups of this frame, in the order they happened.
+    const std::vector<PointerEvent>& pointerEvents() const { return events_; }
+    // Where a pointer is now: the mouse or the touch with that finger id. False if gone.
+    bool pointerPosition(int pointerId, Vector2& out) const;
+
+    bool cursorLocked() const { return cursorLocked_; }
+    void setCursorLocked(bool locked) { cursorLocked_ = locked; }
+    bool cursorVisible() const { return cursorVisible_; }
+    void setCursorVisible(bool visible) { cursorVisible_ = visible; }
+
+    void processInput(World& world) override;
+
+    // SDL backend (input/sdl): translates one SDL_Event, passed as a pointer to it.
+    // connectToWindow() feeds it from the window loop; anything holding SDL events may too.
+    void handleSdlEvent(const void* sdlEvent);
+    // Applies cursor lock and visibility to the SDL window (each frame once connected).
+    void applySdlCursor() const;
+
+private:
+    static constexpr size_t kKeys = static_cast<size_t>(Key::Count);
+    static size_t idx(Key k) { return static_cast<size_t>(k); }
+
+    struct Raw {
+        enum class Kind { Key, MouseMove, MouseDelta, TouchDown, TouchMove, TouchUp };
+        Kind kind;
+        Key key = Key::Escape;
+        bool down = false;
+        int finger = 0;
+        Vector2 pos;
+    };
+    struct Drag {
+        int finger;
+        Vector2 from, to;
+        float seconds;
+        float elapsed = 0.0f;
+        bool started = false;
+    };
+    struct AxisHold {
+        std::string axis;
+        float value;
+        float remaining;
+    };
+
+    void apply(const Raw& r);
+    void runScripts(float dt);
+    int freeFinger() const;
+    float keyAxis(Key negative, Key negative2, Key positive, Key positive2) const;
+
+    std::vector<Raw> queue_;
+    std::array<bool, kKeys> held_{}, down_{}, up_{};
+    std::vector<Touch> touches_;
+    std::vector<int> endedFingers_;
+    std::vector<PointerEvent> events_;
+    Vector2 pointer_;
+    Vector2 mouse_;
+    Vector2 mouseMotion_, frameMotion_;
+    bool primaryTouchDown_ = false, primaryTouchUp_ = false;
+    bool cursorLocked_ = false, cursorVisible_ = true;
+    int screenWidth_ = 0, screenHeight_ = 0;
+    int windowListener_ = -1;
+
+    std::vector<int> pendingTapUps_;  // scripted taps made since the last frame
+    std::vector<int> tapUpsDue_;      // scripted taps to lift in this frame
+    // SDL's finger ids are large numbers; touches get small ids, the lowest one free.
+    std::vector<std::pair<long long, int>> sdlFingers_;
+    std::vector<Drag> drags_;
+    std::vector<AxisHold> holds_;
+};
+
+// Adds the input module to a world; windowed runs connect it to the window's events.
+void installInput(World& world, bool headless);
+
+}  // namespace sb

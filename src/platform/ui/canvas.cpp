@@ -1,0 +1,63 @@
+#include "platform/ui/canvas.h"
+
+#include <cmath>
+
+#include "platform/scene/entity.h"
+
+namespace sb {
+
+void Canvas::reflect(TypeBuilder<Canvas>& t) {
+    t.field("referenceResolution", &Canvas::referenceResolution)
+        .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .field("sortingOrder", &Canvas::sortingOrder);
+}
+
+float Canvas::scaleFactor(float screenWidth, float screenHeight) const {
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screenWidth <= 0 ||
+        screenHeight <= 0)
+        return 1.0f;
+    float logW = std::log2(screenWidth / referenceResolution.x);
+    float logH = std::log2(screenHeight / referenceResolution.y);
+    return std::exp2(logW + (logH - logW) * clamp01(matchWidthOrHeight));
+}
+
+void RectTransform::reflect(TypeBuilder<RectTransform>& t) {
+    t.field("anchorMin", &RectTransform::anchorMin)
+        .field("anchorMax", &RectTransform::anchorMax)
+        .field("pivot", &RectTransform::pivot)
+        .field("sizeDelta", &RectTransform::sizeDelta)
+        .field("anchoredPosition", &RectTransform::anchoredPosition);
+}
+
+Rect RectTransform::place(const Rect& parent, float scale) const {
+    float minX = parent.x + parent.width * anchorMin.x;
+    float minY = parent.y + parent.height * anchorMin.y;
+    float maxX = parent.x + parent.width * anchorMax.x;
+    float maxY = parent.y + parent.height * anchorMax.y;
+    float w = (maxX - minX) + sizeDelta.x * scale;
+    float h = (maxY - minY) + sizeDelta.y * scale;
+    float pivotX = minX + (maxX - minX) * pivot.x + anchoredPosition.x * scale;
+    float pivotY = minY + (maxY - minY) * pivot.y + anchoredPosition.y * scale;
+    return {pivotX - w * pivot.x, pivotY - h * pivot.y, w, h};
+}
+
+bool uiScreenRect(const Entity& e, float screenWidth, float screenHeight, Rect& out, float* scale) {
+    // The outermost canvas covers the screen; a canvas inside another is placed like any
+    // element.
+    const Canvas* canvas = e.getComponent<Canvas>();
+    if (canvas && (!e.parent() || !e.parent()->getComponentInParent<Canvas>())) {
+        out = {0, 0, screenWidth, screenHeight};
+        if (scale) *scale = canvas->scaleFactor(screenWidth, screenHeight);
+        return true;
+    }
+    if (!e.parent()) return false;
+    float s = 1.0f;
+    Rect parent;
+    if (!uiScreenRect(*e.parent(), screenWidth, screenHeight, parent, &s)) return false;
+    const RectTransform* rt = e.getComponent<RectTransform>();
+    out = rt ? rt->place(parent, s) : parent;
+    if (scale) *scale = s;
+    return true;
+}
+
+}  // namespace sb

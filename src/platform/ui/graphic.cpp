@@ -1,0 +1,45 @@
+#include "platform/ui/graphic.h"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+
+namespace sb {
+
+void Image::reflect(TypeBuilder<Image>& t) {
+    t.field<Color>("color", &Image::color)
+        .field<bool>("raycastTarget", &Image::raycastTarget)
+        .field("sprite", &Image::sprite);
+}
+
+void Text::reflect(TypeBuilder<Text>& t) {
+    t.field<Color>("color", &Text::color)
+        .field<bool>("raycastTarget", &Text::raycastTarget)
+        .field("text", &Text::text)
+        .field("fontSize", &Text::fontSize)
+        .field("alignment", &Text::alignment)
+        .field("wrap", &Text::wrap)
+        .operation("setText", &Text::setText);
+}
+
+void registerSpriteLoader() {
+    AssetCache::registerLoader<Sprite>([](AssetCache& cache, const std::string& path,
+                                          std::string& error) -> std::shared_ptr<const void> {
+        int w = 0, h = 0, channels = 0;
+        stbi_uc* pixels = stbi_load(cache.fullPath(path).c_str(), &w, &h, &channels, 4);
+        if (!pixels) {
+            error = "sprite " + path + ": " + stbi_failure_reason();
+            return nullptr;
+        }
+        auto sprite = std::make_shared<Sprite>();
+        sprite->path = path;
+        sprite->width = w;
+        sprite->height = h;
+        sprite->rgba.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
+        stbi_image_free(pixels);
+        return sprite;
+    });
+}
+
+}  // namespace sb

@@ -1,0 +1,28 @@
+#include "platform/ui/ui_types.h"
+
+#include "platform/scene/world.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/joystick.h"
+
+namespace sb {
+
+void registerUiTypes() {
+    auto& r = TypeRegistry::instance();
+    r.add<Canvas>("Canvas");
+    r.add<RectTransform>("RectTransform");
+    r.add<Image>("Image");
+    r.add<Text>("Text");
+    r.add<Button>("Button");
+    r.add<EventSystem>("EventSystem");
+    r.add<Joystick>("Joystick");
+    registerSpriteLoader();
+}
+
+void installUi(World& world) {
+    world.addModule<UiModule>();
+}
+
+}  // namespace sb
