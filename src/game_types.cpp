@@ -4,6 +4,7 @@
 #include "platform/audio/audio_types.h"
 #include "platform/physics/physics_types.h"
 #include "platform/render/render_types.h"
+#include "platform/ui/ui_types.h"
 
 namespace sb {
 
@@ -14,6 +15,7 @@ void registerAllComponentTypes() {
     registerRenderTypes();
     registerPhysicsTypes();
     registerAudioTypes();
+    registerUiTypes();
     registerAnimationTypes();
 }
 

@@ -3,14 +3,18 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/app/application.h"
 #include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/data/scene_list.h"
+#include "platform/input/input.h"
+#include "platform/input/input_script.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/overlay.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/world.h"
+#include "platform/ui/ui_types.h"
 #include "session/dump.h"
 #include "session/script_runner.h"
 
@@ -19,6 +23,15 @@ namespace sb {
 void installModules(World& world, const RunOptions& options, bool headless) {
     (void)options;
     (void)headless;
+    // Input first: the UI reads its pointer events in the same frame step.
+    installInput(world, headless);
+    installUi(world);
+    installApplication(world, options.lang);
+    for (const auto& [name, run] : inputScriptSteps())
+        ScriptRunner::registerStep(name, [run](World& w, const nlohmann::json& step) {
+            std::string error = run(w, step);
+            return error.empty() ? StepResult{} : StepResult::fail(error);
+        });
     world.addModule<PhysicsWorld>();
     world.addModule<Overlay>();
     // Headless worlds keep it without a backend: components register, nothing is drawn.
