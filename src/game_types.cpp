@@ -1,10 +1,12 @@
 #include "game_types.h"
 
+#include "game/game_types.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_types.h"
 #include "platform/physics/physics_types.h"
 #include "platform/render/render_types.h"
 #include "platform/ui/ui_types.h"
+#include "ui/menu_types.h"
 
 namespace sb {
 
@@ -17,6 +19,8 @@ void registerAllComponentTypes() {
     registerAudioTypes();
     registerUiTypes();
     registerAnimationTypes();
+    registerGameTypes();
+    registerMenuTypes();
 }
 
 }  // namespace sb

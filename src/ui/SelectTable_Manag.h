@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/reflect/type_registry.h"
+
+namespace sb {
+
+// Marks the selection table's root in the scene; it has no fields and no behaviour.
+class SelectTable_Manag : public Component {};
+
+}  // namespace sb

@@ -1,0 +1,30 @@
+#include "ui/menu_types.h"
+
+#include "ui/Button_menu_activation.h"
+#include "ui/ItemsList_next.h"
+#include "ui/SelectTable_Manag.h"
+#include "ui/component_Tip.h"
+#include "ui/local_scSettings.h"
+#include "ui/ui_GameMode_switch.h"
+#include "ui/ui_Items_lister.h"
+#include "ui/ui_category_lister.h"
+#include "ui/ui_gamemode_hideable.h"
+#include "ui/ui_spawn_menu.h"
+
+namespace sb {
+
+void registerMenuTypes() {
+    auto& r = TypeRegistry::instance();
+    r.add<ui_GameMode_switch>("ui_GameMode_switch");
+    r.add<ui_gamemode_hideable>("ui_gamemode_hideable");
+    r.add<ui_spawn_menu>("ui_spawn_menu");
+    r.add<ui_category_lister>("ui_category_lister");
+    r.add<ui_Items_lister>("ui_Items_lister");
+    r.add<local_scSettings>("local_scSettings");
+    r.add<Button_menu_activation>("Button_menu_activation");
+    r.add<ItemsList_next>("ItemsList_next");
+    r.add<component_Tip>("component_Tip");
+    r.add<SelectTable_Manag>("SelectTable_Manag");
+}
+
+}  // namespace sb

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace sb {
+
+// Registers the spawn menu's components.
+void registerMenuTypes();
+
+}  // namespace sb

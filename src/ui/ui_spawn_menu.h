@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/reflect/type_registry.h"
+#include "platform/scene/ref.h"
+
+namespace sb {
+
+class Entity;
+
+// Shows or hides the spawn menu's body.
+class ui_spawn_menu : public Component {
+public:
+    Ref<Entity> hideable;
+
+    static void reflect(TypeBuilder<ui_spawn_menu>& t);
+    void hide();
+};
+
+}  // namespace sb
