@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 #include "platform/core/log.h"
@@ -40,6 +41,17 @@ bool openWindow(SdlWindow& w, const RunOptions& options) {
                      "There seems to be no display. Run with --headless, or under xvfb-run for "
                      "screenshots.\n",
                      SDL_GetError());
+        return false;
+    }
+    // Without a display SDL falls back to its offscreen driver by itself; only take that
+    // when it was asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    bool fallback =
+        driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (fallback && !SDL_getenv("SDL_VIDEODRIVER")) {
+        std::fprintf(stderr,
+                     "sandbox: there is no display to open a window on.\n"
+                     "Run with --headless, or under xvfb-run for screenshots.\n");
         return false;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
