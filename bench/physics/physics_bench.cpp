@@ -34,7 +34,9 @@ std::vector<Spot> pileLayout(int n) {
     for (int i = 0; i < n; ++i) {
         int layer = i / (side * side), cell = i % (side * side);
         float jitter = ((i * 37) % 11) * 0.01f;
-        out.push_back({i % 3, {(cell % side) * 1.1f + jitter, 1.0f + layer * 1.4f, (cell / side) * 1.1f - jitter}});
+        out.push_back(
+            {i % 3,
+             {(cell % side) * 1.1f + jitter, 1.0f + layer * 1.4f, (cell / side) * 1.1f - jitter}});
     }
     return out;
 }
@@ -55,8 +57,10 @@ struct EnginePile {
             Entity* e = world->createEntity("Body");
             e->transform().setPosition(s.pos);
             e->addComponent<RigidBody>();
-            if (s.kind == 0) e->addComponent<BoxCollider>()->setSize({0.8f, 0.8f, 0.8f});
-            else if (s.kind == 1) e->addComponent<SphereCollider>()->setRadius(0.4f);
+            if (s.kind == 0)
+                e->addComponent<BoxCollider>()->setSize({0.8f, 0.8f, 0.8f});
+            else if (s.kind == 1)
+                e->addComponent<SphereCollider>()->setRadius(0.4f);
             else {
                 auto* c = e->addComponent<CapsuleCollider>();
                 c->setRadius(0.3f);
@@ -94,17 +98,19 @@ struct BarePile {
         shapes.emplace_back(capsule);
         btCollisionShape* kinds[] = {box, sphere, capsule};
         float ccd[] = {0.4f, 0.4f, 0.3f};
-        for (const Spot& s : pileLayout(n)) add(kinds[s.kind], 1, bt(s.pos), ccd[s.kind]);
+        for (const Spot& s : pileLayout(n))
+            add(kinds[s.kind], 1, bt(s.pos), ccd[s.kind]);
     }
     static btVector3 bt(Vector3 v) { return {v.x, v.y, v.z}; }
     void add(btCollisionShape* shape, float mass, btVector3 pos, float extent) {
         btVector3 inertia(0, 0, 0);
         if (mass > 0) shape->calculateLocalInertia(mass, inertia);
-        motions.push_back(std::make_unique<btDefaultMotionState>(btTransform(btQuaternion::getIdentity(), pos)));
+        motions.push_back(
+            std::make_unique<btDefaultMotionState>(btTransform(btQuaternion::getIdentity(), pos)));
         btRigidBody::btRigidBodyConstructionInfo info(mass, motions.back().get(), shape, inertia);
         info.m_friction = 0.6f;
-        info.m_rollingFriction = 0.1f;
-        info.m_spinningFriction = 0.1f;
+        info.m_rollingFriction = 0.2f;
+        info.m_spinningFriction = 0.2f;
         bodies.push_back(std::make_unique<btRigidBody>(info));
         btRigidBody* b = bodies.back().get();
         if (mass > 0) {
@@ -154,13 +160,21 @@ void BM_PileEngineVsBareBullet(benchmark::State& state) {
         state.counters["settled_ratio"] = e / b;
     }
 }
-BENCHMARK(BM_PileEngineVsBareBullet)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_PileEngineVsBareBullet)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 EnginePile& settledPile() {
     static EnginePile* pile = [] {
         Log::setEchoToStderr(false);
         auto* p = new EnginePile(2000);
-        for (int i = 0; i < 500; ++i) p->step();
+        for (int i = 0; i < 500; ++i)
+            p->step();
         return p;
     }();
     return *pile;
@@ -172,7 +186,8 @@ void BM_RayPickSettledPile2000(benchmark::State& state) {
     for (auto _ : state) {
         Ray ray{{(i % 20) * 1.1f, 30, (i / 20 % 20) * 1.1f}, {0.1f, -1, 0.05f}};
         RaycastHit hit;
-        benchmark::DoNotOptimize(Physics::raycast(*pile.world, Ray{ray.origin, ray.direction.normalized()}, 100, hit));
+        benchmark::DoNotOptimize(
+            Physics::raycast(*pile.world, Ray{ray.origin, ray.direction.normalized()}, 100, hit));
         ++i;
     }
 }
@@ -183,7 +198,8 @@ void BM_OverlapSphereR5SettledPile2000(benchmark::State& state) {
     int i = 0;
     size_t found = 0;
     for (auto _ : state) {
-        auto hits = Physics::overlapSphere(*pile.world, {5.0f + (i % 10), 1.0f, 5.0f + (i / 10 % 10)}, 5.0f);
+        auto hits = Physics::overlapSphere(*pile.world,
+                                           {5.0f + (i % 10), 1.0f, 5.0f + (i / 10 % 10)}, 5.0f);
         found = hits.size();
         benchmark::DoNotOptimize(found);
         ++i;
@@ -235,10 +251,13 @@ Entity* makeRagdoll(World& w, Vector3 at) {
 void BM_RagdollDespawnAt4000(benchmark::State& state) {
     Log::setEchoToStderr(false);
     EnginePile pile(4000);
-    for (int i = 0; i < 100; ++i) pile.step();
+    for (int i = 0; i < 100; ++i)
+        pile.step();
     std::vector<Entity*> dolls;
-    for (int i = 0; i < 16; ++i) dolls.push_back(makeRagdoll(*pile.world, {-10.0f - i * 2.0f, 0, -5}));
-    for (int i = 0; i < 10; ++i) pile.step();
+    for (int i = 0; i < 16; ++i)
+        dolls.push_back(makeRagdoll(*pile.world, {-10.0f - i * 2.0f, 0, -5}));
+    for (int i = 0; i < 10; ++i)
+        pile.step();
     size_t next = 0;
     for (auto _ : state) {
         if (next == dolls.size()) {

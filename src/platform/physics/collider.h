@@ -52,7 +52,7 @@ private:
     float friction_ = 0.6f;
     float bounciness_ = 0.0f;
     // Without it piles of round things roll forever and never sleep.
-    float rollingFriction_ = 0.1f;
+    float rollingFriction_ = 0.2f;
 
     PhysicsCollider* shape_ = nullptr;
 };

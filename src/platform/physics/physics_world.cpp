@@ -4,6 +4,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
 #include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 #include <BulletDynamics/ConstraintSolver/btFixedConstraint.h>
 #include <btBulletCollisionCommon.h>
@@ -429,8 +430,9 @@ struct PhysicsWorld::Impl {
                 }
                 hull->recalcLocalAabb();
                 Vector3 ext = hi - lo;
+                // Bullet grows a hull by its margin: keep it thin so ramps sit where drawn.
                 hull->setMargin(
-                    std::min(0.04f, 0.1f * std::max(kMinExtent, std::min({ext.x, ext.y, ext.z}))));
+                    std::min(0.01f, 0.1f * std::max(kMinExtent, std::min({ext.x, ext.y, ext.z}))));
                 c.volume = std::max(ext.x, kMinExtent) * std::max(ext.y, kMinExtent) *
                            std::max(ext.z, kMinExtent) * 0.5f;
                 c.shape = std::move(hull);
@@ -469,7 +471,8 @@ struct PhysicsWorld::Impl {
         if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         if (follows) {
             // Moved every step with its body, so Bullet treats it as kinematic.
-            flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+            flags = (flags | btCollisionObject::CF_KINEMATIC_OBJECT) &
+                    ~btCollisionObject::CF_STATIC_OBJECT;
             o.bt->setActivationState(DISABLE_DEACTIVATION);
             o.group = kGroupBodyTrigger;
             o.mask = kMaskBodyTrigger;
@@ -563,6 +566,9 @@ struct PhysicsWorld::Impl {
         btVector3 inertia(0, 0, 0);
         if (mass > 0.0f && shape) shape->calculateLocalInertia(mass, inertia);
         body.setMassProps(mass, inertia);
+        // A zero mass marks the body static; a kinematic one must not read as static.
+        if (kin)
+            body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT);
         body.updateInertiaTensor();
         body.setDamping(dampingFromDrag(rb.drag_), dampingFromDrag(rb.angularDrag_));
         int f = rb.constraints_;
@@ -1316,6 +1322,7 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(const Ray& ray, float maxDistan
     cb.from = bt(ray.origin);
     cb.to = bt(ray.origin + ray.direction.normalized() * dist);
     cb.length = dist;
+    cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     impl_->world.rayTest(cb.from, cb.to, cb);
     std::vector<std::pair<std::pair<float, uint32_t>, RaycastHit>> sorted;
     for (size_t i = 0; i < cb.hits.size(); ++i)
@@ -1340,6 +1347,7 @@ bool PhysicsWorld::raycast(const Ray& ray, float maxDistance, RaycastHit& hit, u
     cb.from = bt(ray.origin);
     cb.to = bt(ray.origin + ray.direction.normalized() * dist);
     cb.length = dist;
+    cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     impl_->world.rayTest(cb.from, cb.to, cb);
     if (cb.hits.empty()) return false;
     size_t best = 0;
@@ -1614,15 +1622,23 @@ void RigidBody::wakeUp() {
 }
 
 void RigidBody::onCloned(const Component& source) {
+    // The copy's backend body comes with its awake(), so the state waits until then.
     auto& src = static_cast<const RigidBody&>(source);
-    if (!body_ || !src.body_) return;
-    body_->com = src.body_->com;
-    body_->comSet = src.body_->comSet;
-    btRigidBody& to = *body_->obj.bt;
-    const btRigidBody& from = *src.body_->obj.bt;
-    to.setLinearVelocity(from.getLinearVelocity());
-    to.setAngularVelocity(from.getAngularVelocity());
-    if (from.getActivationState() == ISLAND_SLEEPING) to.forceActivationState(ACTIVE_TAG);
+    if (!src.body_) return;
+    cloned_ = std::make_unique<ClonedState>();
+    cloned_->velocity = src.velocity();
+    cloned_->angularVelocity = src.angularVelocity();
+    cloned_->centerOfMass = src.body_->com;
+    cloned_->centerOfMassSet = src.body_->comSet;
+}
+
+void RigidBody::applyClonedState() {
+    if (!cloned_ || !body_) return;
+    body_->com = cloned_->centerOfMass;
+    body_->comSet = cloned_->centerOfMassSet;
+    body_->obj.bt->setLinearVelocity(bt(cloned_->velocity));
+    body_->obj.bt->setAngularVelocity(bt(cloned_->angularVelocity));
+    cloned_.reset();
 }
 
 void RigidBody::dumpState(nlohmann::json& out) const {

@@ -81,6 +81,7 @@ void RigidBody::setCollisionDetection(int mode) {
 
 void RigidBody::awake() {
     if (auto* pw = physics()) body_ = pw->createBody(*this);
+    applyClonedState();
 }
 
 void RigidBody::onEnable() {

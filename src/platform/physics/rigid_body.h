@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/physics/collision.h"
 #include "platform/physics/physics_world.h"
 #include "platform/reflect/type_registry.h"
@@ -98,7 +100,14 @@ private:
     int constraints_ = RigidBodyConstraints::None;
     int collisionDetection_ = CollisionDetection::Continuous;
 
+    struct ClonedState {
+        Vector3 velocity, angularVelocity, centerOfMass;
+        bool centerOfMassSet = false;
+    };
+    void applyClonedState();
+
     PhysicsBody* body_ = nullptr;
+    std::unique_ptr<ClonedState> cloned_;
 };
 
 }  // namespace sb

@@ -29,7 +29,8 @@ TEST(PhysicsForces, ModesScaleWithMassAsTheyShould) {
         {ForceMode::Force, 2.0f, 0.1f},           {ForceMode::Acceleration, 50.0f, 0.2f},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(k.mode) << " mass " << k.mass);
+        SCOPED_TRACE(testing::Message()
+                     << "mode " << static_cast<int>(k.mode) << " mass " << k.mass);
         TestWorld tw;
         RigidBody* rb = floatingBody(tw, k.mass);
         rb->addForce({10, 0, 0}, k.mode);
@@ -48,7 +49,8 @@ TEST(PhysicsForces, ExplosionFallsOffLinearlyToZeroAtTheRadius) {
     const Case cases[] = {{0.0f, 100.0f, 100.0f}, {5.0f, 100.0f, 50.0f}, {5.0f, 200.0f, 100.0f},
                           {8.0f, 100.0f, 20.0f},  {10.0f, 100.0f, 0.0f}, {12.0f, 100.0f, 0.0f}};
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << "distance " << k.surfaceDistance << " strength " << k.strength);
+        SCOPED_TRACE(testing::Message()
+                     << "distance " << k.surfaceDistance << " strength " << k.strength);
         TestWorld tw;
         RigidBody* rb = floatingBody(tw, 1.0f);
         // The ball's surface is 0.5 from its centre; the blast is off to the -X side.
@@ -177,26 +179,32 @@ TEST(PhysicsBodies, ClonesCopyBodyStateAndJoints) {
     hinge->setConnectedBody(anchorBody);
     tw.step();
     bobBody->setCenterOfMass({0, 0.1f, 0});
-    bobBody->setVelocity({3, 0, 0});
+    bobBody->setVelocity({0, 0, 3});  // across the hinge axis (X)
 
     Entity* copy = tw->instantiate(*root, {10, 10, 0}, Quaternion::identity());
     Entity* copyBob = copy->findChild("Bob");
     ASSERT_NE(copyBob, nullptr);
     auto* copyBody = copyBob->getComponent<RigidBody>();
-    EXPECT_NEAR(copyBody->velocity().x, 3.0f, 1e-5f);
+    EXPECT_NEAR(copyBody->velocity().z, 3.0f, 1e-5f);
     EXPECT_NEAR(copyBody->centerOfMass().y, 0.1f, 1e-5f);
     EXPECT_TRUE(copy->getComponent<RigidBody>()->isKinematic());
-    EXPECT_EQ(copyBob->getComponent<HingeJoint>()->connectedBody(), copy->getComponent<RigidBody>());
+    EXPECT_EQ(copyBob->getComponent<HingeJoint>()->connectedBody(),
+              copy->getComponent<RigidBody>());
 
-    tw.seconds(3.0f);
+    tw.seconds(0.7f);  // about a quarter swing
     // Both bobs swing on their own pivots: they stay two units from them.
-    EXPECT_NEAR(Vector3::distance(bob->transform().position(), root->transform().position()), 2.0f, 0.05f);
-    EXPECT_NEAR(Vector3::distance(copyBob->transform().position(), copy->transform().position()), 2.0f, 0.05f);
-    EXPECT_GT(std::fabs(copyBob->transform().position().x - 10.0f), 0.1f);
+    EXPECT_NEAR(Vector3::distance(bob->transform().position(), root->transform().position()), 2.0f,
+                0.05f);
+    EXPECT_NEAR(Vector3::distance(copyBob->transform().position(), copy->transform().position()),
+                2.0f, 0.05f);
+    EXPECT_GT(std::fabs(copyBob->transform().position().z), 0.1f);
+    EXPECT_NEAR(copyBob->transform().position().x, 10.0f, 0.01f)
+        << "the hinge keeps it in its plane";
 
     tw->destroy(copy);
     tw.step();
-    EXPECT_NEAR(Vector3::distance(bob->transform().position(), root->transform().position()), 2.0f, 0.05f);
+    EXPECT_NEAR(Vector3::distance(bob->transform().position(), root->transform().position()), 2.0f,
+                0.05f);
 }
 
 TEST(PhysicsBodies, PilesComeToRestAndForcesWakeThem) {
@@ -234,10 +242,13 @@ uint64_t runScene() {
     makeGround(tw);
     for (int i = 0; i < 30; ++i) {
         Vector3 p{(i % 5) * 0.7f, 1.0f + i * 0.9f, (i % 3) * 0.5f};
-        if (i % 3 == 0) makeSphere(tw, "Ball", p);
-        else makeBox(tw, "Crate", p);
+        if (i % 3 == 0)
+            makeSphere(tw, "Ball", p);
+        else
+            makeBox(tw, "Crate", p);
     }
-    for (int i = 0; i < 300; ++i) tw.step();  // 500 fixed steps
+    for (int i = 0; i < 300; ++i)
+        tw.step();  // 500 fixed steps
     return physicsOf(tw).stateHash();
 }
 

@@ -31,7 +31,8 @@ inline Entity* makeGround(TestWorld& tw) {
     return g;
 }
 
-inline Entity* makeBox(TestWorld& tw, const char* name, Vector3 pos, Vector3 size = Vector3::one()) {
+inline Entity* makeBox(TestWorld& tw, const char* name, Vector3 pos,
+                       Vector3 size = Vector3::one()) {
     Entity* e = tw.create(name);
     e->transform().setPosition(pos);
     e->addComponent<RigidBody>();
@@ -47,8 +48,12 @@ inline Entity* makeSphere(TestWorld& tw, const char* name, Vector3 pos, float ra
     return e;
 }
 
-inline PhysicsWorld& physicsOf(TestWorld& tw) { return *PhysicsWorld::of(tw.world()); }
+inline PhysicsWorld& physicsOf(TestWorld& tw) {
+    return *PhysicsWorld::of(tw.world());
+}
 
-inline Ray downRay(Vector3 from) { return {from, Vector3::down()}; }
+inline Ray downRay(Vector3 from) {
+    return {from, Vector3::down()};
+}
 
 }  // namespace sb::test

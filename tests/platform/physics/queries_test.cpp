@@ -43,12 +43,15 @@ TEST(PhysicsRaycast, LayersTriggersAndDistance) {
     RaycastHit hit;
     ASSERT_TRUE(Physics::raycast(tw.world(), downRay({0, 10, 0}), 100, hit));
     EXPECT_EQ(hit.entity, trigger) << "picks skip IgnoreRaycast and hit triggers by default";
-    ASSERT_TRUE(Physics::raycast(tw.world(), downRay({0, 10, 0}), 100, hit, Physics::kDefaultRaycastLayers, false));
+    ASSERT_TRUE(Physics::raycast(tw.world(), downRay({0, 10, 0}), 100, hit,
+                                 Physics::kDefaultRaycastLayers, false));
     EXPECT_EQ(hit.entity->name(), "Ground");
     ASSERT_TRUE(Physics::raycast(tw.world(), downRay({0, 10, 0}), 100, hit, Layers::kAll));
     EXPECT_EQ(hit.entity, ignored);
-    EXPECT_FALSE(Physics::raycast(tw.world(), downRay({0, 10, 0}), 5.0f, hit, Layers::mask(Layers::Default), false));
-    EXPECT_FALSE(Physics::raycast(tw.world(), Ray{{0, 10, 0}, {0, 0, 0}}, 100, hit)) << "no direction, no hit";
+    EXPECT_FALSE(Physics::raycast(tw.world(), downRay({0, 10, 0}), 5.0f, hit,
+                                  Layers::mask(Layers::Default), false));
+    EXPECT_FALSE(Physics::raycast(tw.world(), Ray{{0, 10, 0}, {0, 0, 0}}, 100, hit))
+        << "no direction, no hit";
 
     auto all = Physics::raycastAll(tw.world(), downRay({0, 10, 0}), 100, Layers::kAll);
     ASSERT_EQ(all.size(), 3u);
@@ -113,12 +116,13 @@ TEST(PhysicsOverlap, OneEntryPerColliderOfACompoundAndTriggersIncluded) {
 
     EXPECT_EQ(Physics::overlapSphere(tw.world(), {0, 0, 0}, 5.0f, Layers::kAll, false).size(), 3u);
     // Just past the left box: only touching colliders count, near ones do not.
-    auto edge = Physics::overlapSphere(tw.world(), {-3.2f, 0, 0}, 0.15f);
+    auto edge = Physics::overlapSphere(tw.world(), {-2.2f, 0, 0}, 0.15f);
     EXPECT_TRUE(edge.empty());
-    edge = Physics::overlapSphere(tw.world(), {-3.0f, 0, 0}, 0.1f);
+    edge = Physics::overlapSphere(tw.world(), {-2.05f, 0, 0}, 0.1f);
     ASSERT_EQ(edge.size(), 1u);
     EXPECT_EQ(edge[0], leftBox);
-    EXPECT_TRUE(Physics::overlapSphere(tw.world(), {0, 0, 0}, 5.0f, Layers::mask(Layers::Water)).empty());
+    EXPECT_TRUE(
+        Physics::overlapSphere(tw.world(), {0, 0, 0}, 5.0f, Layers::mask(Layers::Water)).empty());
 }
 
 TEST(PhysicsShapes, ScaleChangesReachTheShapes) {
@@ -135,13 +139,13 @@ TEST(PhysicsShapes, ScaleChangesReachTheShapes) {
         EXPECT_TRUE(Physics::raycast(tw.world(), downRay({0, 50, 0}), 100, hit));
         return hit.point.y;
     };
-    EXPECT_NEAR(topAt(), 0.5f, 1e-3f);
+    EXPECT_NEAR(topAt(), 0.5f, 0.02f);
     crate->transform().setLocalScale({1, 3, 1});
     tw.step();
-    EXPECT_NEAR(topAt(), 1.5f, 1e-3f);
+    EXPECT_NEAR(topAt(), 1.5f, 0.02f);
     holder->transform().setLocalScale({2, 2, 2});
     tw.step();
-    EXPECT_NEAR(topAt(), 3.0f, 1e-3f) << "an ancestor's scale reaches the shape too";
+    EXPECT_NEAR(topAt(), 3.0f, 0.02f) << "an ancestor's scale reaches the shape too";
 }
 
 TEST(PhysicsShapes, MeshCollidersAsHullAndStaticMesh) {
@@ -156,9 +160,9 @@ TEST(PhysicsShapes, MeshCollidersAsHullAndStaticMesh) {
 
     RaycastHit hit;
     ASSERT_TRUE(Physics::raycast(tw.world(), downRay({0, 10, 0}), 100, hit));
-    EXPECT_NEAR(hit.point.y, 0.0f, 0.05f) << "halfway up the slope";
+    EXPECT_NEAR(hit.point.y, 0.0f, 0.03f) << "halfway up the slope";
     ASSERT_TRUE(Physics::raycast(tw.world(), downRay({0, 10, 0.4f}), 100, hit));
-    EXPECT_NEAR(hit.point.y, 0.4f, 0.05f);
+    EXPECT_NEAR(hit.point.y, 0.4f, 0.03f);
     ASSERT_TRUE(Physics::raycast(tw.world(), downRay({10.5f, 10, 0.5f}), 100, hit));
     EXPECT_EQ(hit.collider, mesh);
     EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f);

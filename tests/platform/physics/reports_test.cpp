@@ -77,7 +77,8 @@ TEST(PhysicsReports, TriggerEnterWithAKinematicMover) {
     ASSERT_EQ(moverLog->triggers.size(), 1u);
     EXPECT_EQ(moverLog->triggers[0].get(), zone->getComponent<BoxCollider>());
     EXPECT_TRUE(zoneLog->hits.empty());
-    EXPECT_NEAR(mover->transform().position().x, 11.9f, 1e-4f) << "kinematic bodies follow their entity";
+    EXPECT_NEAR(mover->transform().position().x, 11.9f, 1e-4f)
+        << "kinematic bodies follow their entity";
 }
 
 TEST(PhysicsReports, TriggerOnABodyMovesWithItAndWakesWhatItMeets) {
@@ -99,7 +100,8 @@ TEST(PhysicsReports, TriggerOnABodyMovesWithItAndWakesWhatItMeets) {
     tw.seconds(1.0f);
     ASSERT_EQ(sleeperLog->triggers.size(), 1u);
     EXPECT_EQ(sleeperLog->triggers[0].get(), fieldBox);
-    EXPECT_TRUE(sleeperLog->hits.size() <= 1u);
+    for (const Collision& c : sleeperLog->hits)
+        EXPECT_NE(c.entity, sweeper) << "triggers push nothing";
     EXPECT_GT(sweeper->transform().position().x, 3.0f);
 }
 
