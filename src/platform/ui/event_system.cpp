@@ -239,14 +239,7 @@ void UiModule::draw(World& world, Overlay& overlay) {
                 q.color = {img->color.r * tint.r, img->color.g * tint.g, img->color.b * tint.b,
                            img->color.a * tint.a};
                 if (q.color.a <= 0.0f) continue;
-                if (img->sprite) {
-                    q.texture = spriteTexture(overlay, img->sprite.shared());
-                    // u, v run from the texture's top left; the quad's lower edge takes v = 1.
-                    q.u0 = 0;
-                    q.v0 = 1;
-                    q.u1 = 1;
-                    q.v1 = 0;
-                }
+                if (img->sprite) q.texture = spriteTexture(overlay, img->sprite.shared());
                 overlay.add(q);
             } else if (const auto* txt = dynamic_cast<const Text*>(c.get()); txt && font) {
                 if (txt->text.empty() || txt->color.a <= 0.0f) continue;
@@ -258,7 +251,7 @@ void UiModule::draw(World& world, Overlay& overlay) {
                     el.rect.width, el.rect.height, txt->alignment, txt->wrap);
                 for (const PlacedGlyph& g : lay.glyphs)
                     overlay.add({g.x0, g.y0, g.x1 - g.x0, g.y1 - g.y0, txt->color, fontTexture_,
-                                 g.u0, g.v1, g.u1, g.v0});
+                                 g.u0, g.v0, g.u1, g.v1});
             }
         }
     }
