@@ -16,6 +16,18 @@ void Joint::setConnectedBody(RigidBody* body) {
     settingsChanged();
 }
 
+void Joint::setAnchor(Vector3 localPoint) {
+    if (!localPoint.isFinite()) return;
+    anchor_ = localPoint;
+    settingsChanged();
+}
+
+void Joint::setAxis(Vector3 localAxis) {
+    if (!localAxis.isFinite()) return;
+    axis_ = localAxis;
+    settingsChanged();
+}
+
 void Joint::settingsChanged() {
     if (!joint_) return;
     if (auto* pw = PhysicsWorld::of(world())) pw->jointChanged(joint_);

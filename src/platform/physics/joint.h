@@ -20,6 +20,9 @@ public:
     void setConnectedBody(RigidBody* body);
     Vector3 anchor() const { return anchor_; }
     Vector3 axis() const { return axis_; }
+    // Both take effect as the new rest pose, from the bodies' placement at that moment.
+    void setAnchor(Vector3 localPoint);
+    void setAxis(Vector3 localAxis);
 
     void awake() override;
     void onEnable() override;

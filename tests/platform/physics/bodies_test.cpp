@@ -177,6 +177,7 @@ TEST(PhysicsBodies, ClonesCopyBodyStateAndJoints) {
     bob->addComponent<SphereCollider>()->setRadius(0.3f);
     auto* hinge = bob->addComponent<HingeJoint>();
     hinge->setConnectedBody(anchorBody);
+    hinge->setAnchor({0, 2, 0});  // the pivot sits at the pendulum's top
     tw.step();
     bobBody->setCenterOfMass({0, 0.1f, 0});
     bobBody->setVelocity({0, 0, 3});  // across the hinge axis (X)
