@@ -57,7 +57,9 @@ TEST(PhysicsForces, ExplosionFallsOffLinearlyToZeroAtTheRadius) {
         Vector3 center = rb->transform().position() - Vector3{0.5f + k.surfaceDistance, 0, 0};
         rb->addExplosionForce(k.strength, center, 10.0f, 0.0f, ForceMode::Impulse);
         EXPECT_NEAR(rb->velocity().magnitude(), k.expectedSpeed, 0.05f + k.expectedSpeed * 0.01f);
-        if (k.expectedSpeed > 0) EXPECT_GT(rb->velocity().x, 0.0f);
+        if (k.expectedSpeed > 0) {
+            EXPECT_GT(rb->velocity().x, 0.0f);
+        }
     }
 }
 
