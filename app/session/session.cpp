@@ -64,6 +64,7 @@ int runHeadless(const RunOptions& options) {
     World world(wo);
 
     ScriptRunner* script = nullptr;
+    nlohmann::json scriptDoc;
     if (!options.script.empty()) {
         std::ifstream in(options.script);
         if (!in) {
@@ -78,13 +79,17 @@ int runHeadless(const RunOptions& options) {
             return 2;
         }
         script = &world.addModule<ScriptRunner>();
+        scriptDoc = std::move(doc);
+    }
+    installModules(world, options, true);
+    // Read after the modules are in: they register their own steps (taps, drags).
+    if (script) {
         std::string error;
-        if (!script->load(doc, error)) {
+        if (!script->load(scriptDoc, error)) {
             Log::error(options.script + ": " + error);
             return 2;
         }
     }
-    installModules(world, options, true);
 
     std::string error;
     if (!loadStartScene(world, options, error)) {
