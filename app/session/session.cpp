@@ -21,8 +21,6 @@
 namespace sb {
 
 void installModules(World& world, const RunOptions& options, bool headless) {
-    (void)options;
-    (void)headless;
     // Input first: the UI reads its pointer events in the same frame step.
     installInput(world, headless);
     installUi(world);
@@ -37,6 +35,47 @@ void installModules(World& world, const RunOptions& options, bool headless) {
     // Headless worlds keep it without a backend: components register, nothing is drawn.
     world.addModule<Renderer>();
     installAudio(world, headless);
+}
+
+bool addScript(World& world, const RunOptions& options, ScriptRunner*& script,
+               nlohmann::json& doc) {
+    script = nullptr;
+    if (options.script.empty()) return true;
+    std::ifstream in(options.script);
+    if (!in) {
+        Log::error("cannot open script " + options.script);
+        return false;
+    }
+    doc = nlohmann::json::parse(in, nullptr, false);
+    if (doc.is_discarded()) {
+        Log::error(options.script + ": not valid JSON");
+        return false;
+    }
+    script = &world.addModule<ScriptRunner>();
+    return true;
+}
+
+bool startScript(ScriptRunner* script, const nlohmann::json& doc, const RunOptions& options) {
+    if (!script) return true;
+    std::string error;
+    if (!script->load(doc, error)) {
+        Log::error(options.script + ": " + error);
+        return false;
+    }
+    return true;
+}
+
+bool sessionOver(World& world, const ScriptRunner* script) {
+    if (script && (script->finished() || script->failed())) return true;
+    Application* app = world.module<Application>();
+    return app && app->quitRequested();
+}
+
+bool writeDump(World& world, const std::string& file) {
+    std::ofstream out(file);
+    out << dumpWorld(world).dump(2) << "\n";
+    if (!out) Log::error("cannot write the dump to " + file);
+    return static_cast<bool>(out);
 }
 
 bool loadStartScene(World& world, const RunOptions& options, std::string& error) {
@@ -65,31 +104,9 @@ int runHeadless(const RunOptions& options) {
 
     ScriptRunner* script = nullptr;
     nlohmann::json scriptDoc;
-    if (!options.script.empty()) {
-        std::ifstream in(options.script);
-        if (!in) {
-            Log::error("cannot open script " + options.script);
-            return 2;
-        }
-        nlohmann::json doc;
-        try {
-            doc = nlohmann::json::parse(in);
-        } catch (const nlohmann::json::parse_error& e) {
-            Log::error(options.script + ": not valid JSON: " + e.what());
-            return 2;
-        }
-        script = &world.addModule<ScriptRunner>();
-        scriptDoc = std::move(doc);
-    }
+    if (!addScript(world, options, script, scriptDoc)) return 2;
     installModules(world, options, true);
-    // Read after the modules are in: they register their own steps (taps, drags).
-    if (script) {
-        std::string error;
-        if (!script->load(scriptDoc, error)) {
-            Log::error(options.script + ": " + error);
-            return 2;
-        }
-    }
+    if (!startScript(script, scriptDoc, options)) return 2;
 
     std::string error;
     if (!loadStartScene(world, options, error)) {
@@ -103,19 +120,12 @@ int runHeadless(const RunOptions& options) {
     long frames = static_cast<long>(seconds / kHeadlessFrameTime + 0.5f);
     for (long f = 0; f < frames; ++f) {
         world.frame(kHeadlessFrameTime);
-        if (script && (script->finished() || script->failed())) break;
+        if (sessionOver(world, script)) break;
     }
     // One more frame so that the last step's effects (end-of-frame destroys) are in the dump.
     world.frame(kHeadlessFrameTime);
 
-    if (!options.dump.empty()) {
-        std::ofstream out(options.dump);
-        out << dumpWorld(world).dump(2) << "\n";
-        if (!out) {
-            Log::error("cannot write the dump to " + options.dump);
-            return 1;
-        }
-    }
+    if (!options.dump.empty() && !writeDump(world, options.dump)) return 1;
     if (script && script->failed()) return 1;
     if (script && !script->finished()) {
         Log::error("the script did not finish within " + std::to_string(seconds) + " seconds");

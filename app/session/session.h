@@ -2,11 +2,14 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "session/options.h"
 
 namespace sb {
 
 class World;
+class ScriptRunner;
 
 // Plugs the engine's modules into a world: headless ones for tests and --headless runs,
 // the window's backends otherwise. Each backend adds itself here.
@@ -14,6 +17,16 @@ void installModules(World& world, const RunOptions& options, bool headless);
 
 // Loads the start scene named by --scene (index or path; scene 0 by default).
 bool loadStartScene(World& world, const RunOptions& options, std::string& error);
+
+// Reads the --script file and adds its runner as the first module, so its steps act before
+// input is read (no script: nullptr); false after a logged error.
+bool addScript(World& world, const RunOptions& options, ScriptRunner*& script, nlohmann::json& doc);
+// Checks the script's steps once every module has registered its own; false after a logged error.
+bool startScript(ScriptRunner* script, const nlohmann::json& doc, const RunOptions& options);
+// The run ends when its script is through (or failed) or the game asked to quit.
+bool sessionOver(World& world, const ScriptRunner* script);
+// Writes the --dump file; false (logged) when it cannot.
+bool writeDump(World& world, const std::string& file);
 
 // Runs the game without a window at a fixed 60 frames per second; the process exit code.
 int runHeadless(const RunOptions& options);

@@ -97,28 +97,6 @@ bool pumpEvents(SDL_Window* window, World& world, Renderer& renderer) {
     return open;
 }
 
-bool loadScript(World& world, const RunOptions& options, ScriptRunner*& script) {
-    script = nullptr;
-    if (options.script.empty()) return true;
-    std::ifstream in(options.script);
-    if (!in) {
-        Log::error("cannot open script " + options.script);
-        return false;
-    }
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded()) {
-        Log::error(options.script + ": not valid JSON");
-        return false;
-    }
-    script = &world.addModule<ScriptRunner>();
-    std::string error;
-    if (!script->load(doc, error)) {
-        Log::error(options.script + ": " + error);
-        return false;
-    }
-    return true;
-}
-
 int runWorld(SdlWindow& win, const RunOptions& options) {
     Random::seed(options.seed);
     WorldOptions wo;
@@ -127,8 +105,10 @@ int runWorld(SdlWindow& win, const RunOptions& options) {
     World world(wo);
 
     ScriptRunner* script = nullptr;
-    if (!loadScript(world, options, script)) return 2;
+    nlohmann::json scriptDoc;
+    if (!addScript(world, options, script, scriptDoc)) return 2;
     installModules(world, options, false);
+    if (!startScript(script, scriptDoc, options)) return 2;
     Renderer* renderer = world.module<Renderer>();
     std::string error;
     auto backend = makeGlBackend(world.assetRoot().string(), error);
@@ -177,12 +157,9 @@ int runWorld(SdlWindow& win, const RunOptions& options) {
         simulated += dt;
         SDL_GL_SwapWindow(win.window);
         if (lastFrame) break;
-        if (script && (script->finished() || script->failed())) break;
+        if (sessionOver(world, script)) break;
     }
-    if (!options.dump.empty()) {
-        std::ofstream out(options.dump);
-        out << dumpWorld(world).dump(2) << "\n";
-    }
+    if (!options.dump.empty() && !writeDump(world, options.dump)) return 1;
     if (!screenshotOk) return 1;
     if (script && script->failed()) return 1;
     return 0;
