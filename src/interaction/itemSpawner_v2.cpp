@@ -223,8 +223,14 @@ void itemSpawner_v2::SoundSwingPlay() {
     playRandomIfSoundOn(audSource.get(), swing);
 }
 
-void itemSpawner_v2::AddForceToPointClicked() {
+RigidBody* itemSpawner_v2::rememberedBody() const {
+    // A body whose object was deleted earlier in this frame counts as gone already.
     RigidBody* body = pushObj.get();
+    return body && !body->entity().isDestroyed() ? body : nullptr;
+}
+
+void itemSpawner_v2::AddForceToPointClicked() {
+    RigidBody* body = rememberedBody();
     if (!body) return;
     Entity& e = body->entity();
     if (e.compareTag("Obj_cart"))
@@ -236,7 +242,7 @@ void itemSpawner_v2::AddForceToPointClicked() {
 }
 
 void itemSpawner_v2::AddForce_CartObj() {
-    RigidBody* body = pushObj.get();
+    RigidBody* body = rememberedBody();
     if (!body) return;
     float m = staticSettingsHolder::Get_PushValue_Formatted();
     // The cart rolls along its own sideways axis, wherever it was tapped.
@@ -247,7 +253,7 @@ void itemSpawner_v2::AddForce_CartObj() {
 }
 
 void itemSpawner_v2::AddForce_DudeObj() {
-    RigidBody* body = pushObj.get();
+    RigidBody* body = rememberedBody();
     if (!body) return;
     float m = staticSettingsHolder::Get_PushValue_Formatted();
     body->addForce(Vector3::up() * PUSH_power_Up * PUSH_power_dude_multiplier * m,
@@ -257,7 +263,7 @@ void itemSpawner_v2::AddForce_DudeObj() {
 }
 
 void itemSpawner_v2::AddForce_NormalObj() {
-    RigidBody* body = pushObj.get();
+    RigidBody* body = rememberedBody();
     if (!body) return;
     float m = staticSettingsHolder::Get_PushValue_Formatted();
     body->addForce(Vector3::up() * PUSH_power_Up * m, ForceMode::Impulse);
@@ -265,13 +271,13 @@ void itemSpawner_v2::AddForce_NormalObj() {
 }
 
 void itemSpawner_v2::DeleteObject() {
-    RigidBody* body = pushObj.get();
+    RigidBody* body = rememberedBody();
     if (!body) return;
     world().destroy(&body->entity().root());
 }
 
 void itemSpawner_v2::action_duplicate() {
-    RigidBody* body = pushObj.get();
+    RigidBody* body = rememberedBody();
     if (!body) return;
     obj_rates* traits = findTraitsWithRootFallback(body->entity());
     if (!traits || !traits->Can_be_duplicated) return;
@@ -296,7 +302,7 @@ bool withinBand(Vector3 scale, Vector3 original, float factor) {
 }  // namespace
 
 void itemSpawner_v2::action_changeSizeOfObj(bool bigger) {
-    RigidBody* body = pushObj.get();
+    RigidBody* body = rememberedBody();
     if (!body) return;
     obj_rates* traits = findTraitsWithRootFallback(body->entity());
     if (!traits || !traits->Can_be_sizeChanged) return;

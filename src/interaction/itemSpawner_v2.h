@@ -93,6 +93,8 @@ public:
     void action_changeSizeOfObj(bool bigger);
 
 private:
+    // The remembered body, or null when it is gone or its object is being deleted.
+    RigidBody* rememberedBody() const;
     // The catalogue entry at ObjectID, or null for an index outside it or an empty entry.
     const Template* entryOf(const std::vector<Asset<Template>>& catalogue) const;
     Entity* createAtHitPoint(const std::vector<Asset<Template>>& catalogue);

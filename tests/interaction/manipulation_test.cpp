@@ -120,6 +120,16 @@ TEST_F(ToolTest, ToolsDoNothingWithoutABodyOrAfterItWasDeleted) {
     EXPECT_EQ(tw->scene().entityCount(), before);
     EXPECT_EQ(other->getComponent<RigidBody>()->velocity(), Vector3::zero());
     EXPECT_EQ(other->transform().localScale(), Vector3::one());
+
+    // Deleted earlier in the same frame: the other tools see it as gone already.
+    spawner()->pushObj = other->getComponent<RigidBody>();
+    spawner()->DeleteObject();
+    spawner()->AddForceToPointClicked();
+    spawner()->action_duplicate();
+    spawner()->action_changeSizeOfObj(true);
+    EXPECT_EQ(other->getComponent<RigidBody>()->velocity(), Vector3::zero());
+    EXPECT_EQ(other->transform().localScale(), Vector3::one());
+    EXPECT_EQ(count("Crate"), 0);
 }
 
 TEST_F(ToolTest, DeleteRemovesTheWholeHierarchyOrADetachedPartAlone) {
