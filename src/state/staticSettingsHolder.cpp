@@ -12,7 +12,7 @@ constexpr std::array<float, 4> kExplosionMultipliers{0.5f, 1.0f, 1.5f, 2.0f};
 // Levels index the table from 1; the unsigned compare also sends 0 and below outside.
 template <size_t N>
 float multiplierOf(int32_t level, const std::array<float, N>& table) {
-    auto index = static_cast<uint32_t>(level - 1);
+    uint32_t index = static_cast<uint32_t>(level) - 1u;
     return index < table.size() ? table[index] : 0.0f;
 }
 }  // namespace
