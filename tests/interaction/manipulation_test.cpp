@@ -69,6 +69,10 @@ TEST_F(ToolTest, PushesLiftAndDriveIntoTheSurfaceScaledByPowerAndRagdollFactor) 
         expectNear(rb->velocity(), Vector3(0.0f, 5.0f, 15.0f) * c.factor, 1e-2f);
         expectNear(rb->angularVelocity(), Vector3::zero(), 1e-3f);
     }
+    // A press into the sky pushes the remembered body again, along the remembered normal.
+    rb->setVelocity(Vector3::zero());
+    tapSky();
+    expectNear(rb->velocity(), Vector3(0.0f, 5.0f, 15.0f) * 9.0f, 1e-2f);
 }
 
 TEST_F(ToolTest, ACartRollsAlongItsOwnScaledSidewaysAxisWhereverItIsTapped) {
