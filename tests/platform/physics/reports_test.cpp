@@ -118,14 +118,18 @@ TEST(PhysicsReports, HandlersMayDestroyEitherSide) {
         Entity* mine = makeBox(tw, "Mine", {0, 2, 0});
         auto* log = mine->addComponent<ReportRecorder>();
         Ref<Entity> mineRef = mine;
+        // Counted here: the recorders themselves go with their entities.
+        int mineHeard = 0, groundHeard = 0;
+        groundLog->onHit = [&](ReportRecorder&, const Collision&) { ++groundHeard; };
         log->onHit = [&](ReportRecorder& self, const Collision& c) {
+            ++mineHeard;
             self.world().destroy(k.destroySelf ? &self.entity() : c.entity);
         };
         tw.seconds(2.0f);
-        EXPECT_EQ(log->hits.size() + groundLog->hits.size() > 0, true);
+        EXPECT_EQ(mineHeard, 1);
         if (k.destroySelf) {
             EXPECT_FALSE(mineRef) << "destroyed at the end of the frame";
-            EXPECT_EQ(groundLog->hits.size(), 1u) << "the other side still hears of it";
+            EXPECT_EQ(groundHeard, 1) << "the other side still hears of it";
         } else {
             ASSERT_TRUE(mineRef);
             EXPECT_LT(mine->transform().position().y, -1.0f) << "the ground went, the box falls on";
