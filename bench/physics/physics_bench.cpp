@@ -45,6 +45,7 @@ std::vector<Spot> pileLayout(int n) {
 struct EnginePile {
     std::unique_ptr<World> world;
     PhysicsWorld* physics = nullptr;
+    int awakeBodyCount() const { return physics->awakeBodyCount(); }
 
     explicit EnginePile(int n) {
         registerPhysicsTypes();
@@ -86,6 +87,7 @@ struct BarePile {
     explicit BarePile(int n) {
         world.setGravity({0, -9.81f, 0});
         world.getDispatchInfo().m_deterministicOverlappingPairs = true;
+        world.getSolverInfo().m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
         world.setForceUpdateAllAabbs(false);
         auto* ground = new btBoxShape({100, 0.5f, 100});
         shapes.emplace_back(ground);
@@ -121,7 +123,24 @@ struct BarePile {
         world.addRigidBody(b);
     }
     void step() { world.stepSimulation(0.02f, 0, 0.02f); }
+    int awakeBodyCount() const {
+        int n = 0;
+        for (const auto& b : bodies)
+            if (b->getInvMass() > 0 && b->isActive()) ++n;
+        return n;
+    }
 };
+
+// Game seconds until no body is awake, or -1 when that does not happen within `steps`.
+template <class P>
+double stepsUntilAsleep(P& pile, int& stepsDone, int steps) {
+    for (int i = 0; i < steps; ++i) {
+        pile.step();
+        ++stepsDone;
+        if (pile.awakeBodyCount() == 0) return stepsDone * 0.02;
+    }
+    return -1.0;
+}
 
 template <class A, class B>
 void interleaved(A& a, B& b, int steps, double& aMs, double& bMs) {
@@ -154,12 +173,27 @@ void BM_PileEngineVsBareBullet(benchmark::State& state) {
         // Until ten seconds of game time since the drop.
         interleaved(engine, bare, 350, e, b);
         state.counters["awake_after_10s"] = engine.physics->awakeBodyCount();
+        state.counters["bare_awake_after_10s"] = bare.awakeBodyCount();
         interleaved(engine, bare, 100, e, b);
         state.counters["settled_engine_ms"] = e;
         state.counters["settled_bare_ms"] = b;
         state.counters["settled_ratio"] = e / b;
     }
 }
+
+// Game seconds from the drop until the whole 2,000 body pile sleeps, looked at up to 20 s.
+void BM_TimeToSleepPile2000(benchmark::State& state) {
+    Log::setEchoToStderr(false);
+    for (auto _ : state) {
+        EnginePile engine(2000);
+        BarePile bare(2000);
+        int engineSteps = 0, bareSteps = 0;
+        state.counters["engine_s"] = stepsUntilAsleep(engine, engineSteps, 1000);
+        state.counters["bare_s"] = stepsUntilAsleep(bare, bareSteps, 1000);
+        state.counters["engine_awake_at_end"] = engine.physics->awakeBodyCount();
+    }
+}
+BENCHMARK(BM_TimeToSleepPile2000)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_PileEngineVsBareBullet)
     ->Arg(250)
     ->Arg(500)

@@ -252,6 +252,9 @@ struct PhysicsWorld::Impl {
     Impl() {
         world.setGravity(btVector3(0, -9.81f, 0));
         world.getDispatchInfo().m_deterministicOverlappingPairs = true;
+        // With one friction direction per contact, bodies resting on a single point creep
+        // sideways and a settled heap never falls asleep.
+        world.getSolverInfo().m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
         // Sleeping bodies keep their boxes; only moving ones need new ones each step.
         world.setForceUpdateAllAabbs(false);
         pairCache.setOverlapFilterCallback(&filter);

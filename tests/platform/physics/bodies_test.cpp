@@ -211,20 +211,44 @@ TEST(PhysicsBodies, ClonesCopyBodyStateAndJoints) {
 }
 
 TEST(PhysicsBodies, PilesComeToRestAndForcesWakeThem) {
-    TestWorld tw;
-    makeGround(tw);
-    std::vector<RigidBody*> bodies;
-    for (int i = 0; i < 20; ++i) {
-        Entity* e = (i % 2) ? makeSphere(tw, "Ball", {(i % 4) * 0.3f, 1.0f + i * 1.1f, 0})
-                            : makeBox(tw, "Crate", {(i % 3) * 0.4f, 1.0f + i * 1.1f, 0.2f});
-        bodies.push_back(e->getComponent<RigidBody>());
+    struct Case {
+        const char* name;
+        std::function<void(RigidBody&)> touch;
+    };
+    const Case cases[] = {
+        {"impulse",
+         [](RigidBody& rb) {
+             rb.addForce({0, 50, 0}, ForceMode::Impulse);
+         }},
+        {"blast",
+         [](RigidBody& rb) {
+             rb.addExplosionForce(200, rb.transform().position() + Vector3{0.5f, -0.5f, 0}, 5);
+         }},
+        {"moved by a tool",
+         [](RigidBody& rb) {
+             rb.transform().setPosition(rb.transform().position() + Vector3{0, 3, 0});
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TestWorld tw;
+        makeGround(tw);
+        std::vector<RigidBody*> bodies;
+        for (int i = 0; i < 20; ++i) {
+            Entity* e = (i % 2) ? makeSphere(tw, "Ball", {(i % 4) * 0.3f, 1.0f + i * 1.1f, 0})
+                                : makeBox(tw, "Crate", {(i % 3) * 0.4f, 1.0f + i * 1.1f, 0.2f});
+            bodies.push_back(e->getComponent<RigidBody>());
+        }
+        tw.seconds(10.0f);
+        EXPECT_EQ(physicsOf(tw).awakeBodyCount(), 0);
+        Vector3 before = bodies[0]->transform().position();
+        k.touch(*bodies[0]);
+        tw.step(2);  // two frames hold at least one fixed step
+        EXPECT_FALSE(bodies[0]->isSleeping());
+        EXPECT_GT(physicsOf(tw).awakeBodyCount(), 0);
+        tw.step(5);
+        EXPECT_GT(Vector3::distance(bodies[0]->transform().position(), before), 0.05f);
     }
-    tw.seconds(10.0f);
-    EXPECT_EQ(physicsOf(tw).awakeBodyCount(), 0);
-    bodies[0]->addForce({0, 50, 0}, ForceMode::Impulse);
-    EXPECT_FALSE(bodies[0]->isSleeping());
-    tw.step();
-    EXPECT_GT(physicsOf(tw).awakeBodyCount(), 0);
 }
 
 TEST(PhysicsBodies, JointLinkedBodiesDoNotCollide) {
