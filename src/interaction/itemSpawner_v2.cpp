@@ -79,7 +79,12 @@ void itemSpawner_v2::update() {
     // Presses on the UI select a control; those belong to the menu, not to the scene.
     EventSystem* ui = EventSystem::current(world());
     if (!ui || ui->currentSelectedGameObject()) return;
-    HandlePress(input->mousePosition());
+    // Nor does a press on the menu's panels between its buttons reach the scene behind them.
+    Vector2 point = input->mousePosition();
+    if (const UiModule* layout = world().module<UiModule>();
+        layout && layout->hitTest(world(), point))
+        return;
+    HandlePress(point);
 }
 
 void itemSpawner_v2::HandlePress(Vector2 screenPoint) {
