@@ -125,11 +125,15 @@ void Input::scriptHoldAxis(const std::string& axis, float value, float seconds) 
 }
 
 void Input::runScripts(float dt) {
+    // Last frame's taps lift before anything queued since, so that a tap in the very next
+    // frame finds no finger held and counts as the primary press.
+    std::vector<Raw> lifts;
     for (int finger : tapUpsDue_) {
         Vector2 at;
         pointerPosition(finger, at);
-        touchUp(finger, at);
+        lifts.push_back({Raw::Kind::TouchUp, Key::Escape, false, finger, at});
     }
+    queue_.insert(queue_.begin(), lifts.begin(), lifts.end());
     tapUpsDue_ = std::move(pendingTapUps_);
     pendingTapUps_.clear();
 

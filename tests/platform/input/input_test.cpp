@@ -41,6 +41,16 @@ TEST_F(InputTest, TapIsAPressOnOneFrameAndAReleaseOnTheNext) {
     EXPECT_EQ(in().mousePosition(), Vector2(300, 200));
 }
 
+TEST_F(InputTest, TapsOnBackToBackFramesAreEachAPrimaryPress) {
+    in().scriptTap({300, 200});
+    tw.step();
+    ASSERT_TRUE(in().getButtonDown("Fire1"));
+    in().scriptTap({500, 400});
+    tw.step();
+    EXPECT_TRUE(in().getButtonDown("Fire1")) << "the first tap lifted before the second went down";
+    EXPECT_EQ(in().mousePosition(), Vector2(500, 400));
+}
+
 TEST_F(InputTest, OnlyTheFirstFingerIsThePrimaryPress) {
     in().touchDown(0, {10, 10});
     tw.step();
