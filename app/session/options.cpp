@@ -15,6 +15,7 @@ const char* usageText() {
            "  --dump FILE           write the final state of every entity as JSON\n"
            "  --screenshot FILE     write a PNG of the last frame (window mode)\n"
            "  --size WxH            window size (default 1280x720)\n"
+           "  --debug-overlay       start with the debug overlay shown (F3 toggles it)\n"
            "  --lang en|ru          override the system language\n"
            "  --assets DIR          folder of the game's assets\n"
            "  --check-scenes        load every scene and template and report every error\n";
@@ -36,6 +37,8 @@ bool parseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
             o.headless = true;
         else if (a == "--check-scenes")
             o.checkScenes = true;
+        else if (a == "--debug-overlay")
+            o.debugOverlay = true;
         else if (a == "--help" || a == "-h")
             o.help = true;
         else if (a == "--scene") {

@@ -10,6 +10,7 @@ struct RunOptions {
     bool headless = false;
     bool checkScenes = false;
     bool help = false;
+    bool debugOverlay = false;
     std::string scene;  // an index into the scene list or a path to a scene file
     std::optional<float> seconds;
     unsigned seed = 1;

@@ -9,6 +9,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/gl/gl_backend.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
@@ -117,6 +118,13 @@ int runWorld(SdlWindow& win, const RunOptions& options) {
         return 1;
     }
     renderer->setBackend(std::move(backend));
+    if (options.debugOverlay) renderer->toggleDebugOverlay();
+    int bodyLine = DebugStats::addSource([&world] {
+        PhysicsWorld* physics = PhysicsWorld::of(world);
+        if (!physics) return std::string();
+        return "bodies " + std::to_string(physics->bodyCount()) + "  awake " +
+               std::to_string(physics->awakeBodyCount());
+    });
     if (!loadStartScene(world, options, error)) {
         Log::error(error);
         return 1;
@@ -154,11 +162,13 @@ int runWorld(SdlWindow& win, const RunOptions& options) {
         world.frame(dt);
         DebugStats::addTime("frame",
                             std::chrono::duration<double>(Clock::now() - frameBegin).count());
+        DebugStats::addTime("physics", world.lastFixedStepSeconds());
         simulated += dt;
         SDL_GL_SwapWindow(win.window);
         if (lastFrame) break;
         if (sessionOver(world, script)) break;
     }
+    DebugStats::removeSource(bodyLine);
     if (!options.dump.empty() && !writeDump(world, options.dump)) return 1;
     if (!screenshotOk) return 1;
     if (script && script->failed()) return 1;

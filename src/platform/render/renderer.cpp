@@ -196,7 +196,8 @@ std::vector<std::string> Renderer::debugLines(World& world) {
     float dt = world.time().unscaledDeltaTime();
     double frame = times.count("frame") ? times["frame"] : 0.0;
     double physics = times.count("physics") ? times["physics"] : 0.0;
-    double game = std::max(0.0, frame - physics);
+    // The frame's time holds the previous render too; what is left is the game's own.
+    double game = std::max(0.0, frame - physics - lastRenderSeconds_);
     lines.push_back(fmt::format("{:.0f} fps ({:.1f} ms)", dt > 0 ? 1.0f / dt : 0.0f, dt * 1000.0f));
     lines.push_back(fmt::format("game {:.2f} ms  physics {:.2f} ms  render {:.2f} ms",
                                 game * 1000.0, physics * 1000.0, lastRenderSeconds_ * 1000.0));

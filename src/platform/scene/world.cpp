@@ -1,6 +1,7 @@
 #include "platform/scene/world.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/core/log.h"
 #include "platform/data/asset.h"
@@ -49,6 +50,7 @@ void World::frame(float realElapsed) {
         m.module->processInput(*this);
     runStarts();
 
+    auto fixedBegin = std::chrono::steady_clock::now();
     for (int i = 0; i < fixedSteps; ++i) {
         time_.setInFixedStep(true);
         rebuildTickLists();
@@ -60,6 +62,8 @@ void World::frame(float realElapsed) {
             m.module->fixedStep(*this, Time::kFixedDeltaTime);
         time_.setInFixedStep(false);
     }
+    lastFixedStepSeconds_ =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - fixedBegin).count();
 
     rebuildTickLists();
     for (size_t k = 0; k < updateList_.size(); ++k) {

@@ -104,8 +104,9 @@ public:
     void stopRoutines(const Component& owner);
     // Brings a freshly built tree (a clone or a loaded scene root) to life.
     void activateTree(Entity& root);
-    // Debug overlay counts.
+    // Debug overlay counts and the real time the last frame spent in its physics steps.
     int componentCount() const;
+    double lastFixedStepSeconds() const { return lastFixedStepSeconds_; }
 
 private:
     struct ModuleSlot {
@@ -155,6 +156,7 @@ private:
     std::vector<ModuleSlot> modules_;
 
     bool structureChanged_ = true;
+    double lastFixedStepSeconds_ = 0.0;
     std::vector<Component*> updateList_, lateList_, fixedList_;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<RoutineRecord> routines_;
