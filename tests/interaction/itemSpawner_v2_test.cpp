@@ -9,15 +9,10 @@
 #include "platform/core/text_form.h"
 #include "platform/scene/entity.h"
 #include "platform/ui/event_system.h"
+#include "support/expect_near.h"
 
 namespace sb::test {
 namespace {
-
-void expectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-3f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 class PickTest : public SandboxTest {
 protected:

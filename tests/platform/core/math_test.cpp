@@ -3,15 +3,12 @@
 #include "platform/core/math.h"
 #include "platform/core/random.h"
 #include "platform/core/text_form.h"
+#include "support/expect_near.h"
 
 namespace sb {
 namespace {
 
-void expectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps) << "x";
-    EXPECT_NEAR(a.y, b.y, eps) << "y";
-    EXPECT_NEAR(a.z, b.z, eps) << "z";
-}
+using test::expectNear;
 
 TEST(Quaternion, SingleAxisTurnsFollowTheLeftHandedAxes) {
     struct Case {

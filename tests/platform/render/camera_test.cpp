@@ -1,16 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/camera.h"
+#include "support/expect_near.h"
 #include "support/test_world.h"
 
 namespace sb {
 namespace {
 
-void expectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
+using test::expectNear;
 
 CameraView turnedCamera() {
     CameraView v;
