@@ -13,8 +13,12 @@ void Camera::reflect(TypeBuilder<Camera>& t) {
 }
 
 Camera* Camera::main(World& world) {
-    for (Entity* e : world.scene().findAllWithTag("MainCamera"))
-        if (Camera* c = e->getComponent<Camera>(); c && c->enabled()) return c;
+    for (Component* c : world.componentsOfType(TypeRegistry::instance().ensure<Camera>())) {
+        auto* camera = static_cast<Camera*>(c);
+        if (camera->enabled() && !camera->isDestroyed() && camera->entity().activeInHierarchy() &&
+            camera->entity().compareTag("MainCamera"))
+            return camera;
+    }
     return nullptr;
 }
 

@@ -40,7 +40,8 @@ public:
     // The first live component of type T on this component's entity.
     template <class T>
     T* getComponent() const {
-        return dynamic_cast<T*>(firstOnEntity([](Component* c) { return dynamic_cast<T*>(c) != nullptr; }));
+        return dynamic_cast<T*>(
+            firstOnEntity([](Component* c) { return dynamic_cast<T*>(c) != nullptr; }));
     }
 
     // Runs a timed routine owned by this component: it runs up to its first wait now and

@@ -44,8 +44,7 @@ void Entity::setParent(Entity* parent, bool keepWorld) {
     Vector3 worldScale = transform_.lossyScale();
 
     if (parent_) {
-        auto& siblings = parent_->children_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        Scene::removeFrom(parent_->children_, this);
     } else {
         scene_->removeRoot(this);
     }

@@ -31,16 +31,16 @@ Entity* Scene::createEntity(std::string name, Entity* parent) {
     return e;
 }
 
-void Scene::removeRoot(Entity* e) {
-    roots_.erase(std::remove(roots_.begin(), roots_.end(), e), roots_.end());
+void Scene::removeFrom(std::vector<Entity*>& list, Entity* e) {
+    auto it = std::find(list.rbegin(), list.rend(), e);
+    if (it != list.rend()) list.erase(std::next(it).base());
 }
 
 void Scene::deleteTree(Entity* e) {
     while (!e->children_.empty())
         deleteTree(e->children_.back());
     if (e->parent_) {
-        auto& siblings = e->parent_->children_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), e), siblings.end());
+        removeFrom(e->parent_->children_, e);
     } else {
         removeRoot(e);
     }

@@ -48,7 +48,10 @@ private:
     friend class World;
 
     void addRoot(Entity* e) { roots_.push_back(e); }
-    void removeRoot(Entity* e);
+    // Takes an entity out of a list of siblings, searching from the end: teardown and
+    // despawns mostly remove the newest entities.
+    static void removeFrom(std::vector<Entity*>& list, Entity* e);
+    void removeRoot(Entity* e) { removeFrom(roots_, e); }
     // Frees an entity and its subtree now; the caller has delivered every hook first.
     void deleteTree(Entity* e);
 

@@ -128,6 +128,20 @@ void World::rebuildTickLists() {
     }
 }
 
+const std::vector<Component*>& World::componentsOfType(const TypeInfo& type) {
+    if (typeListsChanged_) {
+        typeListsChanged_ = false;
+        byType_.clear();
+        scene_->forEachEntity([&](Entity& e) {
+            for (const auto& c : e.components())
+                byType_[&c->type()].push_back(c.get());
+        });
+    }
+    static const std::vector<Component*> kNone;
+    auto it = byType_.find(&type);
+    return it == byType_.end() ? kNone : it->second;
+}
+
 int World::componentCount() const {
     int n = 0;
     scene_->forEachEntity([&](Entity& e) { n += static_cast<int>(e.components().size()); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@ class Component;
 class Entity;
 class SceneList;
 class Template;
+struct TypeInfo;
 
 struct WorldOptions {
     // Folder that holds scenes/, templates/ and the other assets.
@@ -94,8 +96,16 @@ public:
                       int buildIndex = -1);
     int activeSceneIndex() const { return scene_->buildIndex(); }
 
+    // Components of exactly this type in the current scene, in scene order, without walking
+    // the scene: the list is rebuilt only after entities or components came or went. It may
+    // still hold components marked for destruction this frame; callers check isDestroyed().
+    const std::vector<Component*>& componentsOfType(const TypeInfo& type);
+
     // --- used by Entity, Component and the engine modules ---
-    void markStructureChanged() { structureChanged_ = true; }
+    void markStructureChanged() {
+        structureChanged_ = true;
+        typeListsChanged_ = true;
+    }
     // Brings a component's enabled state in line with its flag and its entity.
     void syncComponent(Component& c);
     // After an entity's active flag or parent changed: refresh its subtree.
@@ -156,6 +166,9 @@ private:
     std::vector<ModuleSlot> modules_;
 
     bool structureChanged_ = true;
+    bool typeListsChanged_ = true;
+    // Looked up by type only, never iterated, so the pointer keys cannot change any order.
+    std::map<const TypeInfo*, std::vector<Component*>> byType_;
     double lastFixedStepSeconds_ = 0.0;
     std::vector<Component*> updateList_, lateList_, fixedList_;
     std::vector<Ref<Component>> pendingStart_;

@@ -46,20 +46,14 @@ struct CanvasTree {
     std::vector<UiElement> elements;
 };
 
-void findCanvases(Entity& e, float w, float h, std::vector<CanvasTree>& out) {
-    if (!e.activeInHierarchy()) return;
-    if (const Canvas* canvas = e.getComponent<Canvas>(); canvas && canvas->isActiveAndEnabled()) {
-        CanvasTree tree{canvas, {}};
-        float s = canvas->scaleFactor(w, h);
-        Rect screen{0, 0, w, h};
-        tree.elements.push_back({&e, screen, s});
-        for (Entity* child : e.children())
-            collect(*child, screen, s, tree.elements);
-        out.push_back(std::move(tree));
-        return;
-    }
-    for (Entity* child : e.children())
-        findCanvases(*child, w, h, out);
+CanvasTree layOutCanvas(const Canvas& canvas, float w, float h) {
+    CanvasTree tree{&canvas, {}};
+    float s = canvas.scaleFactor(w, h);
+    Rect screen{0, 0, w, h};
+    tree.elements.push_back({&canvas.entity(), screen, s});
+    for (Entity* child : canvas.entity().children())
+        collect(*child, screen, s, tree.elements);
+    return tree;
 }
 
 bool takesHits(const Entity& e) {
@@ -104,8 +98,14 @@ std::vector<UiElement> UiModule::layout(World& world) const {
     auto w = static_cast<float>(world.screenWidth());
     auto h = static_cast<float>(world.screenHeight());
     std::vector<CanvasTree> trees;
-    for (Entity* root : world.scene().roots())
-        findCanvases(*root, w, h, trees);
+    // Outermost canvases only: a canvas inside another is laid out as one of its elements.
+    for (Component* c : world.componentsOfType(TypeRegistry::instance().ensure<Canvas>())) {
+        const auto* canvas = static_cast<const Canvas*>(c);
+        const Entity& e = canvas->entity();
+        if (canvas->isDestroyed() || !canvas->isActiveAndEnabled()) continue;
+        if (e.parent() && e.parent()->getComponentInParent<Canvas>()) continue;
+        trees.push_back(layOutCanvas(*canvas, w, h));
+    }
     std::stable_sort(trees.begin(), trees.end(), [](const CanvasTree& a, const CanvasTree& b) {
         return a.canvas->sortingOrder < b.canvas->sortingOrder;
     });

@@ -189,6 +189,23 @@ TEST_F(LifecycleTest, ExecutionOrderBeatsSceneOrder) {
     EXPECT_EQ(events(), (std::vector<std::string>{"early", "late"}));
 }
 
+TEST_F(LifecycleTest, ComponentsOfATypeFollowSpawnsAndDestroys) {
+    const TypeInfo& type = TypeRegistry::instance().ensure<Recorder>();
+    Entity* a = tw.create("a");
+    recorder(a, "one");
+    EXPECT_EQ(tw->componentsOfType(type).size(), 1u);
+    Entity* b = tw.create("b");
+    recorder(b, "two");
+    recorder(tw.create("child", b), "three");
+    ASSERT_EQ(tw->componentsOfType(type).size(), 3u);
+    EXPECT_EQ(static_cast<Recorder*>(tw->componentsOfType(type)[2])->label, "three")
+        << "scene order";
+    tw->destroy(b);
+    tw.step();
+    ASSERT_EQ(tw->componentsOfType(type).size(), 1u);
+    EXPECT_EQ(tw->componentsOfType(type)[0]->objectId(), a->getComponent<Recorder>()->objectId());
+}
+
 TEST_F(LifecycleTest, SetParentKeepsOrResetsTheWorldPlacement) {
     Entity* parent = tw.create("p");
     parent->transform().setLocal({10, 0, 0}, Quaternion::euler(0, 90, 0), {2, 2, 2});
