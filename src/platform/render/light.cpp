@@ -11,25 +11,10 @@ void Light::reflect(TypeBuilder<Light>& t) {
         .field("shadows", &Light::shadows);
 }
 
-void RenderSettings::reflect(TypeBuilder<RenderSettings>& t) {
-    t.field("ambientColor", &RenderSettings::ambientColor)
-        .field("skyTopColor", &RenderSettings::skyTopColor)
-        .field("skyHorizonColor", &RenderSettings::skyHorizonColor)
-        .field("fogColor", &RenderSettings::fogColor)
-        .field("fogStart", &RenderSettings::fogStart)
-        .field("fogEnd", &RenderSettings::fogEnd);
-}
-
 void Light::onEnable() {
     if (Renderer* r = world().module<Renderer>()) r->add(*this);
 }
 void Light::onDisable() {
-    if (Renderer* r = world().module<Renderer>()) r->remove(*this);
-}
-void RenderSettings::onEnable() {
-    if (Renderer* r = world().module<Renderer>()) r->add(*this);
-}
-void RenderSettings::onDisable() {
     if (Renderer* r = world().module<Renderer>()) r->remove(*this);
 }
 

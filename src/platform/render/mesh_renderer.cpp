@@ -20,20 +20,4 @@ void MeshRenderer::onDisable() {
     if (Renderer* r = world().module<Renderer>()) r->remove(*this);
 }
 
-void Limb::reflect(TypeBuilder<Limb>& t) {
-    t.field("shape", &Limb::shape).field("size", &Limb::size).field("offset", &Limb::offset);
-}
-
-void SkinnedMeshRenderer::reflect(TypeBuilder<SkinnedMeshRenderer>& t) {
-    t.field("material", &SkinnedMeshRenderer::material).field("color", &SkinnedMeshRenderer::color);
-}
-
-void SkinnedMeshRenderer::onEnable() {
-    if (Renderer* r = world().module<Renderer>()) r->add(*this);
-}
-
-void SkinnedMeshRenderer::onDisable() {
-    if (Renderer* r = world().module<Renderer>()) r->remove(*this);
-}
-
 }  // namespace sb

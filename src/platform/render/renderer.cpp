@@ -7,9 +7,12 @@
 
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
+#include "platform/render/limb.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/overlay.h"
 #include "platform/render/particle_effect.h"
+#include "platform/render/render_settings.h"
+#include "platform/render/skinned_mesh_renderer.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/world.h"
 

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/light.h"
+#include "platform/render/limb.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_effect.h"
+#include "platform/render/render_settings.h"
 #include "platform/render/renderer.h"
+#include "platform/render/skinned_mesh_renderer.h"
 #include "platform/scene/time.h"
 #include "support/test_world.h"
 
