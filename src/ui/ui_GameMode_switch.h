@@ -5,7 +5,7 @@
 #include "platform/data/asset.h"
 #include "platform/reflect/type_registry.h"
 #include "platform/scene/ref.h"
-#include "platform/ui/graphic.h"
+#include "platform/ui/sprite.h"
 
 namespace sb {
 

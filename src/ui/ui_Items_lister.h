@@ -5,7 +5,7 @@
 #include "platform/reflect/type_registry.h"
 #include "platform/scene/ref.h"
 #include "platform/ui/button.h"
-#include "platform/ui/graphic.h"
+#include "platform/ui/text.h"
 
 namespace sb {
 

@@ -6,7 +6,10 @@
 #include "platform/scene/entity.h"
 #include "platform/scene/world.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
 
 namespace sb {
 

@@ -8,8 +8,8 @@
 #include "platform/scene/entity.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/world_module.h"
-#include "platform/ui/canvas.h"
 #include "platform/ui/pointer_handler.h"
+#include "platform/ui/rect_transform.h"
 
 namespace sb {
 

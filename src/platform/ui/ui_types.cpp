@@ -4,8 +4,11 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
-#include "platform/ui/graphic.h"
+#include "platform/ui/image.h"
 #include "platform/ui/joystick.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/sprite.h"
+#include "platform/ui/text.h"
 
 namespace sb {
 

@@ -5,7 +5,8 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
-#include "platform/ui/graphic.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "session/script_runner.h"
 #include "support/test_world.h"
 

@@ -2,6 +2,7 @@
 
 #include "platform/render/overlay.h"
 #include "platform/ui/font.h"
+#include "platform/ui/text.h"
 #include "ui_fixture.h"
 
 namespace sb::test {

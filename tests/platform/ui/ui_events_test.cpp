@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/text.h"
 #include "platform/ui/ui_types.h"
 #include "ui_fixture.h"
 

@@ -4,8 +4,9 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
-#include "platform/ui/graphic.h"
+#include "platform/ui/image.h"
 #include "platform/ui/joystick.h"
+#include "platform/ui/rect_transform.h"
 #include "support/test_world.h"
 
 namespace sb::test {

@@ -1,4 +1,8 @@
-#include "platform/ui/graphic.h"
+#include "platform/ui/sprite.h"
+
+#include <memory>
+
+#include "platform/data/asset.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -6,22 +10,6 @@
 #include <stb/stb_image.h>
 
 namespace sb {
-
-void Image::reflect(TypeBuilder<Image>& t) {
-    t.field<Color>("color", &Image::color)
-        .field<bool>("raycastTarget", &Image::raycastTarget)
-        .field("sprite", &Image::sprite);
-}
-
-void Text::reflect(TypeBuilder<Text>& t) {
-    t.field<Color>("color", &Text::color)
-        .field<bool>("raycastTarget", &Text::raycastTarget)
-        .field("text", &Text::text)
-        .field("fontSize", &Text::fontSize)
-        .field("alignment", &Text::alignment)
-        .field("wrap", &Text::wrap)
-        .operation("setText", &Text::setText);
-}
 
 void registerSpriteLoader() {
     AssetCache::registerLoader<Sprite>([](AssetCache& cache, const std::string& path,
