@@ -4,7 +4,9 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -26,17 +28,57 @@ using Clock = std::chrono::steady_clock;
 struct Spot {
     int kind;  // 0 box, 1 sphere, 2 capsule
     Vector3 pos;
+    Quaternion rot;
 };
 
+// A heap as players make one: boxes, spheres and capsules dropped at random, non-overlapping
+// places and turns in a volume over a 24 x 24 area, as high as the count needs.
 std::vector<Spot> pileLayout(int n) {
+    uint32_t state = 0x9e3779b9u;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return (state >> 8) * (1.0f / 16777216.0f);
+    };
+    // Bounding spheres of the box, the sphere and the capsule, and a little air between.
+    const float reach[] = {0.7f, 0.4f, 0.6f};
+    const float area = 24.0f, gap = 0.05f, cell = 1.5f;
+    // Random packing fills about a third of the space with bounding spheres.
+    const float height = std::max(4.0f, n * 2.6f / (area * area));
+    const int cellsXZ = static_cast<int>(area / cell) + 1;
+    std::vector<std::vector<int>> grid(cellsXZ * cellsXZ * (static_cast<int>(height / cell) + 2));
+    auto cellOf = [&](Vector3 p) {
+        int x = static_cast<int>(p.x / cell), y = static_cast<int>((p.y - 1.0f) / cell),
+            z = static_cast<int>(p.z / cell);
+        return (y * cellsXZ + z) * cellsXZ + x;
+    };
     std::vector<Spot> out;
-    const int side = 20;
-    for (int i = 0; i < n; ++i) {
-        int layer = i / (side * side), cell = i % (side * side);
-        float jitter = ((i * 37) % 11) * 0.01f;
-        out.push_back(
-            {i % 3,
-             {(cell % side) * 1.1f + jitter, 1.0f + layer * 1.4f, (cell / side) * 1.1f - jitter}});
+    while (static_cast<int>(out.size()) < n) {
+        int kind = static_cast<int>(out.size() % 3);
+        Vector3 p{next() * area, 1.0f + next() * height, next() * area};
+        int cx = static_cast<int>(p.x / cell), cy = static_cast<int>((p.y - 1.0f) / cell),
+            cz = static_cast<int>(p.z / cell);
+        bool clear = true;
+        for (int y = std::max(cy - 1, 0); clear && y <= cy + 1; ++y)
+            for (int z = std::max(cz - 1, 0); clear && z <= std::min(cz + 1, cellsXZ - 1); ++z)
+                for (int x = std::max(cx - 1, 0); clear && x <= std::min(cx + 1, cellsXZ - 1);
+                     ++x) {
+                    size_t c = (static_cast<size_t>(y) * cellsXZ + z) * cellsXZ + x;
+                    if (c >= grid.size()) continue;
+                    for (int j : grid[c]) {
+                        float d = reach[kind] + reach[out[j].kind] + gap;
+                        if ((out[j].pos - p).sqrMagnitude() < d * d) {
+                            clear = false;
+                            break;
+                        }
+                    }
+                }
+        if (!clear) continue;
+        Vector3 axis{next() - 0.5f, next() - 0.5f, next() - 0.5f};
+        if (axis.sqrMagnitude() < 1e-4f) axis = Vector3::up();
+        grid[cellOf(p)].push_back(static_cast<int>(out.size()));
+        out.push_back({kind, p, Quaternion::angleAxis(next() * 360.0f, axis.normalized())});
     }
     return out;
 }
@@ -45,6 +87,7 @@ std::vector<Spot> pileLayout(int n) {
 struct EnginePile {
     std::unique_ptr<World> world;
     PhysicsWorld* physics = nullptr;
+    std::vector<RigidBody*> bodies;
     int awakeBodyCount() const { return physics->awakeBodyCount(); }
 
     explicit EnginePile(int n) {
@@ -56,8 +99,8 @@ struct EnginePile {
         ground->addComponent<BoxCollider>()->setSize({200, 1, 200});
         for (const Spot& s : pileLayout(n)) {
             Entity* e = world->createEntity("Body");
-            e->transform().setPosition(s.pos);
-            e->addComponent<RigidBody>();
+            e->transform().setPositionAndRotation(s.pos, s.rot);
+            bodies.push_back(e->addComponent<RigidBody>());
             if (s.kind == 0)
                 e->addComponent<BoxCollider>()->setSize({0.8f, 0.8f, 0.8f});
             else if (s.kind == 1)
@@ -101,18 +144,24 @@ struct BarePile {
         btCollisionShape* kinds[] = {box, sphere, capsule};
         float ccd[] = {0.4f, 0.4f, 0.3f};
         for (const Spot& s : pileLayout(n))
-            add(kinds[s.kind], 1, bt(s.pos), ccd[s.kind]);
+            add(kinds[s.kind], 1, bt(s.pos), ccd[s.kind], {s.rot.x, s.rot.y, s.rot.z, s.rot.w});
     }
     static btVector3 bt(Vector3 v) { return {v.x, v.y, v.z}; }
-    void add(btCollisionShape* shape, float mass, btVector3 pos, float extent) {
+    void add(btCollisionShape* shape, float mass, btVector3 pos, float extent,
+             btQuaternion rot = btQuaternion::getIdentity()) {
         btVector3 inertia(0, 0, 0);
         if (mass > 0) shape->calculateLocalInertia(mass, inertia);
-        motions.push_back(
-            std::make_unique<btDefaultMotionState>(btTransform(btQuaternion::getIdentity(), pos)));
+        motions.push_back(std::make_unique<btDefaultMotionState>(btTransform(rot, pos)));
         btRigidBody::btRigidBodyConstructionInfo info(mass, motions.back().get(), shape, inertia);
         info.m_friction = 0.6f;
         info.m_rollingFriction = 0.2f;
         info.m_spinningFriction = 0.2f;
+        // The engine's creep damping; its quiet time to sleep is Bullet's global, so it
+        // holds here too.
+        info.m_additionalDamping = true;
+        info.m_additionalDampingFactor = 0.005f;
+        info.m_additionalLinearDampingThresholdSqr = 0.05f * 0.05f;
+        info.m_additionalAngularDampingThresholdSqr = 0.05f * 0.05f;
         bodies.push_back(std::make_unique<btRigidBody>(info));
         btRigidBody* b = bodies.back().get();
         if (mass > 0) {

@@ -29,9 +29,22 @@
 #include "platform/scene/time.h"
 #include "platform/scene/world.h"
 
+// Bullet's global: how long a body must stay under the sleep thresholds.
+extern btScalar gDeactivationTime;
+
 namespace sb {
 
 namespace {
+
+// A heap is one island and sleeps only when every body in it has been still this long.
+// Bullet's 2 s is a quiet spell a big heap hardly ever gets; half a second is still far
+// longer than a thrown body or a swinging limb spends near rest.
+constexpr float kQuietTimeToSleep = 0.5f;
+// Under these speeds contact jitter makes resting bodies creep, until a leaning box or a
+// wedged ball slips and wakes the whole heap. Damping them stops the creep; a slide with
+// more than 2.5 m/s^2 of acceleration outruns it from its first step.
+constexpr float kCreepSpeed = 0.05f;
+constexpr float kCreepDampingFactor = 0.005f;
 
 // Collision groups: the default filter would never pair a static trigger with a kinematic
 // mover, so every object is added with an explicit group and mask.
@@ -133,7 +146,8 @@ struct PhysicsCollider {
     PhysicsObject own;  // its own object when static geometry or a trigger
     // Colliders it touches: entries with a stamp live on the lower serial's side.
     std::vector<Partner> partners;
-    int touchIndex = -1;  // slot in the touching list
+    uint64_t checkedStamp = 0;  // the step its pairs were last looked at for expiry
+    bool recheck = false;       // in the recheck list
 };
 
 struct PhysicsBody {
@@ -240,16 +254,21 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;
     std::vector<std::unique_ptr<btTriangleMesh>> retiredMeshes;
     std::vector<std::unique_ptr<btRigidBody>> retiredObjects;
-    std::vector<PhysicsBody*> dynamic;       // in the world, simulated
-    std::vector<PhysicsBody*> kinematic;     // in the world, following their entities
-    std::vector<PhysicsCollider*> movable;   // own objects that follow an entity or a body
-    std::vector<PhysicsCollider*> touching;  // colliders holding stamped partner entries
+    std::vector<PhysicsBody*> dynamic;        // in the world, simulated
+    std::vector<PhysicsBody*> kinematic;      // in the world, following their entities
+    std::vector<PhysicsCollider*> movable;    // own objects that follow an entity or a body
+    std::vector<PhysicsCollider*> followers;  // triggers moving with a body
+    std::vector<PhysicsBody*> awake;          // dynamic bodies awake after the last step
+    // Colliders whose objects changed since the last expiry: their pairs may have ended
+    // although nothing around them moves.
+    std::vector<PhysicsCollider*> recheck;
     bool listsDirty = true;
     bool anyDead = false;
     uint32_t nextSerial = 1;
     uint64_t stamp = 1;
 
     Impl() {
+        gDeactivationTime = kQuietTimeToSleep;
         world.setGravity(btVector3(0, -9.81f, 0));
         world.getDispatchInfo().m_deterministicOverlappingPairs = true;
         // With one friction direction per contact, bodies resting on a single point creep
@@ -505,8 +524,15 @@ struct PhysicsWorld::Impl {
     }
 
     // --- the flush ---
+    void noteRecheck(PhysicsCollider* c) {
+        if (c->recheck) return;
+        c->recheck = true;
+        recheck.push_back(c);
+    }
+
     void processCollider(PhysicsCollider& c) {
         c.dirty = false;
+        noteRecheck(&c);
         PhysicsBody* oldOwner = c.owner;
         PhysicsBody* oldFollow = c.follows;
         c.owner = nullptr;
@@ -617,6 +643,8 @@ struct PhysicsWorld::Impl {
 
     void processBody(PhysicsBody& b) {
         b.dirty = false;
+        for (PhysicsCollider* c : b.obj.parts)
+            noteRecheck(c);
         bool want = b.live && !b.dead && !b.frozen;
         scheduleRemove(b.obj);
         retire(b.obj);
@@ -639,6 +667,8 @@ struct PhysicsWorld::Impl {
             b.com = total > 0.0f ? sum / total : Vector3::zero();
         }
         b.obj.parts = parts;
+        for (PhysicsCollider* c : parts)
+            noteRecheck(c);
         btCollisionShape* shape = nullptr;
         bool bare = parts.size() == 1 && (parts[0]->bodyPos - b.com).sqrMagnitude() < 1e-10f &&
                     std::fabs(std::fabs(parts[0]->bodyRot.w) - 1.0f) < 1e-6f;
@@ -771,17 +801,11 @@ struct PhysicsWorld::Impl {
         for (const Partner& p : c.partners)
             std::erase_if(p.other->partners, [&](const Partner& q) { return q.other == &c; });
         c.partners.clear();
-        if (c.touchIndex >= 0) {
-            PhysicsCollider* last = touching.back();
-            touching[c.touchIndex] = last;
-            last->touchIndex = c.touchIndex;
-            touching.pop_back();
-            c.touchIndex = -1;
-        }
     }
 
     void freeDead() {
         anyDead = false;
+        std::erase_if(recheck, [](PhysicsCollider* c) { return c->dead; });
         std::erase_if(joints, [](const std::unique_ptr<PhysicsJoint>& j) { return j->dead; });
         std::erase_if(bodies, [](const std::unique_ptr<PhysicsBody>& b) { return b->dead; });
         std::erase_if(colliders, [this](const std::unique_ptr<PhysicsCollider>& c) {
@@ -797,12 +821,17 @@ struct PhysicsWorld::Impl {
         dynamic.clear();
         kinematic.clear();
         movable.clear();
+        followers.clear();
+        awake.clear();
         for (auto& b : bodies) {
             if (!b->obj.inWorld) continue;
             (b->comp->isKinematic_ ? kinematic : dynamic).push_back(b.get());
         }
         for (auto& c : colliders)
-            if (c->own.inWorld) movable.push_back(c.get());
+            if (c->own.inWorld) {
+                movable.push_back(c.get());
+                if (c->follows) followers.push_back(c.get());
+            }
     }
 
     // --- stepping ---
@@ -869,9 +898,11 @@ struct PhysicsWorld::Impl {
     }
 
     void writeBack() {
+        awake.clear();
         for (PhysicsBody* b : dynamic) {
             btRigidBody& body = *b->obj.bt;
             bool active = body.isActive();
+            if (active) awake.push_back(b);
             if (!active && !b->wasActive) continue;
             b->wasActive = active;
             const btTransform& t = body.getWorldTransform();
@@ -958,10 +989,6 @@ struct PhysicsWorld::Impl {
         if (a->dead || b->dead || !a->live || !b->live) return;
         a->partners.push_back({b, stamp});
         b->partners.push_back({a, 0});
-        if (a->touchIndex < 0) {
-            a->touchIndex = static_cast<int>(touching.size());
-            touching.push_back(a);
-        }
         PendingEvent ev;
         ev.trigger = a->comp->isTrigger_ || b->comp->isTrigger_;
         ev.a = a->comp;
@@ -989,30 +1016,63 @@ struct PhysicsWorld::Impl {
         events.push_back(std::move(ev));
     }
 
+    // A pair missed this step ends when either side moves or left the world; pairs between
+    // sleeping bodies stay as they were. Only colliders that could end a pair are looked at:
+    // those of moving objects and those whose objects changed.
     void expirePairs() {
-        for (size_t i = 0; i < touching.size();) {
-            PhysicsCollider* a = touching[i];
-            std::erase_if(a->partners, [&](const Partner& p) {
-                if (p.stamp == 0 || p.stamp == stamp) return false;
-                PhysicsObject* ha = holder(a);
-                PhysicsObject* hb = holder(p.other);
-                bool gone = !ha->inWorld || !hb->inWorld || a->dead || p.other->dead;
-                if (!gone && !moving(ha->bt.get()) && !moving(hb->bt.get())) return false;
-                std::erase_if(p.other->partners, [a](const Partner& q) { return q.other == a; });
-                return true;
-            });
-            bool holds = std::any_of(a->partners.begin(), a->partners.end(),
-                                     [](const Partner& p) { return p.stamp != 0; });
-            if (holds) {
+        for (PhysicsBody* b : awake)
+            expireAround(*b);
+        for (PhysicsBody* b : kinematic)
+            expireAround(*b);
+        for (PhysicsCollider* c : followers)
+            expireFrom(*c);
+        for (PhysicsCollider* c : recheck) {
+            c->recheck = false;
+            expireFrom(*c);
+        }
+        recheck.clear();
+    }
+
+    void expireAround(PhysicsBody& b) {
+        for (PhysicsCollider* c : b.obj.parts)
+            expireFrom(*c);
+        for (PhysicsCollider* c : b.triggers)
+            expireFrom(*c);
+    }
+
+    static void dropPartner(PhysicsCollider& c, const PhysicsCollider* other) {
+        for (size_t i = 0; i < c.partners.size(); ++i)
+            if (c.partners[i].other == other) {
+                c.partners[i] = c.partners.back();
+                c.partners.pop_back();
+                return;
+            }
+    }
+
+    void expireFrom(PhysicsCollider& c) {
+        if (c.checkedStamp == stamp) return;
+        c.checkedStamp = stamp;
+        for (size_t i = 0; i < c.partners.size();) {
+            PhysicsCollider* other = c.partners[i].other;
+            // The stamp lives on the lower serial's side.
+            uint64_t seen = c.partners[i].stamp;
+            if (seen == 0)
+                for (const Partner& q : other->partners)
+                    if (q.other == &c) seen = q.stamp;
+            if (seen == stamp) {
                 ++i;
                 continue;
             }
-            a->touchIndex = -1;
-            if (i + 1 < touching.size()) {
-                touching[i] = touching.back();
-                touching[i]->touchIndex = static_cast<int>(i);
+            PhysicsObject* ha = holder(&c);
+            PhysicsObject* hb = holder(other);
+            bool gone = !ha->inWorld || !hb->inWorld || c.dead || other->dead;
+            if (!gone && !moving(ha->bt.get()) && !moving(hb->bt.get())) {
+                ++i;
+                continue;
             }
-            touching.pop_back();
+            dropPartner(*other, &c);
+            c.partners[i] = c.partners.back();
+            c.partners.pop_back();
         }
     }
 
@@ -1154,6 +1214,10 @@ PhysicsBody* PhysicsWorld::createBody(RigidBody& rb) {
     b->obj.motion = std::make_unique<btDefaultMotionState>();
     btRigidBody::btRigidBodyConstructionInfo info(std::max(rb.mass_, 1.0e-4f), b->obj.motion.get(),
                                                   nullptr);
+    info.m_additionalDamping = true;
+    info.m_additionalDampingFactor = kCreepDampingFactor;
+    info.m_additionalLinearDampingThresholdSqr = kCreepSpeed * kCreepSpeed;
+    info.m_additionalAngularDampingThresholdSqr = kCreepSpeed * kCreepSpeed;
     b->obj.bt = std::make_unique<btRigidBody>(info);
     b->obj.bt->setUserPointer(&b->obj);
     b->obj.body = b.get();
