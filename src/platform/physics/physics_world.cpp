@@ -944,7 +944,9 @@ struct PhysicsWorld::Impl {
     // New touching pairs since the last step become events, in the order the manifolds list them.
     void findContacts(std::vector<PendingEvent>& events) {
         ++stamp;
-        int n = dispatcher.getNumManifolds();
+        // Only a moving side makes a pair worth looking at; in a sleeping world none is.
+        bool anyMoving = !awake.empty() || !kinematic.empty() || !followers.empty();
+        int n = anyMoving ? dispatcher.getNumManifolds() : 0;
         for (int i = 0; i < n; ++i) {
             btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
             int np = m->getNumContacts();
