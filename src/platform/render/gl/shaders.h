@@ -83,11 +83,11 @@ void main() {
     float sh = diff > 0.0 ? shadowFactor(n, l) : 1.0;
     float gloss = 1.0 - uRoughness;
     vec3 h = normalize(l + v);
-    float spec = pow(max(dot(n, h), 0.0), mix(4.0, 96.0, gloss)) * gloss * 0.6 * step(0.0, dot(n, l));
+    float specular = pow(max(dot(n, h), 0.0), mix(4.0, 96.0, gloss)) * gloss * 0.6 * step(0.0, dot(n, l));
     // Sky from above, a darker bounce from below.
     vec3 ambient = uAmbient * (0.7 + 0.3 * n.y);
     vec3 light = ambient + uLightColor * diff * sh;
-    vec3 color = base.rgb * light + uLightColor * spec * sh;
+    vec3 color = base.rgb * light + uLightColor * specular * sh;
     for (int i = 0; i < 4; ++i) {
         if (i >= uPointCount) break;
         vec3 d = uPointPos[i].xyz - vWorld;
