@@ -127,7 +127,13 @@ struct BarePile {
     std::vector<std::unique_ptr<btDefaultMotionState>> motions;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
 
+    // The engine's rule for a pair's rolling friction, also one of Bullet's globals.
+    static btScalar rollingFriction(const btCollisionObject* a, const btCollisionObject* b) {
+        return std::min(a->getRollingFriction(), b->getRollingFriction());
+    }
+
     explicit BarePile(int n) {
+        gCalculateCombinedRollingFrictionCallback = rollingFriction;
         world.setGravity({0, -9.81f, 0});
         world.getDispatchInfo().m_deterministicOverlappingPairs = true;
         world.getSolverInfo().m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
@@ -156,14 +162,12 @@ struct BarePile {
         info.m_friction = 0.6f;
         info.m_rollingFriction = 0.2f;
         info.m_spinningFriction = 0.2f;
-        // The engine's creep damping; its quiet time to sleep is Bullet's global, so it
-        // holds here too.
-        info.m_additionalDamping = true;
-        info.m_additionalDampingFactor = 0.005f;
-        info.m_additionalLinearDampingThresholdSqr = 0.05f * 0.05f;
-        info.m_additionalAngularDampingThresholdSqr = 0.05f * 0.05f;
+        info.m_linearSleepingThreshold = 0.1f;
+        info.m_angularSleepingThreshold = 0.1f;
         bodies.push_back(std::make_unique<btRigidBody>(info));
         btRigidBody* b = bodies.back().get();
+        b->setUserIndex(static_cast<int>(bodies.size()) - 1);
+        heapThresholds.push_back(0);
         if (mass > 0) {
             b->setDamping(0.0f, 0.0489f);
             b->setCcdMotionThreshold(extent * 0.5f);
@@ -171,7 +175,45 @@ struct BarePile {
         }
         world.addRigidBody(b);
     }
-    void step() { world.stepSimulation(0.02f, 0, 0.02f); }
+    // The engine's heap rule: bodies touching another dynamic body in the contacts of the
+    // last step get the heap's sleep thresholds and, when slow, creep damping; the others
+    // the strict thresholds. Its quiet time to sleep is Bullet's global, so it holds here too.
+    std::vector<char> inHeap, heapThresholds;
+    void step() {
+        const float limit = 0.05f * 0.05f;
+        if (!inHeap.empty())
+            for (const auto& b : bodies) {
+                int i = b->getUserIndex();
+                if (!b->isActive()) continue;
+                if (inHeap[i] != heapThresholds[i]) {
+                    heapThresholds[i] = inHeap[i];
+                    if (inHeap[i])
+                        b->setSleepingThresholds(0.8f, 1.0f);
+                    else
+                        b->setSleepingThresholds(0.1f, 0.1f);
+                }
+                if (!inHeap[i]) continue;
+                if (b->getLinearVelocity().length2() >= limit ||
+                    b->getAngularVelocity().length2() >= limit)
+                    continue;
+                b->setLinearVelocity(b->getLinearVelocity() * 0.005f);
+                b->setAngularVelocity(b->getAngularVelocity() * 0.005f);
+            }
+        world.stepSimulation(0.02f, 0, 0.02f);
+        inHeap.assign(bodies.size(), 0);
+        for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            const btCollisionObject* o0 = m->getBody0();
+            const btCollisionObject* o1 = m->getBody1();
+            if (o0->isStaticOrKinematicObject() || o1->isStaticOrKinematicObject()) continue;
+            if (!o0->isActive() && !o1->isActive()) continue;
+            for (int k = 0; k < m->getNumContacts(); ++k)
+                if (m->getContactPoint(k).getDistance() <= 0.0f) {
+                    inHeap[o0->getUserIndex()] = inHeap[o1->getUserIndex()] = 1;
+                    break;
+                }
+        }
+    }
     int awakeBodyCount() const {
         int n = 0;
         for (const auto& b : bodies)

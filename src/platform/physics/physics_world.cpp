@@ -40,11 +40,24 @@ namespace {
 // Bullet's 2 s is a quiet spell a big heap hardly ever gets; half a second is still far
 // longer than a thrown body or a swinging limb spends near rest.
 constexpr float kQuietTimeToSleep = 0.5f;
-// Under these speeds contact jitter makes resting bodies creep, until a leaning box or a
-// wedged ball slips and wakes the whole heap. Damping them stops the creep; a slide with
-// more than 2.5 m/s^2 of acceleration outruns it from its first step.
+// In a heap, contact jitter makes resting bodies creep under these speeds until a leaning
+// box or a wedged ball slips and wakes the whole heap. Only bodies touching another dynamic
+// body are damped: a lone ball on a gentle ramp starts slower than this and must still roll.
 constexpr float kCreepSpeed = 0.05f;
 constexpr float kCreepDampingFactor = 0.005f;
+// Sleep thresholds. A heap needs Bullet's generous ones to come to rest; a lone body sleeping
+// under them would stop a ball on a 6 degree ramp before it passes 0.8 m/s.
+constexpr float kHeapSleepSpeed = 0.8f;
+constexpr float kHeapSleepSpin = 1.0f;
+constexpr float kLoneSleepSpeed = 0.1f;
+constexpr float kLoneSleepSpin = 0.1f;
+
+// Bullet weighs each side's rolling friction by the other's sliding friction, so rough
+// ground (0.2 by default) would hold a ball with almost none still on a 10 degree ramp.
+// The one that rolls more easily decides: a round prop rolls anywhere, a heap keeps its 0.2.
+btScalar combinedRollingFriction(const btCollisionObject* a, const btCollisionObject* b) {
+    return std::min(a->getRollingFriction(), b->getRollingFriction());
+}
 
 // Collision groups: the default filter would never pair a static trigger with a kinematic
 // mover, so every object is added with an explicit group and mask.
@@ -162,6 +175,8 @@ struct PhysicsBody {
     bool comSet = false;
     uint64_t seenVersion = ~0ull;
     btVector3 preVelocity{0, 0, 0};
+    uint64_t heapStamp = 0;  // the last contact walk that found it touching a dynamic body
+    bool heapThresholds = false;
     std::vector<PhysicsCollider*> triggers;
     std::vector<PhysicsJoint*> joints;
 };
@@ -269,6 +284,7 @@ struct PhysicsWorld::Impl {
 
     Impl() {
         gDeactivationTime = kQuietTimeToSleep;
+        gCalculateCombinedRollingFrictionCallback = combinedRollingFriction;
         world.setGravity(btVector3(0, -9.81f, 0));
         world.getDispatchInfo().m_deterministicOverlappingPairs = true;
         // With one friction direction per contact, bodies resting on a single point creep
@@ -957,6 +973,7 @@ struct PhysicsWorld::Impl {
             PhysicsObject* p0 = objectOf(o0);
             PhysicsObject* p1 = objectOf(o1);
             if (!p0 || !p1) continue;
+            noteHeap(o0, p0, o1, p1, m);
             bool perPoint = p0->compound || p1->compound;
             for (int k = 0; k < np; ++k) {
                 const btManifoldPoint& pt = m->getContactPoint(k);
@@ -975,6 +992,42 @@ struct PhysicsWorld::Impl {
             }
         }
         expirePairs();
+    }
+
+    // Two dynamic bodies (not their triggers) touching: both are in a heap.
+    void noteHeap(const btCollisionObject* o0, PhysicsObject* p0, const btCollisionObject* o1,
+                  PhysicsObject* p1, const btPersistentManifold* m) {
+        if (o0->isStaticOrKinematicObject() || o1->isStaticOrKinematicObject()) return;
+        if (!p0->body || &p0->body->obj != p0 || !p1->body || &p1->body->obj != p1) return;
+        for (int k = 0; k < m->getNumContacts(); ++k)
+            if (m->getContactPoint(k).getDistance() <= 0.0f) {
+                p0->body->heapStamp = stamp;
+                p1->body->heapStamp = stamp;
+                return;
+            }
+    }
+
+    // Before the step: heap members get the heap's sleep thresholds and their creep damped,
+    // lone bodies the strict thresholds; see kCreepSpeed and kHeapSleepSpeed.
+    void settleHeaps() {
+        const float limit = kCreepSpeed * kCreepSpeed;
+        for (PhysicsBody* b : awake) {
+            btRigidBody& body = *b->obj.bt;
+            bool inHeap = b->heapStamp == stamp;
+            if (inHeap != b->heapThresholds) {
+                b->heapThresholds = inHeap;
+                if (inHeap)
+                    body.setSleepingThresholds(kHeapSleepSpeed, kHeapSleepSpin);
+                else
+                    body.setSleepingThresholds(kLoneSleepSpeed, kLoneSleepSpin);
+            }
+            if (!inHeap) continue;
+            if (body.getLinearVelocity().length2() >= limit ||
+                body.getAngularVelocity().length2() >= limit)
+                continue;
+            body.setLinearVelocity(body.getLinearVelocity() * kCreepDampingFactor);
+            body.setAngularVelocity(body.getAngularVelocity() * kCreepDampingFactor);
+        }
     }
 
     void visitPair(PhysicsCollider* c0, PhysicsCollider* c1, float distance,
@@ -1156,6 +1209,7 @@ void PhysicsWorld::fixedStep(World&, float dt) {
     m.flush();
     m.syncBeforeStep(dt);
     m.flush();
+    m.settleHeaps();
     m.world.stepSimulation(dt, 0, dt);
     m.writeBack();
     std::vector<PendingEvent> events;
@@ -1216,10 +1270,8 @@ PhysicsBody* PhysicsWorld::createBody(RigidBody& rb) {
     b->obj.motion = std::make_unique<btDefaultMotionState>();
     btRigidBody::btRigidBodyConstructionInfo info(std::max(rb.mass_, 1.0e-4f), b->obj.motion.get(),
                                                   nullptr);
-    info.m_additionalDamping = true;
-    info.m_additionalDampingFactor = kCreepDampingFactor;
-    info.m_additionalLinearDampingThresholdSqr = kCreepSpeed * kCreepSpeed;
-    info.m_additionalAngularDampingThresholdSqr = kCreepSpeed * kCreepSpeed;
+    info.m_linearSleepingThreshold = kLoneSleepSpeed;
+    info.m_angularSleepingThreshold = kLoneSleepSpin;
     b->obj.bt = std::make_unique<btRigidBody>(info);
     b->obj.bt->setUserPointer(&b->obj);
     b->obj.body = b.get();
