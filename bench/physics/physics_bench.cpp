@@ -175,24 +175,31 @@ struct BarePile {
         }
         world.addRigidBody(b);
     }
-    // The engine's heap rule: bodies touching another dynamic body in the contacts of the
-    // last step get the heap's sleep thresholds and, when slow, creep damping; the others
-    // the strict thresholds. Its quiet time to sleep is Bullet's global, so it holds here too.
-    std::vector<char> inHeap, heapThresholds;
+    // The engine's heap rule: bodies sharing their island get the heap's sleep thresholds,
+    // those touching another dynamic body in the last step creep damping when slow, the
+    // others the strict thresholds. Its quiet time to sleep is Bullet's global, so it holds
+    // here too.
+    std::vector<char> touching, heapThresholds;
+    std::vector<int> islandSize;
     void step() {
-        const float limit = 0.05f * 0.05f;
-        if (!inHeap.empty())
+        const float limit = 0.1f * 0.1f;
+        islandSize.assign(bodies.size(), 0);
+        for (const auto& b : bodies)
+            if (b->isActive() && b->getInvMass() > 0 && b->getIslandTag() >= 0)
+                ++islandSize[b->getIslandTag()];
+        if (!touching.empty())
             for (const auto& b : bodies) {
                 int i = b->getUserIndex();
-                if (!b->isActive()) continue;
-                if (inHeap[i] != heapThresholds[i]) {
-                    heapThresholds[i] = inHeap[i];
-                    if (inHeap[i])
+                if (!b->isActive() || b->getInvMass() == 0) continue;
+                bool inHeap = b->getIslandTag() >= 0 && islandSize[b->getIslandTag()] > 1;
+                if (inHeap != static_cast<bool>(heapThresholds[i])) {
+                    heapThresholds[i] = inHeap;
+                    if (inHeap)
                         b->setSleepingThresholds(0.8f, 1.0f);
                     else
                         b->setSleepingThresholds(0.1f, 0.1f);
                 }
-                if (!inHeap[i]) continue;
+                if (!touching[i]) continue;
                 if (b->getLinearVelocity().length2() >= limit ||
                     b->getAngularVelocity().length2() >= limit)
                     continue;
@@ -200,16 +207,16 @@ struct BarePile {
                 b->setAngularVelocity(b->getAngularVelocity() * 0.005f);
             }
         world.stepSimulation(0.02f, 0, 0.02f);
-        inHeap.assign(bodies.size(), 0);
+        touching.assign(bodies.size(), 0);
         for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
             const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
             const btCollisionObject* o0 = m->getBody0();
             const btCollisionObject* o1 = m->getBody1();
             if (o0->isStaticOrKinematicObject() || o1->isStaticOrKinematicObject()) continue;
-            if (!o0->isActive() && !o1->isActive()) continue;
+            if (m->getNumContacts() == 0 || (!o0->isActive() && !o1->isActive())) continue;
             for (int k = 0; k < m->getNumContacts(); ++k)
                 if (m->getContactPoint(k).getDistance() <= 0.0f) {
-                    inHeap[o0->getUserIndex()] = inHeap[o1->getUserIndex()] = 1;
+                    touching[o0->getUserIndex()] = touching[o1->getUserIndex()] = 1;
                     break;
                 }
         }

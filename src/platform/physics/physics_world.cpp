@@ -37,13 +37,13 @@ namespace sb {
 namespace {
 
 // A heap is one island and sleeps only when every body in it has been still this long.
-// Bullet's 2 s is a quiet spell a big heap hardly ever gets; half a second is still far
+// Bullet's 2 s is a quiet spell a big heap hardly ever gets; 0.3 s is still far
 // longer than a thrown body or a swinging limb spends near rest.
-constexpr float kQuietTimeToSleep = 0.5f;
+constexpr float kQuietTimeToSleep = 0.3f;
 // In a heap, contact jitter makes resting bodies creep under these speeds until a leaning
 // box or a wedged ball slips and wakes the whole heap. Only bodies touching another dynamic
 // body are damped: a lone ball on a gentle ramp starts slower than this and must still roll.
-constexpr float kCreepSpeed = 0.05f;
+constexpr float kCreepSpeed = 0.1f;
 constexpr float kCreepDampingFactor = 0.005f;
 // Sleep thresholds. A heap needs Bullet's generous ones to come to rest; a lone body sleeping
 // under them would stop a ball on a 6 degree ramp before it passes 0.8 m/s.
@@ -175,7 +175,7 @@ struct PhysicsBody {
     bool comSet = false;
     uint64_t seenVersion = ~0ull;
     btVector3 preVelocity{0, 0, 0};
-    uint64_t heapStamp = 0;  // the last contact walk that found it touching a dynamic body
+    uint64_t touchStamp = 0;  // the last contact walk that found it touching a dynamic body
     bool heapThresholds = false;
     std::vector<PhysicsCollider*> triggers;
     std::vector<PhysicsJoint*> joints;
@@ -274,6 +274,7 @@ struct PhysicsWorld::Impl {
     std::vector<PhysicsCollider*> movable;    // own objects that follow an entity or a body
     std::vector<PhysicsCollider*> followers;  // triggers moving with a body
     std::vector<PhysicsBody*> awake;          // dynamic bodies awake after the last step
+    std::vector<int> islandSize;              // awake bodies per island tag, zero between uses
     // Colliders whose objects changed since the last expiry: their pairs may have ended
     // although nothing around them moves.
     std::vector<PhysicsCollider*> recheck;
@@ -994,26 +995,34 @@ struct PhysicsWorld::Impl {
         expirePairs();
     }
 
-    // Two dynamic bodies (not their triggers) touching: both are in a heap.
+    // Two dynamic bodies (not their triggers) touching: both are heap members.
     void noteHeap(const btCollisionObject* o0, PhysicsObject* p0, const btCollisionObject* o1,
                   PhysicsObject* p1, const btPersistentManifold* m) {
         if (o0->isStaticOrKinematicObject() || o1->isStaticOrKinematicObject()) return;
         if (!p0->body || &p0->body->obj != p0 || !p1->body || &p1->body->obj != p1) return;
         for (int k = 0; k < m->getNumContacts(); ++k)
             if (m->getContactPoint(k).getDistance() <= 0.0f) {
-                p0->body->heapStamp = stamp;
-                p1->body->heapStamp = stamp;
+                p0->body->touchStamp = p1->body->touchStamp = stamp;
                 return;
             }
     }
 
-    // Before the step: heap members get the heap's sleep thresholds and their creep damped,
-    // lone bodies the strict thresholds; see kCreepSpeed and kHeapSleepSpeed.
+    // Before the step: bodies sharing their island get the heap's sleep thresholds (the
+    // island sleeps as one), those touching another body their creep damped, lone bodies
+    // the strict thresholds; see kCreepSpeed and kHeapSleepSpeed.
     void settleHeaps() {
         const float limit = kCreepSpeed * kCreepSpeed;
+        islandSize.resize(world.getNumCollisionObjects());
+        auto tagOf = [&](const PhysicsBody* b) {
+            int tag = b->obj.bt->getIslandTag();
+            return tag >= 0 && tag < static_cast<int>(islandSize.size()) ? tag : -1;
+        };
+        for (PhysicsBody* b : awake)
+            if (int tag = tagOf(b); tag >= 0) ++islandSize[tag];
         for (PhysicsBody* b : awake) {
             btRigidBody& body = *b->obj.bt;
-            bool inHeap = b->heapStamp == stamp;
+            int tag = tagOf(b);
+            bool inHeap = tag >= 0 && islandSize[tag] > 1;
             if (inHeap != b->heapThresholds) {
                 b->heapThresholds = inHeap;
                 if (inHeap)
@@ -1021,13 +1030,15 @@ struct PhysicsWorld::Impl {
                 else
                     body.setSleepingThresholds(kLoneSleepSpeed, kLoneSleepSpin);
             }
-            if (!inHeap) continue;
+            if (b->touchStamp != stamp) continue;
             if (body.getLinearVelocity().length2() >= limit ||
                 body.getAngularVelocity().length2() >= limit)
                 continue;
             body.setLinearVelocity(body.getLinearVelocity() * kCreepDampingFactor);
             body.setAngularVelocity(body.getAngularVelocity() * kCreepDampingFactor);
         }
+        for (PhysicsBody* b : awake)
+            if (int tag = tagOf(b); tag >= 0) islandSize[tag] = 0;
     }
 
     void visitPair(PhysicsCollider* c0, PhysicsCollider* c1, float distance,
