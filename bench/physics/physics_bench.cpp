@@ -11,12 +11,15 @@
 #include <vector>
 
 #include "platform/core/log.h"
-#include "platform/physics/collider.h"
-#include "platform/physics/joint.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/capsule_collider.h"
+#include "platform/physics/cone_twist_joint.h"
+#include "platform/physics/hinge_joint.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_types.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/physics/sphere_collider.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/world.h"
 

@@ -11,8 +11,9 @@
 #include "audio/startSound_player.h"
 #include "interaction/sandbox_fixture.h"
 #include "platform/audio/audio_source.h"
-#include "platform/physics/collider.h"
+#include "platform/physics/box_collider.h"
 #include "platform/physics/collision.h"
+#include "platform/physics/sphere_collider.h"
 #include "platform/scene/entity.h"
 
 namespace sb::test {

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "platform/physics/physics_world.h"
 #include "platform/reflect/type_registry.h"
 #include "platform/scene/component.h"
@@ -43,6 +40,9 @@ protected:
     }
     // Rebuilds the backend shape after a dimension changed.
     void shapeChanged();
+    // The shapes' setters share these: a non-finite value is logged and refused.
+    static bool finiteSize(float v);
+    static bool warnIfBad(bool ok, const Component& c, const char* what);
 
 private:
     friend class PhysicsWorld;
@@ -55,90 +55,6 @@ private:
     float rollingFriction_ = 0.2f;
 
     PhysicsCollider* shape_ = nullptr;
-};
-
-class BoxCollider : public Collider {
-public:
-    static void reflect(TypeBuilder<BoxCollider>& b);
-    Vector3 center() const { return center_; }
-    Vector3 size() const { return size_; }
-    void setCenter(Vector3 c);
-    void setSize(Vector3 s);
-
-private:
-    friend class Collider;
-    friend class PhysicsWorld;
-    friend struct PhysicsWorld::Impl;
-    Vector3 center_;
-    Vector3 size_ = Vector3::one();
-};
-
-class SphereCollider : public Collider {
-public:
-    static void reflect(TypeBuilder<SphereCollider>& b);
-    Vector3 center() const { return center_; }
-    float radius() const { return radius_; }
-    void setCenter(Vector3 c);
-    void setRadius(float r);
-
-private:
-    friend class Collider;
-    friend class PhysicsWorld;
-    friend struct PhysicsWorld::Impl;
-    Vector3 center_;
-    float radius_ = 0.5f;
-};
-
-class CapsuleCollider : public Collider {
-public:
-    static void reflect(TypeBuilder<CapsuleCollider>& b);
-    Vector3 center() const { return center_; }
-    float radius() const { return radius_; }
-    float height() const { return height_; }
-    // 0 = X, 1 = Y, 2 = Z.
-    int direction() const { return direction_; }
-    void setCenter(Vector3 c);
-    void setRadius(float r);
-    void setHeight(float h);
-    void setDirection(int axis);
-
-private:
-    friend class Collider;
-    friend class PhysicsWorld;
-    friend struct PhysicsWorld::Impl;
-    Vector3 center_;
-    float radius_ = 0.5f;
-    float height_ = 2.0f;  // end to end, caps included
-    int direction_ = 1;
-};
-
-// A convex hull (ramps, wedges) or, with convex off and no body, a static triangle mesh
-// for map geometry. The points come from `points` or from a built-in mesh name:
-// "box" or "ramp" (a wedge rising towards +Z), both one unit across.
-class MeshCollider : public Collider {
-public:
-    static void reflect(TypeBuilder<MeshCollider>& b);
-    const std::string& mesh() const { return mesh_; }
-    bool convex() const { return convex_; }
-    const std::vector<Vector3>& points() const { return points_; }
-    const std::vector<int>& triangles() const { return triangles_; }
-    Vector3 center() const { return center_; }
-    void setMesh(std::string name);
-    void setPoints(std::vector<Vector3> points, std::vector<int> triangles = {});
-    void setConvex(bool on);
-    // The points after the built-in mesh name is resolved.
-    std::vector<Vector3> resolvedPoints() const;
-    std::vector<int> resolvedTriangles() const;
-
-private:
-    friend class Collider;
-    friend class PhysicsWorld;
-    friend struct PhysicsWorld::Impl;
-    std::string mesh_;
-    bool convex_ = true;
-    std::vector<Vector3> points_;
-    std::vector<int> triangles_;
-    Vector3 center_;
 };
 
 }  // namespace sb

@@ -49,41 +49,4 @@ private:
     PhysicsJoint* joint_ = nullptr;
 };
 
-class HingeJoint : public Joint {
-public:
-    static void reflect(TypeBuilder<HingeJoint>& b);
-    bool useLimits() const { return useLimits_; }
-    float minAngle() const { return min_; }
-    float maxAngle() const { return max_; }
-    void setLimits(bool on, float minDeg, float maxDeg);
-
-private:
-    friend class PhysicsWorld;
-    friend struct PhysicsWorld::Impl;
-    bool useLimits_ = false;
-    float min_ = -90.0f;  // degrees
-    float max_ = 90.0f;
-};
-
-class ConeTwistJoint : public Joint {
-public:
-    static void reflect(TypeBuilder<ConeTwistJoint>& b);
-    float swingSpan1() const { return swing1_; }
-    float swingSpan2() const { return swing2_; }
-    float twistSpan() const { return twist_; }
-    void setLimits(float swing1Deg, float swing2Deg, float twistDeg);
-
-private:
-    friend class PhysicsWorld;
-    friend struct PhysicsWorld::Impl;
-    float swing1_ = 45.0f;  // degrees
-    float swing2_ = 45.0f;
-    float twist_ = 30.0f;
-};
-
-class FixedJoint : public Joint {
-public:
-    static void reflect(TypeBuilder<FixedJoint>& b);
-};
-
 }  // namespace sb

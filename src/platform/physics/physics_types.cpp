@@ -1,8 +1,13 @@
 #include "platform/physics/physics_types.h"
 
-#include "platform/physics/collider.h"
-#include "platform/physics/joint.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/capsule_collider.h"
+#include "platform/physics/cone_twist_joint.h"
+#include "platform/physics/fixed_joint.h"
+#include "platform/physics/hinge_joint.h"
+#include "platform/physics/mesh_collider.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/physics/sphere_collider.h"
 
 namespace sb {
 

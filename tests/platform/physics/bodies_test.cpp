@@ -4,7 +4,8 @@
 
 #include "physics_fixture.h"
 #include "platform/core/text_form.h"
-#include "platform/physics/joint.h"
+#include "platform/physics/cone_twist_joint.h"
+#include "platform/physics/hinge_joint.h"
 
 namespace sb::test {
 namespace {

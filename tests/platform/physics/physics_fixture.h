@@ -3,11 +3,12 @@
 #include <functional>
 #include <vector>
 
-#include "platform/physics/collider.h"
+#include "platform/physics/box_collider.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/physics/sphere_collider.h"
 #include "support/test_world.h"
 
 namespace sb::test {

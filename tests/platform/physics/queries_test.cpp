@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "physics_fixture.h"
+#include "platform/physics/mesh_collider.h"
 
 namespace sb::test {
 namespace {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "physics_fixture.h"
+#include "platform/physics/capsule_collider.h"
 
 namespace sb::test {
 namespace {

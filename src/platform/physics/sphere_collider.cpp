@@ -1,0 +1,22 @@
+#include "platform/physics/sphere_collider.h"
+
+namespace sb {
+
+void SphereCollider::reflect(TypeBuilder<SphereCollider>& b) {
+    reflectCommon(b);
+    b.field("center", &SphereCollider::center_).field("radius", &SphereCollider::radius_);
+}
+
+void SphereCollider::setCenter(Vector3 c) {
+    if (!warnIfBad(c.isFinite(), *this, "centre")) return;
+    center_ = c;
+    shapeChanged();
+}
+
+void SphereCollider::setRadius(float r) {
+    if (!warnIfBad(finiteSize(r), *this, "radius")) return;
+    radius_ = r;
+    shapeChanged();
+}
+
+}  // namespace sb
