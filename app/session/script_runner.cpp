@@ -12,35 +12,6 @@ using nlohmann::json;
 
 namespace {
 
-// Reads a script argument for an operation that takes `kind`.
-bool argumentFor(ArgKind kind, const json& step, ArgValue& out, std::string& error) {
-    json a = step.contains("argument") ? step["argument"] : json();
-    switch (kind) {
-        case ArgKind::None:
-            out = ArgValue::none();
-            return true;
-        case ArgKind::Int:
-            if (!a.is_number_integer()) break;
-            out = ArgValue::ofInt(a.get<int>());
-            return true;
-        case ArgKind::Bool:
-            if (!a.is_boolean()) break;
-            out = ArgValue::ofBool(a.get<bool>());
-            return true;
-        case ArgKind::Float:
-            if (!a.is_number()) break;
-            out = ArgValue::ofFloat(a.get<float>());
-            return true;
-        case ArgKind::String:
-            if (!a.is_string()) break;
-            out = ArgValue::ofString(a.get<std::string>());
-            return true;
-    }
-    error = std::string("the operation takes ") + argKindName(kind) + ", the step gives " +
-            jsonTypeName(a);
-    return false;
-}
-
 Entity* findNamed(World& world, const json& step, std::string& error) {
     if (!step.contains("entity") || !step["entity"].is_string()) {
         error = "the step needs \"entity\": an entity name";
@@ -76,7 +47,10 @@ StepResult stepCall(World& world, const json& step) {
         kind = info->arg;
     }
     ArgValue arg;
-    if (!argumentFor(kind, step, arg, error)) return StepResult::fail(error);
+    json given = step.contains("argument") ? step["argument"] : json();
+    if (!argumentFromJson(kind, given, arg))
+        return StepResult::fail(std::string("the operation takes ") + argKindName(kind) +
+                                ", the step gives " + jsonTypeName(given));
     invokeOperation(e, type, op, arg);
     return {};
 }

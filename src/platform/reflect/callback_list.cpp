@@ -10,37 +10,6 @@ namespace {
 
 constexpr const char* kEntityPseudoType = "Entity";
 
-bool argMatches(ArgKind kind, const nlohmann::json& j) {
-    switch (kind) {
-        case ArgKind::None:
-            return j.is_null();
-        case ArgKind::Int:
-            return j.is_number_integer();
-        case ArgKind::Bool:
-            return j.is_boolean();
-        case ArgKind::Float:
-            return j.is_number();
-        case ArgKind::String:
-            return j.is_string();
-    }
-    return false;
-}
-
-ArgValue argFromJson(ArgKind kind, const nlohmann::json& j) {
-    switch (kind) {
-        case ArgKind::Int:
-            return ArgValue::ofInt(j.get<int>());
-        case ArgKind::Bool:
-            return ArgValue::ofBool(j.get<bool>());
-        case ArgKind::Float:
-            return ArgValue::ofFloat(j.get<float>());
-        case ArgKind::String:
-            return ArgValue::ofString(j.get<std::string>());
-        default:
-            return ArgValue::none();
-    }
-}
-
 nlohmann::json argToJson(const ArgValue& a) {
     switch (a.kind) {
         case ArgKind::Int:
@@ -72,6 +41,32 @@ bool operationArgKind(const std::string& type, const std::string& op, ArgKind& k
 }
 
 }  // namespace
+
+bool argumentFromJson(ArgKind kind, const nlohmann::json& j, ArgValue& out) {
+    switch (kind) {
+        case ArgKind::None:
+            if (!j.is_null()) return false;
+            out = ArgValue::none();
+            return true;
+        case ArgKind::Int:
+            if (!j.is_number_integer()) return false;
+            out = ArgValue::ofInt(j.get<int>());
+            return true;
+        case ArgKind::Bool:
+            if (!j.is_boolean()) return false;
+            out = ArgValue::ofBool(j.get<bool>());
+            return true;
+        case ArgKind::Float:
+            if (!j.is_number()) return false;
+            out = ArgValue::ofFloat(j.get<float>());
+            return true;
+        case ArgKind::String:
+            if (!j.is_string()) return false;
+            out = ArgValue::ofString(j.get<std::string>());
+            return true;
+    }
+    return false;
+}
 
 void CallbackList::add(Entity* target, std::string component, std::string operation,
                        ArgValue argument) {
@@ -145,12 +140,11 @@ void FieldCodec<CallbackList>::read(CallbackList& v, const nlohmann::json& j, Re
             continue;
         }
         nlohmann::json arg = item.contains("argument") ? item["argument"] : nlohmann::json();
-        if (!argMatches(kind, arg)) {
+        if (!argumentFromJson(kind, arg, cb.argument)) {
             ctx.error("operation \"" + full + "\" takes " + argKindName(kind) +
                       ", the argument is " + jsonTypeName(arg));
             continue;
         }
-        cb.argument = argFromJson(kind, arg);
         auto target = item.find("target");
         if (target == item.end() || !target->is_string()) {
             ctx.error("a callback needs \"target\": an entity id");

@@ -34,6 +34,10 @@ private:
     std::vector<Callback> calls_;
 };
 
+// Reads the argument a scene or a script gives an operation that takes `kind`; false when
+// it is of the wrong type (no argument reads as null).
+bool argumentFromJson(ArgKind kind, const nlohmann::json& j, ArgValue& out);
+
 // Calls one operation by name; logs a warning and does nothing when it cannot.
 void invokeOperation(Entity* target, const std::string& component, const std::string& operation,
                      const ArgValue& argument);

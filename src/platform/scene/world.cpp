@@ -112,11 +112,9 @@ void World::rebuildTickLists() {
     updateList_.clear();
     lateList_.clear();
     fixedList_.clear();
-    std::vector<Component*> all;
-    scene_->forEachEntity([&](Entity& e) {
-        for (const auto& c : e.components())
-            all.push_back(c.get());
-    });
+    std::vector<Component*> all = componentsInSceneOrder();
+    // The same walk serves the per-type lists, which change whenever the tick lists do.
+    if (typeListsChanged_) refillTypeLists(all);
     std::stable_sort(all.begin(), all.end(), [](const Component* a, const Component* b) {
         return a->type().executionOrder < b->type().executionOrder;
     });
@@ -128,15 +126,24 @@ void World::rebuildTickLists() {
     }
 }
 
+std::vector<Component*> World::componentsInSceneOrder() const {
+    std::vector<Component*> all;
+    scene_->forEachEntity([&](Entity& e) {
+        for (const auto& c : e.components())
+            all.push_back(c.get());
+    });
+    return all;
+}
+
+void World::refillTypeLists(const std::vector<Component*>& sceneOrder) {
+    typeListsChanged_ = false;
+    byType_.clear();
+    for (Component* c : sceneOrder)
+        byType_[&c->type()].push_back(c);
+}
+
 const std::vector<Component*>& World::componentsOfType(const TypeInfo& type) {
-    if (typeListsChanged_) {
-        typeListsChanged_ = false;
-        byType_.clear();
-        scene_->forEachEntity([&](Entity& e) {
-            for (const auto& c : e.components())
-                byType_[&c->type()].push_back(c.get());
-        });
-    }
+    if (typeListsChanged_) refillTypeLists(componentsInSceneOrder());
     static const std::vector<Component*> kNone;
     auto it = byType_.find(&type);
     return it == byType_.end() ? kNone : it->second;

@@ -145,6 +145,8 @@ private:
 
     void runStarts();
     void rebuildTickLists();
+    std::vector<Component*> componentsInSceneOrder() const;
+    void refillTypeLists(const std::vector<Component*>& sceneOrder);
     void runRoutines();
     void runDelayedDestroys();
     void processDestroys();
