@@ -13,7 +13,7 @@ using test::TestWorld;
 
 WorldOptions realAssets() {
     WorldOptions o;
-    o.assetRoot = SANDBOX_ASSET_DIR;
+    o.assetRoot = sb::defaultAssetRoot();
     return o;
 }
 

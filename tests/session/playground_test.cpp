@@ -34,7 +34,7 @@ class PlaygroundSession : public ::testing::Test {
 protected:
     static WorldOptions realAssets() {
         WorldOptions o;
-        o.assetRoot = SANDBOX_ASSET_DIR;
+        o.assetRoot = sb::defaultAssetRoot();
         return o;
     }
 

@@ -22,4 +22,6 @@ bool isSafeAssetPath(const std::string& path, std::string* why) {
     return true;
 }
 
+std::filesystem::path defaultAssetRoot() { return SANDBOX_ASSET_DIR; }
+
 }  // namespace sb

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/data/asset_path.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/routine.h"
 #include "platform/scene/scene.h"
@@ -26,7 +27,7 @@ struct TypeInfo;
 
 struct WorldOptions {
     // Folder that holds scenes/, templates/ and the other assets.
-    std::filesystem::path assetRoot = SANDBOX_ASSET_DIR;
+    std::filesystem::path assetRoot = defaultAssetRoot();
     int screenWidth = 1280;
     int screenHeight = 720;
 };

@@ -9,13 +9,14 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/audio/audio_clip.h"
+#include "platform/data/asset_path.h"
 
 namespace sb {
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kRecipes = fs::path(SANDBOX_ASSET_DIR) / "sounds" / "recipes";
+const fs::path kRecipes = sb::defaultAssetRoot() / "sounds" / "recipes";
 const fs::path kBuilt = fs::path(SANDBOX_GENERATED_ASSET_DIR) / "sounds";
 
 AudioClip readBuilt(const std::string& name) {

@@ -253,7 +253,7 @@ TEST_F(ParticleTest, FlashFadesAndDestroyWhenDoneRemovesTheEntity) {
 
 TEST(EffectTemplates, EveryEffectTemplateLoads) {
     WorldOptions o;
-    o.assetRoot = SANDBOX_ASSET_DIR;
+    o.assetRoot = sb::defaultAssetRoot();
     test::TestWorld w(o);
     for (const char* name : {"explosion", "smoke", "fire", "splash", "swallow", "sparks"}) {
         std::string error;
@@ -276,11 +276,11 @@ namespace {
 
 TEST(DemoScene, LoadsAndDrawsItsFiguresAndEffects) {
     WorldOptions o;
-    o.assetRoot = SANDBOX_ASSET_DIR;
+    o.assetRoot = sb::defaultAssetRoot();
     test::TestWorld w(o);
     std::string errors;
     ASSERT_TRUE(
-        w->loadSceneNow(std::string(SANDBOX_ASSET_DIR) + "/scenes/demo_render.json", &errors))
+        w->loadSceneNow((sb::defaultAssetRoot() / "scenes/demo_render.json").string(), &errors))
         << errors;
     w.seconds(1.0f);
     FrameData f;
