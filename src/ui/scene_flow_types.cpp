@@ -22,6 +22,8 @@
 #include "ui/test_Awake.h"
 #include "ui/test_Awake_part2.h"
 #include "ui/ui_loadProgress.h"
+#include "ui/ui_mapEntry.h"
+#include "ui/ui_previewPicture.h"
 #include "ui/zaplatka_timescale0.h"
 
 namespace sb {
@@ -32,6 +34,8 @@ void registerSceneFlowTypes() {
     r.add<MenuManager>("MenuManager");
     r.add<Loader_map>("Loader_map");
     r.add<ui_loadProgress>("ui_loadProgress");
+    r.add<ui_mapEntry>("ui_mapEntry");
+    r.add<ui_previewPicture>("ui_previewPicture");
     r.add<GoToScene>("GoToScene");
     r.add<AppQuit>("AppQuit");
     r.add<openURL_privacy>("openURL_privacy");
