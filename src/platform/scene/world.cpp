@@ -92,6 +92,16 @@ void World::frame(float realElapsed) {
 }
 
 void World::runStarts() {
+    // Creation steps honour the execution order across the whole scene, not only within one
+    // entity tree: a scene's default-language setter runs before the labels that read it.
+    std::stable_sort(pendingStart_.begin(), pendingStart_.end(),
+                     [](const Ref<Component>& a, const Ref<Component>& b) {
+                         const Component* ca = a.get();
+                         const Component* cb = b.get();
+                         int oa = ca ? ca->type().executionOrder : 0;
+                         int ob = cb ? cb->type().executionOrder : 0;
+                         return oa < ob;
+                     });
     // Index loop: a creation step may instantiate more, and those start in this frame too.
     for (size_t i = 0; i < pendingStart_.size(); ++i) {
         Component* c = pendingStart_[i].get();
