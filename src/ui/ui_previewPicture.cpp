@@ -29,9 +29,11 @@ void ui_previewPicture::awake() {
     }
     std::string error;
     Asset<Sprite> sprite = world().assets().get<Sprite>(picture, &error);
-    if (sprite)
+    if (sprite) {
         image->sprite = sprite;
-    else
+        // The tint was the stand-in's colour; the picture shows as it was rendered.
+        image->color = {1, 1, 1, 1};
+    } else
         Log::warning("preview picture " + picture + ": " + error);
 }
 
