@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/ads/mobile_ads.h"
 #include "platform/app/application.h"
 #include "platform/audio/audio.h"
 #include "platform/core/log.h"
@@ -35,6 +36,7 @@ void installModules(World& world, const RunOptions& options, bool headless) {
     // Headless worlds keep it without a backend: components register, nothing is drawn.
     world.addModule<Renderer>();
     installAudio(world, headless);
+    installAds(world, (world.assetRoot() / "settings" / "ads.json").string());
 }
 
 bool addScript(World& world, const RunOptions& options, ScriptRunner*& script,
