@@ -14,6 +14,7 @@
 #include "platform/render/overlay.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/world.h"
+#include "platform/ui/ui_script.h"
 #include "platform/ui/ui_types.h"
 #include "session/dump.h"
 #include "session/script_runner.h"
@@ -25,7 +26,9 @@ void installModules(World& world, const RunOptions& options, bool headless) {
     installInput(world, headless);
     installUi(world);
     installApplication(world, options.lang);
-    for (const auto& [name, run] : inputScriptSteps())
+    auto steps = inputScriptSteps();
+    steps.insert(steps.end(), uiScriptSteps().begin(), uiScriptSteps().end());
+    for (const auto& [name, run] : steps)
         ScriptRunner::registerStep(name, [run](World& w, const nlohmann::json& step) {
             std::string error = run(w, step);
             return error.empty() ? StepResult{} : StepResult::fail(error);
