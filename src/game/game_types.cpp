@@ -14,6 +14,7 @@
 #include "interaction/VectorHelper02.h"
 #include "interaction/itemSpawner_v2.h"
 #include "state/obj_rates.h"
+#include "ui/scene_flow_types.h"
 
 namespace sb {
 
@@ -31,6 +32,7 @@ void registerGameTypes() {
     r.add<Sound_cartPush>("Sound_cartPush");
     r.add<Sound_spawn_items>("Sound_spawn_items");
     r.add<startSound_player>("startSound_player");
+    registerSceneFlowTypes();
     registerAdsTypes();
     registerCameraTypes();
 }
