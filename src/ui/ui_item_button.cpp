@@ -32,14 +32,21 @@ bool armsBomb(const itemSpawner_v2& tool) {
            tool.ActionID == kBombBesideCamera;
 }
 
+bool ui_item_button::refinesOnly() const {
+    bool bombDelivery = objectID < 0 && (actionID == kBombAction || actionID == kBombBesideCamera);
+    return actionID < 0 || bombDelivery;
+}
+
 itemSpawner_v2* findSpawner(World& world) {
     for (Component* c : world.componentsOfType(TypeRegistry::instance().ensure<itemSpawner_v2>()))
         if (!c->isDestroyed()) return static_cast<itemSpawner_v2*>(c);
     return nullptr;
 }
 
+// Entries on pages never shown yet have not run their creation step: the tool is looked
+// up whenever it is needed and not set.
 itemSpawner_v2* ui_item_button::tool() const {
-    return spawner.get();
+    return spawner ? spawner.get() : findSpawner(world());
 }
 
 void ui_item_button::start() {
