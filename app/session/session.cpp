@@ -17,6 +17,7 @@
 #include "platform/ui/ui_script.h"
 #include "platform/ui/ui_types.h"
 #include "session/dump.h"
+#include "session/photo_steps.h"
 #include "session/script_runner.h"
 
 namespace sb {
@@ -33,6 +34,7 @@ void installModules(World& world, const RunOptions& options, bool headless) {
             std::string error = run(w, step);
             return error.empty() ? StepResult{} : StepResult::fail(error);
         });
+    registerPhotoSteps();
     world.addModule<PhysicsWorld>();
     world.addModule<Overlay>();
     // Headless worlds keep it without a backend: components register, nothing is drawn.
