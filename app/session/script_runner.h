@@ -29,6 +29,8 @@ struct StepResult {
 //     {"step": "log", "text": "marker"},
 //     {"step": "expect_log", "text": "Created"},
 //     {"step": "expect_entity", "name": "Crate", "count": 2},
+//     {"step": "expect_field", "entity": "Value", "component": "Text", "field": "text",
+//      "value": "3"},
 //     {"step": "expect_near", "name": "Crate", "point": [6, 0, 8], "within": 1.5},
 //     {"step": "remember", "entity": "Main Camera", "as": "start"},
 //     {"step": "expect_transform", "entity": "Main Camera", "since": "start",
