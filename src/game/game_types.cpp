@@ -12,6 +12,7 @@
 #include "interaction/Button_DeleteAll.h"
 #include "interaction/VectorHelper01.h"
 #include "interaction/VectorHelper02.h"
+#include "interaction/itemSpawner.h"
 #include "interaction/itemSpawner_v2.h"
 #include "interaction/undo_history.h"
 #include "state/obj_rates.h"
@@ -22,6 +23,7 @@ namespace sb {
 void registerGameTypes() {
     auto& r = TypeRegistry::instance();
     r.add<obj_rates>("obj_rates");
+    r.add<itemSpawner>("itemSpawner");
     r.add<itemSpawner_v2>("itemSpawner_v2");
     r.add<VectorHelper01>("VectorHelper01");
     r.add<VectorHelper02>("VectorHelper02");

@@ -2,24 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
-#include "audio/Sound_cartPush.h"
 #include "audio/sound_play.h"
 #include "interaction/VectorHelper01.h"
+#include "interaction/bomb_throw.h"
+#include "interaction/catalogue_spawn.h"
 #include "interaction/delete_all.h"
 #include "interaction/undo_history.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/core/text_form.h"
-#include "platform/input/input.h"
-#include "platform/physics/physics.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_bounds.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/world.h"
-#include "platform/ui/event_system.h"
 #include "state/global_otherVals.h"
 #include "state/obj_rates.h"
 #include "state/staticSettingsHolder.h"
@@ -80,58 +77,18 @@ void itemSpawner_v2::start() {
 }
 
 void itemSpawner_v2::update() {
-    const Input* input = world().module<Input>();
-    if (!input) return;
-    for (const PointerEvent& e : input->pointerEvents())
-        watchPointer(e);
+    taps_.watch(world(), cam.get(), [this](const ScenePress& tap) { carryOut(tap); });
 }
 
 void itemSpawner_v2::onDisable() {
-    pendingTaps_.clear();
-}
-
-// A tap on the scene acts when it lifts, at the point where it went down; a press that
-// travels becomes a drag of the touch field and does nothing here. Each finger is followed
-// on its own, so a tap with one thumb works while the other holds the joystick.
-void itemSpawner_v2::watchPointer(const PointerEvent& e) {
-    auto it = std::find_if(pendingTaps_.begin(), pendingTaps_.end(),
-                           [&](const PendingTap& t) { return t.pointerId == e.pointerId; });
-    float slop = kTapSlop * static_cast<float>(world().screenHeight());
-    bool stayed = it != pendingTaps_.end() && (e.position - it->screenPoint).magnitude() <= slop;
-    switch (e.kind) {
-        case PointerEvent::Kind::Down: {
-            if (it != pendingTaps_.end()) pendingTaps_.erase(it);
-            // Presses on the UI select a control; those belong to the menu, not to the scene.
-            // Nor do presses on the menu's panels between its buttons reach the scene.
-            EventSystem* ui = EventSystem::current(world());
-            if (!ui || ui->currentSelectedGameObject() || !cam) return;
-            if (const UiModule* layout = world().module<UiModule>();
-                layout && layout->blocksScene(world(), e.position))
-                return;
-            pendingTaps_.push_back({e.pointerId, e.position,
-                                    cam->screenToWorldPoint({e.position.x, e.position.y, 1.0f}),
-                                    cam->screenPointToRay(e.position)});
-            break;
-        }
-        case PointerEvent::Kind::Move:
-            if (it != pendingTaps_.end() && !stayed) pendingTaps_.erase(it);
-            break;
-        case PointerEvent::Kind::Up:
-            if (it == pendingTaps_.end()) return;
-            PendingTap tap = *it;
-            pendingTaps_.erase(it);
-            if (stayed) carryOut(tap);
-            break;
-    }
+    taps_.clear();
 }
 
 void itemSpawner_v2::HandlePress(Vector2 screenPoint) {
-    if (!cam) return;
-    carryOut({0, screenPoint, cam->screenToWorldPoint({screenPoint.x, screenPoint.y, 1.0f}),
-              cam->screenPointToRay(screenPoint)});
+    if (cam) carryOut(TapWatcher::aimAt(*cam, screenPoint));
 }
 
-void itemSpawner_v2::carryOut(const PendingTap& tap) {
+void itemSpawner_v2::carryOut(const ScenePress& tap) {
     if (!cam) return;
     posOfRaycast = tap.nearPoint;
     pointOfRaycast = ReturnHitPosition(tap.ray);
@@ -139,14 +96,7 @@ void itemSpawner_v2::carryOut(const PendingTap& tap) {
 }
 
 Vector3 itemSpawner_v2::ReturnHitPosition(const Ray& ray) {
-    RaycastHit hit;
-    if (!Physics::raycast(world(), ray, std::numeric_limits<float>::infinity(), hit))
-        return {0.0f, 0.0f, 1.0f};
-    pushNormal = hit.normal;
-    // Only a body on the hit collider's own entity counts: a press on a child collider of a
-    // compound, like one on the ground, leaves no body to act on.
-    pushObj = hit.rigidbody;
-    return hit.point;
+    return pickScene(world(), ray, pushNormal, pushObj);
 }
 
 void itemSpawner_v2::ActionChoose() {
@@ -178,22 +128,12 @@ void itemSpawner_v2::ActionChoose() {
 }
 
 const Template* itemSpawner_v2::entryOf(const std::vector<Asset<Template>>& catalogue) const {
-    if (ObjectID < 0 || ObjectID >= static_cast<int>(catalogue.size())) {
-        Log::info("no catalogue entry " + toText(ObjectID) + " for action " + toText(ActionID));
-        return nullptr;
-    }
-    const Template* t = catalogue[static_cast<size_t>(ObjectID)].get();
-    return t && t->root() ? t : nullptr;
+    return catalogueEntry(catalogue, ObjectID, "for action " + toText(ActionID));
 }
 
 Entity* itemSpawner_v2::createAtHitPoint(const std::vector<Asset<Template>>& catalogue) {
     const Template* t = entryOf(catalogue);
-    if (!t) return nullptr;
-    Entity* e = world().instantiate(*t, pointOfRaycast, Quaternion::identity());
-    if (e && spawnEffect && spawnEffect->root())
-        world().instantiate(*spawnEffect, pointOfRaycast, Quaternion::identity());
-    undo_history::noteSpawn(world(), e);
-    return e;
+    return t ? spawnEntry(world(), *t, pointOfRaycast, spawnEffect) : nullptr;
 }
 
 void itemSpawner_v2::Do_Action_0() {
@@ -225,16 +165,16 @@ void itemSpawner_v2::Do_Action_5() {
 
 void itemSpawner_v2::Do_Action_6() {
     if (!Vhelper || !cam) {
-        Log::info("itemSpawner_v2: no VectorHelper01 set, nothing placed");
+        Log::info(std::string("itemSpawner_v2: no ") + (Vhelper ? "camera" : "VectorHelper01") +
+                  " set, nothing placed");
         return;
     }
     const Template* t = entryOf(itToSpawn_bombs);
     if (!t) return;
     const Transform& view = cam->transform();
     Vector3 local = view.inverseTransformPoint(posOfRaycast) + Vhelper->returnRandVector();
-    Entity* e = world().instantiate(*t, view.transformPoint(local), Quaternion::identity());
-    undo_history::noteSpawn(world(), e);
-    if (e) e->transform().lookAt(pointOfRaycast);
+    if (Entity* e = spawnEntry(world(), *t, view.transformPoint(local)))
+        e->transform().lookAt(pointOfRaycast);
 }
 
 void itemSpawner_v2::ChooseAction4() {
@@ -263,29 +203,18 @@ void itemSpawner_v2::ChooseAction4() {
 }
 
 void itemSpawner_v2::ThrowObjectToScene() {
-    const Template* t = entryOf(itToSpawn_bombs);
-    if (!t) return;
+    // The swing is heard whether or not the catalogue holds the selected bomb.
     if (staticSettingsHolder::Get_SoundStatus()) SoundSwingPlay();
-    Entity* e = world().instantiate(*t, posOfRaycast, Quaternion::identity());
-    if (!e) return;
-    undo_history::noteSpawn(world(), e);
-    e->transform().lookAt(pointOfRaycast, Vector3::up());
-    if (auto* body = e->getComponent<RigidBody>())
-        body->addForce(e->transform().forward() * ThrowForce, ForceMode::VelocityChange);
+    if (const Template* t = entryOf(itToSpawn_bombs))
+        throwTowards(world(), *t, posOfRaycast, pointOfRaycast, ThrowForce);
 }
 
 void itemSpawner_v2::SoundSwingPlay() {
     playRandomIfSoundOn(audSource.get(), swing);
 }
 
-RigidBody* itemSpawner_v2::rememberedBody() const {
-    // A body whose object was deleted earlier in this frame counts as gone already.
-    RigidBody* body = pushObj.get();
-    return body && !body->entity().isDestroyed() ? body : nullptr;
-}
-
 void itemSpawner_v2::AddForceToPointClicked() {
-    RigidBody* body = rememberedBody();
+    RigidBody* body = liveBody(pushObj);
     if (!body) return;
     Entity& e = body->entity();
     if (e.compareTag("Obj_cart"))
@@ -297,36 +226,19 @@ void itemSpawner_v2::AddForceToPointClicked() {
 }
 
 void itemSpawner_v2::AddForce_CartObj() {
-    RigidBody* body = rememberedBody();
-    if (!body) return;
-    float m = staticSettingsHolder::Get_PushValue_Formatted();
-    // The cart rolls along its own sideways axis, wherever it was tapped.
-    Vector3 d = body->transform().transformVector(Vector3::right());
-    Log::info("Вектор тележки:" + toText(d));
-    body->addForce(d * PUSH_power_cart * m, ForceMode::Impulse);
-    if (auto* sound = body->entity().getComponent<Sound_cartPush>()) sound->Play_cartPush();
+    if (RigidBody* body = liveBody(pushObj)) pushCart(*body, pushStrengths());
 }
 
 void itemSpawner_v2::AddForce_DudeObj() {
-    RigidBody* body = rememberedBody();
-    if (!body) return;
-    float m = staticSettingsHolder::Get_PushValue_Formatted();
-    body->addForce(Vector3::up() * PUSH_power_Up * PUSH_power_dude_multiplier * m,
-                   ForceMode::Impulse);
-    body->addForce(-pushNormal * PUSH_power_normal * PUSH_power_dude_multiplier * m,
-                   ForceMode::Impulse);
+    if (RigidBody* body = liveBody(pushObj)) pushRagdollPart(*body, pushNormal, pushStrengths());
 }
 
 void itemSpawner_v2::AddForce_NormalObj() {
-    RigidBody* body = rememberedBody();
-    if (!body) return;
-    float m = staticSettingsHolder::Get_PushValue_Formatted();
-    body->addForce(Vector3::up() * PUSH_power_Up * m, ForceMode::Impulse);
-    body->addForce(-pushNormal * PUSH_power_normal * m, ForceMode::Impulse);
+    if (RigidBody* body = liveBody(pushObj)) pushPlain(*body, pushNormal, pushStrengths());
 }
 
 void itemSpawner_v2::DeleteObject() {
-    RigidBody* body = rememberedBody();
+    RigidBody* body = liveBody(pushObj);
     if (!body) return;
     Entity& object = body->entity().root();
     undo_history::noteDelete(world(), {&object});
@@ -334,7 +246,7 @@ void itemSpawner_v2::DeleteObject() {
 }
 
 void itemSpawner_v2::action_duplicate() {
-    RigidBody* body = rememberedBody();
+    RigidBody* body = liveBody(pushObj);
     if (!body) return;
     obj_rates* traits = findTraitsWithRootFallback(body->entity());
     if (!traits || !traits->Can_be_duplicated) return;
@@ -370,7 +282,7 @@ bool tooSmallToTap(const Entity& object, float factor) {
 }  // namespace
 
 void itemSpawner_v2::action_changeSizeOfObj(bool bigger) {
-    RigidBody* body = rememberedBody();
+    RigidBody* body = liveBody(pushObj);
     if (!body) return;
     obj_rates* traits = findTraitsWithRootFallback(body->entity());
     if (!traits || !traits->Can_be_sizeChanged) return;

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "interaction/push_forces.h"
+#include "interaction/tap_pick.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/camera_math.h"
 #include "platform/core/math.h"
@@ -100,26 +102,14 @@ public:
     Entity* Duplicate(Entity& o);
     void action_changeSizeOfObj(bool bigger);
 
-    // A press that moves farther than this fraction of the screen height is a drag (it turns
-    // the camera through the touch field) and no longer a tap.
-    static constexpr float kTapSlop = 0.025f;
-
 private:
-    // A press on the scene that may still become a tap: where it was aimed when it went
-    // down, so that a camera still turning from an earlier drag does not move the target.
-    struct PendingTap {
-        int pointerId;
-        Vector2 screenPoint;
-        Vector3 nearPoint;
-        Ray ray;
-    };
-    void watchPointer(const PointerEvent& e);
-    void carryOut(const PendingTap& tap);
+    void carryOut(const ScenePress& tap);
 
-    std::vector<PendingTap> pendingTaps_;
+    TapWatcher taps_;
 
-    // The remembered body, or null when it is gone or its object is being deleted.
-    RigidBody* rememberedBody() const;
+    PushStrengths pushStrengths() const {
+        return {PUSH_power_Up, PUSH_power_normal, PUSH_power_cart, PUSH_power_dude_multiplier};
+    }
     // The catalogue entry at ObjectID, or null for an index outside it or an empty entry.
     const Template* entryOf(const std::vector<Asset<Template>>& catalogue) const;
     Entity* createAtHitPoint(const std::vector<Asset<Template>>& catalogue);
