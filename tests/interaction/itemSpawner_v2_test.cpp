@@ -165,6 +165,37 @@ TEST_F(PickTest, ASkyThrowFliesTowardsTheWorldPointAheadOfTheOriginAndSoundOffIs
     EXPECT_TRUE(played().empty());
 }
 
+TEST_F(SandboxTest, AThrowSwingsBeforeLookingUpItsBombAndAnEmptySwingListThrowsSilently) {
+    struct Case {
+        const char* fields;
+        int bombs;
+        size_t sounds;
+    };
+    // An index outside the bombs still swings and throws nothing; no clips, still a throw.
+    const Case cases[] = {{R"("ObjectID": 4)", 0, 1}, {R"("swing": [])", 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        loadMap(std::string(R"("ActionID": 1, "ActionID_2": 1, )") + c.fields);
+        tw->module<Audio>()->clearRecorded();
+        tapWorld({0.0f, 0.0f, 4.0f});
+        EXPECT_EQ(count("Bomb"), c.bombs);
+        EXPECT_EQ(played().size(), c.sounds);
+    }
+}
+
+TEST_F(SandboxTest, APlacedBombNamesWhatIsMissing) {
+    loadMap(R"("ActionID": 6, "Vhelper": null)");
+    tapWorld({0.0f, 0.0f, 4.0f});
+    EXPECT_EQ(tw.log().count("itemSpawner_v2: no VectorHelper01 set, nothing placed"), 1)
+        << tw.log().dump();
+    loadMap(R"("ActionID": 6)");
+    spawner()->cam = nullptr;
+    spawner()->Do_Action_6();
+    EXPECT_EQ(tw.log().count("itemSpawner_v2: no camera set, nothing placed"), 1)
+        << tw.log().dump();
+    EXPECT_EQ(count("Bomb"), 0);
+}
+
 TEST_F(PickTest, APlacedBombStandsBesideTheNearPointAtItsDepthAimedAtTheHitPoint) {
     select(6, 0);
     const Transform& view = camera()->transform();
