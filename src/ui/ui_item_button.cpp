@@ -1,5 +1,6 @@
 #include "ui/ui_item_button.h"
 
+#include "interaction/itemSpawner.h"
 #include "interaction/itemSpawner_v2.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/world.h"
@@ -71,9 +72,22 @@ void ui_item_button::start() {
     }
 }
 
+itemSpawner* firstGenerationTool(World& world) {
+    for (Component* c : world.componentsOfType(TypeRegistry::instance().ensure<itemSpawner>()))
+        if (!c->isDestroyed()) return static_cast<itemSpawner*>(c);
+    return nullptr;
+}
+
 void ui_item_button::Choose() {
     itemSpawner_v2* s = tool();
-    if (!s) return;
+    if (!s) {
+        // A map with the first-generation tool: an action button, or an item of its catalogue.
+        if (itemSpawner* old = firstGenerationTool(world())) {
+            if (actionID >= 0) old->applyActionID(actionID);
+            if (objectID >= 0) old->Apply_itemToSpawnID(objectID);
+        }
+        return;
+    }
     // A bomb keeps the way of delivery chosen in the options table; coming from another
     // action it starts as a placed bomb.
     bool keepDelivery = actionID == kBombAction && armsBomb(*s);
@@ -86,7 +100,12 @@ void ui_item_button::Choose() {
 
 bool ui_item_button::isArmed() const {
     const itemSpawner_v2* s = tool();
-    if (!s || !s->isActiveAndEnabled()) return false;
+    if (!s) {
+        const itemSpawner* old = firstGenerationTool(world());
+        if (!old || !old->isActiveAndEnabled() || actionID < 0) return false;
+        return old->actionID == actionID && (objectID < 0 || old->itemToSpawnID == objectID);
+    }
+    if (!s->isActiveAndEnabled()) return false;
     if (ragdollMatID >= 0 && s->RagdollMatID != ragdollMatID) return false;
     if (actionID == kBombAction && objectID >= 0) return armsBomb(*s) && s->ObjectID == objectID;
     if (actionID >= 0 && s->ActionID != actionID) return false;

@@ -9,6 +9,7 @@
 
 namespace sb {
 
+class itemSpawner;
 class itemSpawner_v2;
 class World;
 
@@ -50,5 +51,8 @@ private:
 bool armsBomb(const itemSpawner_v2& tool);
 // The scene's first interaction tool, or nullptr.
 itemSpawner_v2* findSpawner(World& world);
+// The scene's first first-generation tool, which the entries drive where a map has no newer
+// one, or nullptr.
+itemSpawner* firstGenerationTool(World& world);
 
 }  // namespace sb
