@@ -36,8 +36,7 @@ void itemSpawner::reflect(TypeBuilder<itemSpawner>& b) {
 }
 
 void itemSpawner::start() {
-    Entity* camEntity = scene().findWithTag("MainCamera");
-    cam = camEntity ? camEntity->getComponent<Camera>() : nullptr;
+    cam = mainCamera(scene());
     audSource = getComponent<AudioSource>();
 }
 

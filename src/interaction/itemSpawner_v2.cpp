@@ -71,8 +71,7 @@ void itemSpawner_v2::DeleteAll() {
 }
 
 void itemSpawner_v2::start() {
-    Entity* camEntity = scene().findWithTag("MainCamera");
-    cam = camEntity ? camEntity->getComponent<Camera>() : nullptr;
+    cam = mainCamera(scene());
     audSource = getComponent<AudioSource>();
 }
 

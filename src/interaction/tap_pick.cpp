@@ -6,6 +6,8 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
+#include "platform/scene/entity.h"
+#include "platform/scene/scene.h"
 #include "platform/scene/world.h"
 #include "platform/ui/event_system.h"
 
@@ -54,6 +56,11 @@ void TapWatcher::watchPointer(World& world, Camera* cam, const PointerEvent& e,
             break;
         }
     }
+}
+
+Camera* mainCamera(Scene& scene) {
+    Entity* e = scene.findWithTag("MainCamera");
+    return e ? e->getComponent<Camera>() : nullptr;
 }
 
 Vector3 pickScene(World& world, const Ray& ray, Vector3& normal, Ref<RigidBody>& body) {

@@ -12,6 +12,7 @@ namespace sb {
 
 class Camera;
 class RigidBody;
+class Scene;
 class World;
 
 // A press on the scene as the interaction tools see it: where it was aimed when it went down
@@ -45,6 +46,9 @@ private:
 
     std::vector<ScenePress> pending_;
 };
+
+// The camera of the first entity tagged "MainCamera", which the tools aim their taps from.
+Camera* mainCamera(Scene& scene);
 
 // Ray-picks the scene with unlimited length. On a hit, `normal` and `body` become the hit's
 // normal and the rigid body on the hit collider's own entity (none for the ground or for a

@@ -9,6 +9,7 @@
 #include "platform/core/text_form.h"
 #include "platform/scene/entity.h"
 #include "support/expect_near.h"
+#include "ui/ui_item_button.h"
 
 namespace sb::test {
 namespace {
@@ -19,7 +20,7 @@ class FirstToolTest : public SandboxTest {
 protected:
     void SetUp() override { loadOldMap(); }
 
-    void loadOldMap(const std::string& toolFields = "") {
+    void loadOldMap(const std::string& toolFields = "", const std::string& extraEntities = "") {
         writeTemplate("prop", R"({"name": "Prop"})");
         writeTemplate("crate", R"({"name": "Crate", "components": [
             {"type": "RigidBody", "mass": 2, "useGravity": false}, {"type": "BoxCollider"}]})");
@@ -39,7 +40,9 @@ protected:
             "itemsToSpawn": ["templates/prop.json", "templates/crate.json", null],
             "BombPrefab": "templates/bomb.json", "swing": ["sounds/swing_1.wav"])";
         if (!toolFields.empty()) scene += ", " + toolFields;
-        scene += "}]}]}";
+        scene += "}]}";
+        if (!extraEntities.empty()) scene += ", " + extraEntities;
+        scene += "]}";
         std::string errors;
         ASSERT_TRUE(tw.loadSceneText(scene, &errors)) << errors;
         tw.step(1);
@@ -212,6 +215,28 @@ TEST_F(FirstToolTest, SpawnsAndThrowsGoIntoTheUndoHistory) {
     history().Undo();
     tw.step(1);
     EXPECT_EQ(count("Prop"), 0);
+}
+
+TEST_F(FirstToolTest, MenuEntriesArmTheFirstGenerationToolAndLightUpWithIt) {
+    loadOldMap("", R"({"name": "Throw", "components": [
+        {"type": "ui_item_button", "actionID": 1}]},
+      {"name": "Barrel", "components": [
+        {"type": "ui_item_button", "actionID": 0, "objectID": 1}]},
+      {"name": "Look", "components": [{"type": "ui_item_button", "ragdollMatID": 2}]})");
+    auto entry = [&](const char* name) { return find(name)->getComponent<ui_item_button>(); };
+    entry("Barrel")->Choose();
+    EXPECT_EQ(old().actionID, 0);
+    EXPECT_EQ(old().itemToSpawnID, 1);
+    EXPECT_TRUE(entry("Barrel")->isArmed());
+    EXPECT_FALSE(entry("Throw")->isArmed());
+    // An action entry keeps the chosen item; a ragdoll look means nothing to this tool.
+    entry("Throw")->Choose();
+    entry("Look")->Choose();
+    EXPECT_EQ(old().actionID, 1);
+    EXPECT_EQ(old().itemToSpawnID, 1);
+    EXPECT_TRUE(entry("Throw")->isArmed());
+    EXPECT_FALSE(entry("Barrel")->isArmed());
+    EXPECT_FALSE(entry("Look")->isArmed());
 }
 
 }  // namespace
