@@ -11,6 +11,7 @@
 #include "interaction/VectorHelper01.h"
 #include "interaction/VectorHelper02.h"
 #include "interaction/itemSpawner_v2.h"
+#include "ragdoll/ragdoll_types.h"
 #include "state/obj_rates.h"
 
 namespace sb {
@@ -29,6 +30,7 @@ void registerGameTypes() {
     r.add<Sound_cartPush>("Sound_cartPush");
     r.add<Sound_spawn_items>("Sound_spawn_items");
     r.add<startSound_player>("startSound_player");
+    registerRagdollTypes();
 }
 
 }  // namespace sb

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "ragdoll/thrower_base.h"
+
+namespace sb {
+
+// Switches on `objectToThrow`, an entity already in the scene, and flings the body set in
+// the scene.
+class objectThrower_dude_v3 : public ThrowerBase {
+public:
+    Ref<RigidBody> rb_for_velocity_impulse;
+    Ref<Entity> objectToThrow;
+    static void reflect(TypeBuilder<objectThrower_dude_v3>& t);
+    void start() override;
+    void update() override;
+    void ThrowDude();
+};
+
+}  // namespace sb
