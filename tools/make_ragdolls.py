@@ -41,8 +41,8 @@ def figure(name, height, width, mass, carrier_mass):
     h, w = height, width
     # name: (centre, radius, length end to end (0 = sphere), mass share, joint)
     limbs = {
-        "Pelvis": ([0, 0.98 * h, 0], 0.15 * w, 0.35 * h, 0.19, None),
-        "Chest": ([0, 1.33 * h, 0], 0.17 * w, 0.45 * h, 0.24,
+        "Pelvis": ([0, 0.98 * h, 0], 0.15 * w, 0.35 * h, 0.17, None),
+        "Chest": ([0, 1.33 * h, 0], 0.17 * w, 0.45 * h, 0.2,
                   ("hinge", "Pelvis", [0, 1.13 * h, 0], [1, 0, 0], (-30, 60))),
         "Head": ([0, 1.68 * h, 0], 0.11 * h, 0, 0.08,
                  ("cone", "Chest", [0, 1.57 * h, 0], [0, 1, 0], (40, 40, 45))),
@@ -50,9 +50,9 @@ def figure(name, height, width, mass, carrier_mass):
     for side, sx in (("L", -1), ("R", 1)):
         ax = sx * (0.17 * w + 0.08 * h)
         lx = sx * 0.1 * w
-        limbs["ArmUpper" + side] = ([ax, 1.35 * h, 0], 0.055 * w, 0.34 * h, 0.04,
+        limbs["ArmUpper" + side] = ([ax, 1.35 * h, 0], 0.055 * w, 0.34 * h, 0.055,
                                     ("cone", "Chest", [ax, 1.52 * h, 0], [0, -1, 0], (80, 80, 30)))
-        limbs["ArmLower" + side] = ([ax, 1.03 * h, 0], 0.05 * w, 0.32 * h, 0.03,
+        limbs["ArmLower" + side] = ([ax, 1.03 * h, 0], 0.05 * w, 0.32 * h, 0.045,
                                     ("hinge", "ArmUpper" + side, [ax, 1.19 * h, 0], [1, 0, 0], (-140, 0)))
         limbs["LegUpper" + side] = ([lx, 0.6 * h, 0], 0.075 * w, 0.46 * h, 0.105,
                                     ("cone", "Pelvis", [lx, 0.83 * h, 0], [0, -1, 0], (45, 45, 15)))
