@@ -129,8 +129,12 @@ TEST_P(MemberTest, WaitsItsDelayThenFlingsItsBodyAtTheTargetOnce) {
     } else {
         EXPECT_EQ(tw.log().count("SpawnInUpdate"), 0);
     }
-    if (*c.extraLine) EXPECT_EQ(tw.log().count(c.extraLine), 1) << c.extraLine;
-    if (Entity* figure = find("Figure")) EXPECT_TRUE(figure->activeSelf()) << "switched on";
+    if (*c.extraLine) {
+        EXPECT_EQ(tw.log().count(c.extraLine), 1) << c.extraLine;
+    }
+    if (Entity* figure = find("Figure")) {
+        EXPECT_TRUE(figure->activeSelf()) << "switched on";
+    }
     tw.seconds(1.0f);
     EXPECT_EQ(tw.log().count("ForceApplied"), 1) << "the throw runs once";
 }
