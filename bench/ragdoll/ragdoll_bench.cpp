@@ -259,9 +259,36 @@ BareWorld::Doll gameDoll() {
     return d;
 }
 
-double ms(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double, std::milli>(b - a).count();
-}
+// The same piece of work done by the game and by both bare worlds, one after another, with
+// the mean time of each kept apart.
+struct SideBySide {
+    double gameMs = 0, defaultMs = 0, oursMs = 0;
+    int runs = 0;
+
+    template <class G, class D, class O>
+    void run(G&& game, D&& bareDefault, O&& bareOurs) {
+        auto t0 = Clock::now();
+        game();
+        auto t1 = Clock::now();
+        bareDefault();
+        auto t2 = Clock::now();
+        bareOurs();
+        auto t3 = Clock::now();
+        gameMs += ms(t0, t1);
+        defaultMs += ms(t1, t2);
+        oursMs += ms(t2, t3);
+        ++runs;
+    }
+    void report(benchmark::State& state) const {
+        state.counters["game_ms"] = gameMs / runs;
+        state.counters["bare_default_ms"] = defaultMs / runs;
+        state.counters["bare_ours_ms"] = oursMs / runs;
+        state.counters["ratio_to_default"] = gameMs / defaultMs;
+    }
+    static double ms(Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+    }
+};
 
 // Spawning (arg 0) or despawning (arg 1) one figure among 4,000 resting props: the game's
 // figure on the engine, then the same limbs and joints in bare Bullet with its defaults and
@@ -272,46 +299,33 @@ void BM_RagdollAt4000Bodies(benchmark::State& state) {
     GameWorld game(4000);
     BareWorld bareDefault(4000, false), bareOurs(4000, true);
     BareWorld::Doll doll = gameDoll();
-    double gameMs = 0, defaultMs = 0, oursMs = 0;
+    SideBySide times;
     int i = 0;
     for (auto _ : state) {
-        Vector3 at = dollSpot(i % 10) + Vector3(0, 3, 0);
+        Vector3 at = dollSpot(i++ % 10) + Vector3(0, 3, 0);
         btVector3 off(at.x, at.y, at.z);
-        auto t0 = Clock::now();
-        Entity* e = despawn ? nullptr : game.spawn(at);
-        auto t1 = Clock::now();
-        auto s1 = despawn ? BareWorld::Spawned{} : bareDefault.spawn(doll, off);
-        auto t2 = Clock::now();
-        auto s2 = despawn ? BareWorld::Spawned{} : bareOurs.spawn(doll, off);
-        auto t3 = Clock::now();
+        Entity* e = nullptr;
+        BareWorld::Spawned s1, s2;
+        // Only the measured half counts; the other half sets up the next turn untimed.
         if (despawn) {
             state.PauseTiming();
             e = game.spawn(at);
             s1 = bareDefault.spawn(doll, off);
             s2 = bareOurs.spawn(doll, off);
             state.ResumeTiming();
-            t0 = Clock::now();
-            game.despawn(e);
-            t1 = Clock::now();
-            bareDefault.despawn(s1);
-            t2 = Clock::now();
-            bareOurs.despawn(s2);
-            t3 = Clock::now();
+            times.run([&] { game.despawn(e); }, [&] { bareDefault.despawn(s1); },
+                      [&] { bareOurs.despawn(s2); });
         } else {
+            times.run([&] { e = game.spawn(at); }, [&] { s1 = bareDefault.spawn(doll, off); },
+                      [&] { s2 = bareOurs.spawn(doll, off); });
             state.PauseTiming();
             game.despawn(e);
             bareDefault.despawn(s1);
             bareOurs.despawn(s2);
             state.ResumeTiming();
         }
-        gameMs += ms(t0, t1);
-        defaultMs += ms(t1, t2);
-        oursMs += ms(t2, t3);
-        ++i;
     }
-    state.counters["game_ms"] = gameMs / i;
-    state.counters["bare_default_ms"] = defaultMs / i;
-    state.counters["bare_ours_ms"] = oursMs / i;
+    times.report(state);
     state.counters["bodies"] = game.physics->bodyCount();
 }
 BENCHMARK(BM_RagdollAt4000Bodies)
@@ -328,8 +342,7 @@ BENCHMARK(BM_RagdollAt4000Bodies)
 void BM_TenRagdollsOn2000Props(benchmark::State& state) {
     Log::setEchoToStderr(false);
     BareWorld::Doll doll = gameDoll();
-    double gameMs = 0, defaultMs = 0, oursMs = 0;
-    int steps = 0;
+    SideBySide times;
     for (auto _ : state) {
         state.PauseTiming();
         GameWorld game(2000);
@@ -342,24 +355,10 @@ void BM_TenRagdollsOn2000Props(benchmark::State& state) {
         }
         game.frame();
         state.ResumeTiming();
-        for (int s = 0; s < 150; ++s) {
-            auto t0 = Clock::now();
-            game.frame();
-            auto t1 = Clock::now();
-            bareDefault.step();
-            auto t2 = Clock::now();
-            bareOurs.step();
-            auto t3 = Clock::now();
-            gameMs += ms(t0, t1);
-            defaultMs += ms(t1, t2);
-            oursMs += ms(t2, t3);
-            ++steps;
-        }
+        for (int s = 0; s < 150; ++s)
+            times.run([&] { game.frame(); }, [&] { bareDefault.step(); }, [&] { bareOurs.step(); });
     }
-    state.counters["game_frame_ms"] = gameMs / steps;
-    state.counters["bare_default_ms"] = defaultMs / steps;
-    state.counters["bare_ours_ms"] = oursMs / steps;
-    state.counters["ratio_to_default"] = gameMs / defaultMs;
+    times.report(state);
 }
 BENCHMARK(BM_TenRagdollsOn2000Props)
     ->Iterations(1)

@@ -13,17 +13,6 @@ void objectThrower::reflect(TypeBuilder<objectThrower>& t) {
     t.operation("ThrowObjectToScene", &objectThrower::ThrowObjectToScene);
 }
 
-void objectThrower::start() {
-    spawnerRot = transform().rotation();
-    if (!spawnAfterSeconds) ThrowObjectToScene();
-}
-
-void objectThrower::update() {
-    if (!waiting()) return;
-    if (delayRanOut()) ThrowObjectToScene();
-    logWaiting();
-}
-
 void objectThrower::ThrowObjectToScene() {
     if (!NOTspawned) return;
     Entity* made = createHere(objectToThrow);

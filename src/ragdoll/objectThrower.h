@@ -9,9 +9,10 @@ class objectThrower : public ThrowerBase {
 public:
     Asset<Template> objectToThrow;
     static void reflect(TypeBuilder<objectThrower>& t);
-    void start() override;
-    void update() override;
     void ThrowObjectToScene();
+
+protected:
+    void throwOnce() override { ThrowObjectToScene(); }
 };
 
 }  // namespace sb

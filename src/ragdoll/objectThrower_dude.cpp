@@ -15,18 +15,10 @@ void objectThrower_dude::reflect(TypeBuilder<objectThrower_dude>& t) {
     t.operation("ThrowObjectToScene", &objectThrower_dude::ThrowObjectToScene);
 }
 
-void objectThrower_dude::start() {
-    spawnerRot = transform().rotation();
+void objectThrower_dude::findBodyToThrow() {
     const auto& kids = entity().children();
     rb = kids.empty() ? nullptr : kids.front()->getComponent<RigidBody>();
     if (!rb) Log::info("У куклы не найден ригидбоди");
-    if (!spawnAfterSeconds) ThrowObjectToScene();
-}
-
-void objectThrower_dude::update() {
-    if (!waiting()) return;
-    if (delayRanOut()) ThrowObjectToScene();
-    logWaiting();
 }
 
 void objectThrower_dude::ThrowObjectToScene() {

@@ -11,9 +11,11 @@ public:
     Asset<Template> objectToThrow;
     Ref<RigidBody> rb;
     static void reflect(TypeBuilder<objectThrower_dude>& t);
-    void start() override;
-    void update() override;
     void ThrowObjectToScene();
+
+protected:
+    void throwOnce() override { ThrowObjectToScene(); }
+    void findBodyToThrow() override;
 };
 
 }  // namespace sb

@@ -15,19 +15,13 @@ void objectThrower_dude_v2::reflect(TypeBuilder<objectThrower_dude_v2>& t) {
     t.operation("ThrowDude", &objectThrower_dude_v2::ThrowDude);
 }
 
-void objectThrower_dude_v2::start() {
-    spawnerRot = transform().rotation();
+void objectThrower_dude_v2::findBodyToThrow() {
     // The last tagged body found wins.
     for (RigidBody* body : entity().getComponentsInChildren<RigidBody>())
         if (body->entity().compareTag("intro_dude_partToThrow")) {
             rb_for_velocity_impulse = body;
             Log::info("Нашелся ригидбоди для кидания");
         }
-    if (!spawnAfterSeconds) ThrowDude();
-}
-
-void objectThrower_dude_v2::update() {
-    if (waiting() && delayRanOut()) ThrowDude();
 }
 
 void objectThrower_dude_v2::ThrowDude() {

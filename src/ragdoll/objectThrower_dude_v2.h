@@ -10,9 +10,12 @@ public:
     Ref<RigidBody> rb_for_velocity_impulse;
     Asset<Template> objectToThrow;
     static void reflect(TypeBuilder<objectThrower_dude_v2>& t);
-    void start() override;
-    void update() override;
     void ThrowDude();
+
+protected:
+    void throwOnce() override { ThrowDude(); }
+    void findBodyToThrow() override;
+    bool logsItsWait() const override { return false; }
 };
 
 }  // namespace sb

@@ -15,15 +15,6 @@ void objectThrower_dude_v3::reflect(TypeBuilder<objectThrower_dude_v3>& t) {
     t.operation("ThrowDude", &objectThrower_dude_v3::ThrowDude);
 }
 
-void objectThrower_dude_v3::start() {
-    spawnerRot = transform().rotation();
-    if (!spawnAfterSeconds) ThrowDude();
-}
-
-void objectThrower_dude_v3::update() {
-    if (waiting() && delayRanOut()) ThrowDude();
-}
-
 void objectThrower_dude_v3::ThrowDude() {
     if (!NOTspawned) return;
     NOTspawned = false;

@@ -11,9 +11,11 @@ public:
     Ref<RigidBody> rb_for_velocity_impulse;
     Ref<Entity> objectToThrow;
     static void reflect(TypeBuilder<objectThrower_dude_v3>& t);
-    void start() override;
-    void update() override;
     void ThrowDude();
+
+protected:
+    void throwOnce() override { ThrowDude(); }
+    bool logsItsWait() const override { return false; }
 };
 
 }  // namespace sb

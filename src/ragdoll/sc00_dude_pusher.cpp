@@ -15,17 +15,6 @@ void sc00_dude_pusher::reflect(TypeBuilder<sc00_dude_pusher>& t) {
     t.operation("ThrowObjectToScene", &sc00_dude_pusher::ThrowObjectToScene);
 }
 
-void sc00_dude_pusher::start() {
-    spawnerRot = transform().rotation();
-    if (!spawnAfterSeconds) ThrowObjectToScene();
-}
-
-void sc00_dude_pusher::update() {
-    if (!waiting()) return;
-    if (delayRanOut()) ThrowObjectToScene();
-    logWaiting();
-}
-
 void sc00_dude_pusher::ThrowObjectToScene() {
     if (!NOTspawned) return;
     if (Entity* figure = dudeToPush.get())

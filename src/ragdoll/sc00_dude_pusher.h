@@ -11,9 +11,10 @@ public:
     Ref<Entity> dudeToPush;
     Asset<Template> objectToThrow;
     static void reflect(TypeBuilder<sc00_dude_pusher>& t);
-    void start() override;
-    void update() override;
     void ThrowObjectToScene();
+
+protected:
+    void throwOnce() override { ThrowObjectToScene(); }
 };
 
 }  // namespace sb

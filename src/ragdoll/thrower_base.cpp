@@ -8,12 +8,17 @@
 
 namespace sb {
 
-bool ThrowerBase::delayRanOut() {
-    timeBeforeSpawn -= world().time().deltaTime();
-    return timeBeforeSpawn <= 0.0f;
+void ThrowerBase::start() {
+    spawnerRot = transform().rotation();
+    findBodyToThrow();
+    if (!spawnAfterSeconds) throwOnce();
 }
 
-void ThrowerBase::logWaiting() const {
+void ThrowerBase::update() {
+    if (!spawnAfterSeconds || !NOTspawned) return;
+    timeBeforeSpawn -= world().time().deltaTime();
+    if (timeBeforeSpawn <= 0.0f) throwOnce();
+    if (!logsItsWait()) return;
     Log::info("SpawnInUpdate");
     Log::info("NOTspawn is:" + toText(NOTspawned));
 }

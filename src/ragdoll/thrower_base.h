@@ -27,7 +27,19 @@ public:
     Quaternion spawnerRot = Quaternion::identity();
     bool NOTspawned = true;
 
+    // Creation step: the thrower's heading is taken, then the member's own lookups, then an
+    // immediate throw unless it waits.
+    void start() override;
+    // While it waits: the countdown, the throw when it runs out, and the wait's log lines
+    // for the members that write them.
+    void update() override;
+
 protected:
+    // A member's own work at the creation step, before any immediate throw.
+    virtual void findBodyToThrow() {}
+    virtual void throwOnce() = 0;
+    virtual bool logsItsWait() const { return true; }
+
     template <class T>
     static void reflectTarget(TypeBuilder<T>& b) {
         b.field("pointToThrow", static_cast<Ref<Entity> T::*>(&ThrowerBase::pointToThrow));
@@ -45,12 +57,6 @@ protected:
             .field("NOTspawned", static_cast<bool T::*>(&ThrowerBase::NOTspawned));
     }
 
-    // True while the throw waits for its delay; ticks the delay down.
-    bool waiting() const { return spawnAfterSeconds && NOTspawned; }
-    // Counts the delay down by this frame's time: true when the throw is due now.
-    bool delayRanOut();
-    // Writes the waiting lines of the throwers that report their countdown.
-    void logWaiting() const;
     // A copy of `what` at the thrower's place (turned as the thrower when asked to).
     Entity* createHere(const Asset<Template>& what);
     // The velocity towards the target and the spin, as asked; a missing body is reported.
