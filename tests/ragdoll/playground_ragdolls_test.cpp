@@ -2,6 +2,7 @@
 
 #include "interaction/itemSpawner_v2.h"
 #include "platform/data/scene_list.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
 #include "platform/render/skinned_mesh_renderer.h"
 #include "ragdoll/dude02_controller.h"
@@ -49,7 +50,7 @@ protected:
     }
 };
 
-TEST_F(PlaygroundRagdollTest, TheCatalogueSpawnsEachFigureInTheChosenLookAndAPushDropsIt) {
+TEST_F(PlaygroundRagdollTest, CatalogueFiguresTakeTheChosenLookFallWhenPushedCopyOnTheirOwnAndClear) {
     const char* names[] = {"Dude", "Kid", "Bruiser"};
     std::vector<Entity*> figures;
     for (int i = 0; i < 3; ++i) {
@@ -75,7 +76,25 @@ TEST_F(PlaygroundRagdollTest, TheCatalogueSpawnsEachFigureInTheChosenLookAndAPus
     EXPECT_EQ(figures[2]->getComponent<dude02_controller>(), nullptr) << "the push drops it";
     EXPECT_NE(figures[0]->getComponent<dude02_controller>(), nullptr) << "the others stand";
 
+    // A copy of a standing figure stands on its own and falls on its own.
     tool->Apply_ActionID(4);
+    tool->Apply_ActionID2(3);
+    Vector3 s = Camera::main(tw.world())
+                    ->worldToScreenPoint(figures[0]->transform().position() + Vector3(0, 1.3f, 0));
+    size_t before = tw->scene().roots().size();
+    tool->HandlePress({s.x, s.y});
+    ASSERT_GT(tw->scene().roots().size(), before);
+    Entity* copy = tw->scene().roots().back();
+    EXPECT_EQ(copy->name(), "Dude");
+    tw.seconds(1.0f);
+    auto* copied = copy->getComponent<dude02_controller>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_TRUE(copied->rb_for_Velocity_inherit->entity().isDescendantOf(*copy))
+        << "the copy hands its velocity to its own chest";
+    copied->SwitchOff_Animator();
+    tw.step();
+    EXPECT_NE(figures[0]->getComponent<dude02_controller>(), nullptr) << "the original stands";
+
     tool->Apply_ActionID2(1);
     tool->ActionChoose();
     tw.step();
