@@ -6,7 +6,8 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <memory>
 #include <vector>
 
@@ -29,7 +30,6 @@ extern btScalar gDeactivationTime;
 namespace sb {
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using test::TestWorld;
 
 constexpr float kPropSize = 0.6f;
@@ -259,6 +259,14 @@ BareWorld::Doll gameDoll() {
     return d;
 }
 
+// This thread's processor time: the machine is shared, and wall time would count the turns
+// other processes take on the core.
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
+}
+
 // The same piece of work done by the game and by both bare worlds, one after another, with
 // the mean time of each kept apart.
 struct SideBySide {
@@ -267,16 +275,16 @@ struct SideBySide {
 
     template <class G, class D, class O>
     void run(G&& game, D&& bareDefault, O&& bareOurs) {
-        auto t0 = Clock::now();
+        double t0 = cpuMs();
         game();
-        auto t1 = Clock::now();
+        double t1 = cpuMs();
         bareDefault();
-        auto t2 = Clock::now();
+        double t2 = cpuMs();
         bareOurs();
-        auto t3 = Clock::now();
-        gameMs += ms(t0, t1);
-        defaultMs += ms(t1, t2);
-        oursMs += ms(t2, t3);
+        double t3 = cpuMs();
+        gameMs += t1 - t0;
+        defaultMs += t2 - t1;
+        oursMs += t3 - t2;
         ++runs;
     }
     void report(benchmark::State& state) const {
@@ -284,9 +292,6 @@ struct SideBySide {
         state.counters["bare_default_ms"] = defaultMs / runs;
         state.counters["bare_ours_ms"] = oursMs / runs;
         state.counters["ratio_to_default"] = gameMs / defaultMs;
-    }
-    static double ms(Clock::time_point a, Clock::time_point b) {
-        return std::chrono::duration<double, std::milli>(b - a).count();
     }
 };
 
