@@ -15,6 +15,7 @@
 #include "interaction/itemSpawner_v2.h"
 #include "ragdoll/ragdoll_types.h"
 #include "state/obj_rates.h"
+#include "ui/scene_flow_types.h"
 
 namespace sb {
 
@@ -32,6 +33,7 @@ void registerGameTypes() {
     r.add<Sound_cartPush>("Sound_cartPush");
     r.add<Sound_spawn_items>("Sound_spawn_items");
     r.add<startSound_player>("startSound_player");
+    registerSceneFlowTypes();
     registerAdsTypes();
     registerCameraTypes();
     registerRagdollTypes();

@@ -15,6 +15,7 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
+#include "platform/render/render_bounds.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/world.h"
 #include "platform/ui/event_system.h"
@@ -52,6 +53,7 @@ void itemSpawner_v2::reflect(TypeBuilder<itemSpawner_v2>& b) {
         .field("changeSize_bigger", &T::changeSize_bigger)
         .field("changeSize_smaller", &T::changeSize_smaller)
         .field("Vhelper", &T::Vhelper)
+        .field("spawnEffect", &T::spawnEffect)
         .operation("Apply_ActionID", &T::Apply_ActionID)
         .operation("Apply_ActionID2", &T::Apply_ActionID2)
         .operation("Apply_ObjectID", &T::Apply_ObjectID)
@@ -183,7 +185,11 @@ const Template* itemSpawner_v2::entryOf(const std::vector<Asset<Template>>& cata
 
 Entity* itemSpawner_v2::createAtHitPoint(const std::vector<Asset<Template>>& catalogue) {
     const Template* t = entryOf(catalogue);
-    return t ? world().instantiate(*t, pointOfRaycast, Quaternion::identity()) : nullptr;
+    if (!t) return nullptr;
+    Entity* e = world().instantiate(*t, pointOfRaycast, Quaternion::identity());
+    if (e && spawnEffect && spawnEffect->root())
+        world().instantiate(*spawnEffect, pointOfRaycast, Quaternion::identity());
+    return e;
 }
 
 void itemSpawner_v2::Do_Action_0() {
@@ -342,6 +348,15 @@ bool withinBand(Vector3 scale, Vector3 original, float factor) {
     }
     return true;
 }
+// Whether scaling the object by `factor` leaves it smaller across than a player can see or
+// tap. Objects that draw nothing are not held back.
+bool tooSmallToTap(const Entity& object, float factor) {
+    Vector3 lo, hi;
+    if (!renderBounds(object, lo, hi)) return false;
+    Vector3 size = hi - lo;
+    float across = std::max({size.x, size.y, size.z});
+    return across * std::fabs(factor) < itemSpawner_v2::kMinSizeAcross;
+}
 }  // namespace
 
 void itemSpawner_v2::action_changeSizeOfObj(bool bigger) {
@@ -353,7 +368,8 @@ void itemSpawner_v2::action_changeSizeOfObj(bool bigger) {
     float f =
         (bigger ? changeSize_bigger : changeSize_smaller) * traits->changeSize_scaleMultiplier;
     Vector3 scale = t.localScale() * f;
-    if (!withinBand(scale, traits->originalScale(), kMaxScaleFactor)) {
+    if (!withinBand(scale, traits->originalScale(), kMaxScaleFactor) ||
+        (!bigger && tooSmallToTap(traits->entity(), f))) {
         Log::info("resize stopped: scale " + toText(scale) + " is too far from the object's own " +
                   toText(traits->originalScale()));
         return;

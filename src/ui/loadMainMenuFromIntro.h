@@ -4,8 +4,7 @@
 
 namespace sb {
 
-// The intro's clock: once `timerVal` seconds of game time have run out, the main menu
-// (scene 1) is loaded.
+// The intro's timer: loads the main menu once `timerVal` seconds of game time have passed.
 class loadMainMenuFromIntro : public Component {
 public:
     float timerVal = 10.0f;

@@ -4,7 +4,6 @@
 #include "ui/ItemsList_next.h"
 #include "ui/SelectTable_Manag.h"
 #include "ui/component_Tip.h"
-#include "ui/loadMainMenuFromIntro.h"
 #include "ui/local_scSettings.h"
 #include "ui/ui_GameMode_switch.h"
 #include "ui/ui_Items_lister.h"
@@ -32,7 +31,6 @@ void registerMenuTypes() {
     r.add<ItemsList_next>("ItemsList_next");
     r.add<component_Tip>("component_Tip");
     r.add<SelectTable_Manag>("SelectTable_Manag");
-    r.add<loadMainMenuFromIntro>("loadMainMenuFromIntro");
     r.add<ui_item_button>("ui_item_button");
     r.add<ui_tab_button>("ui_tab_button");
     r.add<ui_item_grid>("ui_item_grid");

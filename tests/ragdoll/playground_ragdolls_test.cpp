@@ -39,7 +39,14 @@ protected:
         tool->pointOfRaycast = at;
         size_t before = tw->scene().roots().size();
         tool->Do_Action_2();
-        return tw->scene().roots().size() > before ? tw->scene().roots().back() : nullptr;
+        return newFigure(before);
+    }
+    // The figure among the roots added since there were `before` (a spawn puff comes too).
+    Entity* newFigure(size_t before) {
+        const auto& roots = tw->scene().roots();
+        for (size_t i = before; i < roots.size(); ++i)
+            if (roots[i]->compareTag("dude")) return roots[i];
+        return nullptr;
     }
     // A press through the main camera at a world point, handled as the tool handles a tap.
     void pushAt(Vector3 point) {
@@ -50,7 +57,8 @@ protected:
     }
 };
 
-TEST_F(PlaygroundRagdollTest, CatalogueFiguresTakeTheChosenLookFallWhenPushedCopyOnTheirOwnAndClear) {
+TEST_F(PlaygroundRagdollTest,
+       CatalogueFiguresTakeTheChosenLookFallWhenPushedCopyOnTheirOwnAndClear) {
     const char* names[] = {"Dude", "Kid", "Bruiser"};
     std::vector<Entity*> figures;
     for (int i = 0; i < 3; ++i) {
@@ -83,8 +91,8 @@ TEST_F(PlaygroundRagdollTest, CatalogueFiguresTakeTheChosenLookFallWhenPushedCop
                     ->worldToScreenPoint(figures[0]->transform().position() + Vector3(0, 1.3f, 0));
     size_t before = tw->scene().roots().size();
     tool->HandlePress({s.x, s.y});
-    ASSERT_GT(tw->scene().roots().size(), before);
-    Entity* copy = tw->scene().roots().back();
+    Entity* copy = newFigure(before);
+    ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->name(), "Dude");
     tw.seconds(1.0f);
     auto* copied = copy->getComponent<dude02_controller>();
