@@ -14,6 +14,7 @@
 #include "interaction/VectorHelper02.h"
 #include "interaction/itemSpawner_v2.h"
 #include "interaction/undo_history.h"
+#include "ragdoll/ragdoll_types.h"
 #include "state/obj_rates.h"
 #include "ui/scene_flow_types.h"
 
@@ -37,6 +38,7 @@ void registerGameTypes() {
     registerSceneFlowTypes();
     registerAdsTypes();
     registerCameraTypes();
+    registerRagdollTypes();
 }
 
 }  // namespace sb
