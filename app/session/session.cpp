@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/ads/ads_script.h"
+#include "platform/ads/mobile_ads.h"
 #include "platform/app/application.h"
 #include "platform/audio/audio.h"
 #include "platform/core/log.h"
@@ -25,16 +27,21 @@ void installModules(World& world, const RunOptions& options, bool headless) {
     installInput(world, headless);
     installUi(world);
     installApplication(world, options.lang);
-    for (const auto& [name, run] : inputScriptSteps())
-        ScriptRunner::registerStep(name, [run](World& w, const nlohmann::json& step) {
-            std::string error = run(w, step);
-            return error.empty() ? StepResult{} : StepResult::fail(error);
-        });
+    auto addSteps = [](const auto& steps) {
+        for (const auto& [name, run] : steps)
+            ScriptRunner::registerStep(name, [run = run](World& w, const nlohmann::json& step) {
+                std::string error = run(w, step);
+                return error.empty() ? StepResult{} : StepResult::fail(error);
+            });
+    };
+    addSteps(inputScriptSteps());
+    addSteps(adsScriptSteps());
     world.addModule<PhysicsWorld>();
     world.addModule<Overlay>();
     // Headless worlds keep it without a backend: components register, nothing is drawn.
     world.addModule<Renderer>();
     installAudio(world, headless);
+    installAds(world, (world.assetRoot() / "settings" / "ads.json").string());
 }
 
 bool addScript(World& world, const RunOptions& options, ScriptRunner*& script,

@@ -1,5 +1,6 @@
 #include "game/game_types.h"
 
+#include "ads/ads_types.h"
 #include "audio/Sound_cartPush.h"
 #include "audio/Sound_explosion_play.h"
 #include "audio/Sound_items_hit.h"
@@ -30,7 +31,11 @@ void registerGameTypes() {
     r.add<Sound_cartPush>("Sound_cartPush");
     r.add<Sound_spawn_items>("Sound_spawn_items");
     r.add<startSound_player>("startSound_player");
+<<<<<<< HEAD
     registerHazardsTypes();
+=======
+    registerAdsTypes();
+>>>>>>> main
 }
 
 }  // namespace sb
