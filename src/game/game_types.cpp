@@ -31,11 +31,8 @@ void registerGameTypes() {
     r.add<Sound_cartPush>("Sound_cartPush");
     r.add<Sound_spawn_items>("Sound_spawn_items");
     r.add<startSound_player>("startSound_player");
-<<<<<<< HEAD
     registerHazardsTypes();
-=======
     registerAdsTypes();
->>>>>>> main
 }
 
 }  // namespace sb
