@@ -16,6 +16,7 @@
 #include "platform/render/overlay.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/world.h"
+#include "platform/ui/ui_script.h"
 #include "platform/ui/ui_types.h"
 #include "session/dump.h"
 #include "session/script_runner.h"
@@ -35,6 +36,7 @@ void installModules(World& world, const RunOptions& options, bool headless) {
             });
     };
     addSteps(inputScriptSteps());
+    addSteps(uiScriptSteps());
     addSteps(adsScriptSteps());
     world.addModule<PhysicsWorld>();
     world.addModule<Overlay>();

@@ -20,9 +20,9 @@ namespace {
 // Drawn above every canvas of the game; the interstitial above the banner.
 constexpr int kInterstitialOrder = 1000;
 constexpr int kBannerOrder = 900;
-// The SDK's size units on the UI's 1920x1080 reference: a landscape phone is about 540 of
-// them tall.
-constexpr float kReferenceUnitsPerDp = 2.0f;
+// The SDK's size units on the UI's 1920x1080 reference. Smaller than a phone's true density,
+// so that a 400x100 banner at the bottom fits between the spawn menu and the joystick.
+constexpr float kReferenceUnitsPerDp = 1.2f;
 
 struct Box {
     Vector2 anchorMin{0.5f, 0.5f};
@@ -194,7 +194,7 @@ Entity* buildBannerOverlay(World& world, const BannerView& banner) {
     paint(badge, {0.98f, 0.78f, 0.22f, 1})->raycastTarget = false;
     label(world, badge, "Label", fill(), "Ad", 36, {0.15f, 0.12f, 0.08f, 1});
     label(world, strip, "Text", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-130, 0}, {55, 0}},
-          "Test Ad: the sandbox's ad network", 34, {0.15f, 0.17f, 0.22f, 1});
+          "Test banner advertisement", 30, {0.15f, 0.17f, 0.22f, 1});
     return root;
 }
 
