@@ -37,5 +37,17 @@ obj_rates* traitsToBounce(Entity& g, Entity& trampoline);
 Entity* prepareBounce(Entity& g, const obj_rates& traits, const Entity* pointOfPong,
                       const Entity& trampoline, float noiseX, float noiseZ, Tilt& tilt);
 
+// PongObject of the second and third generations: traits with root fallback, the height
+// test, the tilt and the redirect, then the generation's own kick.
+template <class Trampoline>
+void pongObject(Trampoline& trampoline, Entity& g, const Entity* pointOfPong) {
+    obj_rates* traits = traitsToBounce(g, trampoline.entity());
+    if (!traits) return;
+    Tilt tilt;
+    Entity* victim = prepareBounce(g, *traits, pointOfPong, trampoline.entity(), trampoline.noiseX,
+                                   trampoline.noiseZ, tilt);
+    if (victim) trampoline.pong(*victim, tilt, *traits);
+}
+
 }  // namespace batut
 }  // namespace sb

@@ -14,12 +14,7 @@ void item_batut_v2::reflect(TypeBuilder<item_batut_v2>& b) {
 }
 
 void item_batut_v2::PongObject(Entity& g) {
-    obj_rates* traits = batut::traitsToBounce(g, entity());
-    if (!traits) return;
-    batut::Tilt tilt;
-    Entity* victim =
-        batut::prepareBounce(g, *traits, pointOfPong.get(), entity(), noiseX, noiseZ, tilt);
-    if (victim) pong(*victim, tilt, *traits);
+    batut::pongObject(*this, g, pointOfPong.get());
 }
 
 void item_batut_v2::pong(Entity& victim, const batut::Tilt& tilt, const obj_rates& traits) {

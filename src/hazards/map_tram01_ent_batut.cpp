@@ -23,12 +23,7 @@ void map_tram01_ent_batut::onTriggerEnter(Collider& other) {
 }
 
 void map_tram01_ent_batut::PongObject(Entity& g) {
-    obj_rates* traits = batut::traitsToBounce(g, entity());
-    if (!traits) return;
-    batut::Tilt tilt;
-    Entity* victim =
-        batut::prepareBounce(g, *traits, pointOfPong.get(), entity(), noiseX, noiseZ, tilt);
-    if (victim) pong(*victim, tilt, *traits);
+    batut::pongObject(*this, g, pointOfPong.get());
 }
 
 void map_tram01_ent_batut::pong(Entity& victim, const batut::Tilt& tilt, const obj_rates& traits) {
