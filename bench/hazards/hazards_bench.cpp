@@ -73,8 +73,13 @@ struct PullScene {
 
 void BM_Pull500_EngineFrameWithBlackHole(benchmark::State& state) {
     PullScene s(true);
-    for (auto _ : state)
+    for (auto _ : state) {
         s.tw.step(1);
+        // Each pull writes its log line; the test world keeps them all unless let go.
+        state.PauseTiming();
+        s.tw.log().clear();
+        state.ResumeTiming();
+    }
     state.counters["listed"] = static_cast<double>(s.hole->capturedObjects().size());
 }
 
