@@ -40,9 +40,9 @@ Vector3 shellSpot(int i) {
 struct PullScene {
     TestWorld tw;
     BlackHole* hole = nullptr;
+    std::vector<RigidBody*> bodies;
 
     explicit PullScene(bool withHole) {
-        std::vector<Entity*> bodies;
         for (int i = 0; i < kPulled; ++i) {
             Entity* e = tw.create("Body");
             e->transform().setPosition(shellSpot(i) + Vector3{0.0f, 0.0f, 0.0f});
@@ -50,7 +50,7 @@ struct PullScene {
             rb->setUseGravity(false);
             e->addComponent<BoxCollider>()->setSize({0.5f, 0.5f, 0.5f});
             e->addComponent<obj_rates>();
-            bodies.push_back(e);
+            bodies.push_back(rb);
         }
         if (withHole) {
             Entity* h = tw.create("Hole");
@@ -83,10 +83,26 @@ void BM_Pull500_EngineFrameWithBlackHole(benchmark::State& state) {
     state.counters["listed"] = static_cast<double>(s.hole->capturedObjects().size());
 }
 
+// The same world left alone: its bodies fall asleep, so this is the floor of a frame.
 void BM_Pull500_EngineFrameWithoutBlackHole(benchmark::State& state) {
     PullScene s(false);
     for (auto _ : state)
         s.tw.step(1);
+}
+
+// The same world with the same force put on every body by hand each frame, without the
+// black hole's list, checks and log lines: what the component adds is the difference.
+void BM_Pull500_EngineFrameHandPulled(benchmark::State& state) {
+    PullScene s(false);
+    const Vector3 centre{0.0f, 0.0f, 30.0f};
+    for (auto _ : state) {
+        for (RigidBody* rb : s.bodies) {
+            Vector3 d = centre - rb->entity().transform().position();
+            float dist = d.magnitude();
+            rb->addForce(d.normalized() * 0.001f * ((60.0f - dist) * 0.3f) * kFrame);
+        }
+        s.tw.step(1);
+    }
 }
 
 // Bare Bullet with its defaults: the same 500 boxes, a central force towards a point on each
@@ -267,6 +283,7 @@ void BM_Border1000_BareBullet(benchmark::State& state) {
 #define REPEATED ->Repetitions(7)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_Pull500_EngineFrameWithBlackHole) REPEATED;
 BENCHMARK(BM_Pull500_EngineFrameWithoutBlackHole) REPEATED;
+BENCHMARK(BM_Pull500_EngineFrameHandPulled) REPEATED;
 BENCHMARK(BM_Pull500_BareBullet) REPEATED;
 BENCHMARK(BM_Border1000_EngineCrossingFrame)->Iterations(20) REPEATED;
 BENCHMARK(BM_Border1000_EngineCrossingFrameNoBorder)->Iterations(20) REPEATED;
