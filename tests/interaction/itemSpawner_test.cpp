@@ -29,7 +29,7 @@ protected:
         writeTemplate("cart", R"({"name": "Cart", "tag": "Obj_cart", "components": [
             {"type": "RigidBody", "useGravity": false}, {"type": "BoxCollider"},
             {"type": "AudioSource"}, {"type": "Sound_cartPush", "cartPush": "sounds/cart_push.wav"}]})");
-        std::string scene = R"({"name": "Old", "entities": [
+        const std::string scene = R"({"name": "Old", "entities": [
           {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 2, -10]},
            "components": [{"type": "Camera"}]},
           {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
@@ -39,13 +39,7 @@ protected:
           {"name": "Tool", "components": [{"type": "AudioSource"}, {"type": "itemSpawner",
             "itemsToSpawn": ["templates/prop.json", "templates/crate.json", null],
             "BombPrefab": "templates/bomb.json", "swing": ["sounds/swing_1.wav"])";
-        if (!toolFields.empty()) scene += ", " + toolFields;
-        scene += "}]}";
-        if (!extraEntities.empty()) scene += ", " + extraEntities;
-        scene += "]}";
-        std::string errors;
-        ASSERT_TRUE(tw.loadSceneText(scene, &errors)) << errors;
-        tw.step(1);
+        loadToolMap(scene, toolFields, extraEntities);
     }
 
     itemSpawner& old() { return *tool()->getComponent<itemSpawner>(); }

@@ -38,6 +38,11 @@ void SandboxTest::loadMap(const std::string& toolFields, const std::string& extr
          "itToSpawn_structures": ["templates/structure.json"],
          "pointOfDeletion": "centre", "RadiusOfSphere": 5, "Vhelper": "helper",
          "swing": ["sounds/swing_1.wav"])";
+    loadToolMap(scene, toolFields, extraEntities);
+}
+
+void SandboxTest::loadToolMap(std::string scene, const std::string& toolFields,
+                              const std::string& extraEntities) {
     if (!toolFields.empty()) scene += ", " + toolFields;
     scene += "}]}";
     if (!extraEntities.empty()) scene += ", " + extraEntities;

@@ -38,6 +38,11 @@ protected:
     // the tool ("\"ActionID\": 4, ...").
     void loadMap(const std::string& toolFields = "", const std::string& extraEntities = "");
 
+    // Loads a map whose text ends inside the tool's component: the extra tool fields and
+    // entities close it, then the creation steps run.
+    void loadToolMap(std::string scene, const std::string& toolFields,
+                     const std::string& extraEntities);
+
     // A template file under templates/<name>.json.
     void writeTemplate(const std::string& name, const std::string& json) {
         tw.writeAsset("templates/" + name + ".json", json);
