@@ -7,6 +7,7 @@
 #include "audio/Sound_items_hit_v2_oneSound.h"
 #include "audio/Sound_spawn_items.h"
 #include "audio/startSound_player.h"
+#include "explosives/explosives_types.h"
 #include "interaction/Button_DeleteAll.h"
 #include "interaction/VectorHelper01.h"
 #include "interaction/VectorHelper02.h"
@@ -29,6 +30,7 @@ void registerGameTypes() {
     r.add<Sound_cartPush>("Sound_cartPush");
     r.add<Sound_spawn_items>("Sound_spawn_items");
     r.add<startSound_player>("startSound_player");
+    registerExplosivesTypes();
 }
 
 }  // namespace sb
