@@ -34,6 +34,12 @@ void action_Explosion::reflect(TypeBuilder<action_Explosion>& t) {
             const auto& x = static_cast<const T&>(c);
             expectOnEntity<AudioSource>(c, "an AudioSource", out);
             expectOnEntity<obj_SelfDestroyer>(c, "an obj_SelfDestroyer", out);
+            // Until the explosion is first switched on, its self-destroyer runs as the
+            // template leaves it: the unexploded bomb would simply vanish.
+            const auto* d = c.entity().getComponent<obj_SelfDestroyer>();
+            if (d && d->enabled() && !c.enabled())
+                out.push_back(checkedName(c) +
+                              " starts switched off beside a running obj_SelfDestroyer");
             expectEffect(c, x.ExplosionEffect, "ExplosionEffect", out);
         });
 }
