@@ -10,8 +10,8 @@ namespace sb {
 // whatever flies or places the camera keeps working as if it were not there.
 class camera_Shake : public Component {
 public:
-    float maxOffset = 0.35f;  // world units at full shake
-    float decay = 2.2f;       // shake lost per second
+    float maxOffset = 0.5f;  // world units at full shake
+    float decay = 1.8f;      // shake lost per second
 
     static void reflect(TypeBuilder<camera_Shake>& t);
 

@@ -87,8 +87,8 @@ TEST_F(ExplosionTest, CountdownFiresAtOrBelowZeroOnceAndOnlyWhileSwitchedOn) {
         bool instantly;
         int firesOnFrame;  // counted from the first frame after it is switched on
     };
-    for (Case c : {Case{100, true, 1}, Case{0, false, 1}, Case{-1, false, 1},
-                   Case{0.25f, false, 4}, Case{0.3f, false, 5}}) {
+    for (Case c : {Case{100, true, 1}, Case{0, false, 1}, Case{-1, false, 1}, Case{0.25f, false, 4},
+                   Case{0.3f, false, 5}}) {
         SCOPED_TRACE(c.timer);
         auto* x = bomb({0, 20, 0}, false);
         x->timer = c.timer;

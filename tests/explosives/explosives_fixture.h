@@ -43,7 +43,8 @@ protected:
     Asset<AudioClip> clip(const std::string& name) {
         return tw->assets().get<AudioClip>("sounds/" + name + ".wav");
     }
-    Entity* spawn(const std::string& path, Vector3 at, Quaternion rotation = Quaternion::identity()) {
+    Entity* spawn(const std::string& path, Vector3 at,
+                  Quaternion rotation = Quaternion::identity()) {
         Asset<Template> t = tpl(path);
         return t ? tw->instantiate(*t, at, rotation) : nullptr;
     }
