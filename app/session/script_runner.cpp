@@ -121,6 +121,32 @@ StepResult stepExpectEntity(World& world, const json& step) {
     return {};
 }
 
+// How many live entities of a name stand within `radius` of a point: the heap a blast
+// should have scattered, the spot a bomb was thrown at.
+StepResult stepExpectNear(World& world, const json& step) {
+    std::string name = step.value("name", "");
+    const json& p = step.contains("point") ? step["point"] : json();
+    if (name.empty() || !p.is_array() || p.size() != 3 || !p[0].is_number() || !p[1].is_number() ||
+        !p[2].is_number() || !step.contains("radius") || !step["radius"].is_number() ||
+        !step.contains("count") || !step["count"].is_number())
+        return StepResult::fail(
+            "the step needs \"name\", \"point\": [x, y, z], \"radius\" and \"count\"");
+    Vector3 point{p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
+    float radius = step["radius"].get<float>();
+    int count = 0;
+    world.scene().forEachEntity([&](Entity& e) {
+        if (e.activeInHierarchy() && !e.isDestroyed() && e.name() == name &&
+            Vector3::distance(e.transform().position(), point) <= radius)
+            ++count;
+    });
+    int want = step["count"].get<int>();
+    if (count != want)
+        return StepResult::fail("expected " + std::to_string(want) + " " + name + " within " +
+                                step["radius"].dump() + " of " + p.dump() + ", found " +
+                                std::to_string(count));
+    return {};
+}
+
 }  // namespace
 
 std::vector<std::pair<std::string, ScriptRunner::StepHandler>>& ScriptRunner::handlers() {
@@ -129,6 +155,7 @@ std::vector<std::pair<std::string, ScriptRunner::StepHandler>>& ScriptRunner::ha
         {"call", stepCall},
         {"set", stepSet},
         {"expect_entity", stepExpectEntity},
+        {"expect_near", stepExpectNear},
     };
     return list;
 }

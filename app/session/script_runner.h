@@ -28,7 +28,8 @@ struct StepResult {
 //     {"step": "set", "entity": "Crate", "component": "RigidBody", "field": "mass", "value": 3},
 //     {"step": "log", "text": "marker"},
 //     {"step": "expect_log", "text": "Created"},
-//     {"step": "expect_entity", "name": "Crate", "count": 2} ]
+//     {"step": "expect_entity", "name": "Crate", "count": 2},
+//     {"step": "expect_near", "name": "Crate", "point": [0, 0, 5], "radius": 2, "count": 0} ]
 // Waits count real (unscaled) time, so a paused game does not hold a script forever.
 // Engine modules add their own steps (taps, screenshots) with registerStep.
 class ScriptRunner : public WorldModule {
