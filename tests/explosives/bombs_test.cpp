@@ -35,7 +35,9 @@ TEST_F(BombTest, TimedBombHissesOnlyWithSoundAndGoesOffAfterFourSeconds) {
         EXPECT_EQ(played().size(), before);
         frames(1);
         ASSERT_EQ(played().size(), before + (soundOn ? 1 : 0));
-        if (soundOn) EXPECT_EQ(played().back().clip, "sounds/bomb_fuse.wav");
+        if (soundOn) {
+            EXPECT_EQ(played().back().clip, "sounds/bomb_fuse.wav");
+        }
         auto* bomb = b->getComponent<item_Bomb>();
         frames(59);
         EXPECT_FALSE(bomb->Exploaded);
