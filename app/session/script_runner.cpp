@@ -111,8 +111,8 @@ StepResult stepExpectField(World& world, const json& step) {
     json have = f->access->write(*c, ids);
     json want = step.contains("value") ? step["value"] : json();
     if (have != want)
-        return StepResult::fail(c->entity().name() + "." + c->type().name + "." + name +
-                                " is " + have.dump() + ", expected " + want.dump());
+        return StepResult::fail(c->entity().name() + "." + c->type().name + "." + name + " is " +
+                                have.dump() + ", expected " + want.dump());
     return {};
 }
 
