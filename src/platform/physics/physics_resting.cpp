@@ -1,0 +1,95 @@
+// The resting rules: how heaps and lone bodies come to rest and fall asleep.
+#include "platform/physics/physics_backend.h"
+
+#include <algorithm>
+
+// Bullet's global: how long a body must stay under the sleep thresholds.
+extern btScalar gDeactivationTime;
+
+namespace sb {
+
+namespace {
+
+// A heap is one island and sleeps only when every body in it has been still this long.
+// Bullet's 2 s is a quiet spell a big heap hardly ever gets; 0.3 s is still far
+// longer than a thrown body or a swinging limb spends near rest.
+constexpr float kQuietTimeToSleep = 0.3f;
+// In a heap, contact jitter makes resting bodies creep under these speeds until a leaning
+// box or a wedged ball slips and wakes the whole heap. Only bodies touching another dynamic
+// body are damped: a lone ball on a gentle ramp starts slower than this and must still roll.
+constexpr float kCreepSpeed = 0.1f;
+constexpr float kCreepDampingFactor = 0.005f;
+// Sleep thresholds. A heap needs Bullet's generous ones to come to rest; a lone body sleeping
+// under them would stop a ball on a 6 degree ramp before it passes 0.8 m/s.
+constexpr float kHeapSleepSpeed = 0.8f;
+constexpr float kHeapSleepSpin = 1.0f;
+constexpr float kLoneSleepSpeed = 0.1f;
+constexpr float kLoneSleepSpin = 0.1f;
+
+// Bullet weighs each side's rolling friction by the other's sliding friction, so rough
+// ground (0.2 by default) would hold a ball with almost none still on a 10 degree ramp.
+// The one that rolls more easily decides: a round prop rolls anywhere, a heap keeps its 0.2.
+btScalar combinedRollingFriction(const btCollisionObject* a, const btCollisionObject* b) {
+    return std::min(a->getRollingFriction(), b->getRollingFriction());
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::configureResting() {
+    gDeactivationTime = kQuietTimeToSleep;
+    gCalculateCombinedRollingFrictionCallback = combinedRollingFriction;
+}
+
+void PhysicsWorld::Impl::restingThresholds(btRigidBody::btRigidBodyConstructionInfo& info) {
+    info.m_linearSleepingThreshold = kLoneSleepSpeed;
+    info.m_angularSleepingThreshold = kLoneSleepSpin;
+}
+
+// Two dynamic bodies (not their triggers) touching: both are heap members.
+void PhysicsWorld::Impl::noteHeap(const btCollisionObject* o0, PhysicsObject* p0,
+                                  const btCollisionObject* o1, PhysicsObject* p1,
+                                  const btPersistentManifold* m) {
+    if (o0->isStaticOrKinematicObject() || o1->isStaticOrKinematicObject()) return;
+    if (!p0->body || &p0->body->obj != p0 || !p1->body || &p1->body->obj != p1) return;
+    for (int k = 0; k < m->getNumContacts(); ++k)
+        if (m->getContactPoint(k).getDistance() <= 0.0f) {
+            p0->body->touchStamp = p1->body->touchStamp = stamp;
+            return;
+        }
+}
+
+// Before the step: bodies sharing their island get the heap's sleep thresholds (the
+// island sleeps as one), those touching another body their creep damped, lone bodies
+// the strict thresholds; see kCreepSpeed and kHeapSleepSpeed.
+void PhysicsWorld::Impl::settleHeaps() {
+    const float limit = kCreepSpeed * kCreepSpeed;
+    islandSize.resize(world.getNumCollisionObjects());
+    auto tagOf = [&](const PhysicsBody* b) {
+        int tag = b->obj.bt->getIslandTag();
+        return tag >= 0 && tag < static_cast<int>(islandSize.size()) ? tag : -1;
+    };
+    for (PhysicsBody* b : awake)
+        if (int tag = tagOf(b); tag >= 0) ++islandSize[tag];
+    for (PhysicsBody* b : awake) {
+        btRigidBody& body = *b->obj.bt;
+        int tag = tagOf(b);
+        bool inHeap = tag >= 0 && islandSize[tag] > 1;
+        if (inHeap != b->heapThresholds) {
+            b->heapThresholds = inHeap;
+            if (inHeap)
+                body.setSleepingThresholds(kHeapSleepSpeed, kHeapSleepSpin);
+            else
+                body.setSleepingThresholds(kLoneSleepSpeed, kLoneSleepSpin);
+        }
+        if (b->touchStamp != stamp) continue;
+        if (body.getLinearVelocity().length2() >= limit ||
+            body.getAngularVelocity().length2() >= limit)
+            continue;
+        body.setLinearVelocity(body.getLinearVelocity() * kCreepDampingFactor);
+        body.setAngularVelocity(body.getAngularVelocity() * kCreepDampingFactor);
+    }
+    for (PhysicsBody* b : awake)
+        if (int tag = tagOf(b); tag >= 0) islandSize[tag] = 0;
+}
+
+}  // namespace sb
