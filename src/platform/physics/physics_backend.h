@@ -87,9 +87,17 @@ struct PhysicsObject {
     }
 };
 
+// A pair of colliders found in a manifold, near or touching. The entry on the lower serial's
+// side holds the state; the other side's entry only links back (stamp 0).
 struct Partner {
     PhysicsCollider* other;
     uint64_t stamp;
+    bool touching = false;
+    // While the pair is only near: the bodies' velocities from before the fastest recent step,
+    // the impact it will report. The solver slows a body before its contact begins, so the
+    // velocities of the step in which it touches are already the slowed ones.
+    uint64_t approachStamp = 0;
+    Vector3 velA{}, velB{};
 };
 
 struct PhysicsCollider {
@@ -196,7 +204,7 @@ struct PendingEvent {
     bool trigger;
     Ref<Collider> a, b;
     Ref<RigidBody> bodyA, bodyB;
-    Vector3 velA, velB;
+    Vector3 velA{}, velB{};
     std::vector<ContactPoint> contacts;  // as seen from a
 };
 

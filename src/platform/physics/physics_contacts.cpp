@@ -4,6 +4,14 @@
 
 namespace sb {
 
+namespace {
+
+// How long a near pair remembers an approach: a fast body is slowed over one or two steps
+// before it touches; a body lingering near longer than this is not on its way in.
+constexpr uint64_t kApproachMemorySteps = 5;
+
+}  // namespace
+
 // New touching pairs since the last step become events, in the order the manifolds list them.
 void PhysicsWorld::Impl::findContacts(std::vector<PendingEvent>& events) {
     ++stamp;
@@ -47,25 +55,48 @@ void PhysicsWorld::Impl::visitPair(PhysicsCollider* c0, PhysicsCollider* c1, flo
     bool flip = c1->serial < c0->serial;
     PhysicsCollider* a = flip ? c1 : c0;
     PhysicsCollider* b = flip ? c0 : c1;
+    PhysicsBody* ba = a->owner ? a->owner : a->follows;
+    PhysicsBody* bb = b->owner ? b->owner : b->follows;
+    Vector3 velA = ba ? sbv(ba->preVelocity) : Vector3::zero();
+    Vector3 velB = bb ? sbv(bb->preVelocity) : Vector3::zero();
+    Partner* pair = nullptr;
     for (Partner& p : a->partners)
         if (p.other == b) {
-            p.stamp = stamp;
-            return;
+            pair = &p;
+            break;
         }
+    if (pair && pair->touching) {
+        pair->stamp = stamp;
+        return;
+    }
+    if (!pair) {
+        if (a->dead || b->dead || !a->live || !b->live) return;
+        a->partners.push_back({.other = b, .stamp = stamp});
+        b->partners.push_back({.other = a, .stamp = 0});
+        pair = &a->partners.back();
+        pair->approachStamp = stamp;
+        pair->velA = velA;
+        pair->velB = velB;
+    }
+    pair->stamp = stamp;
+    // A near pair keeps the fastest approach of its last few steps: a body resting beside a
+    // wall and then thrown at it reports the throw, not the rest.
+    bool stale = stamp - pair->approachStamp > kApproachMemorySteps;
+    if (stale || (velA - velB).sqrMagnitude() >= (pair->velA - pair->velB).sqrMagnitude()) {
+        pair->approachStamp = stamp;
+        pair->velA = velA;
+        pair->velB = velB;
+    }
     if (distance > 0.0f) return;
-    if (a->dead || b->dead || !a->live || !b->live) return;
-    a->partners.push_back({b, stamp});
-    b->partners.push_back({a, 0});
+    pair->touching = true;
     PendingEvent ev;
     ev.trigger = a->comp->isTrigger_ || b->comp->isTrigger_;
     ev.a = a->comp;
     ev.b = b->comp;
-    PhysicsBody* ba = a->owner ? a->owner : a->follows;
-    PhysicsBody* bb = b->owner ? b->owner : b->follows;
     if (ba) ev.bodyA = ba->comp;
     if (bb) ev.bodyB = bb->comp;
-    ev.velA = ba ? sbv(ba->preVelocity) : Vector3::zero();
-    ev.velB = bb ? sbv(bb->preVelocity) : Vector3::zero();
+    ev.velA = pair->velA;
+    ev.velB = pair->velB;
     if (ev.trigger) {
         // Something entering a trigger wakes the bodies on both sides.
         if (ba) ba->obj.bt->activate(true);
