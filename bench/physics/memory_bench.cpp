@@ -144,7 +144,10 @@ void BM_BodiesAtOneSpotPeakMemory(benchmark::State& state) {
         state.counters["ratio"] = engine / bare;
     }
 }
+// 31 stay under the pile guard: all in one spot, every pair overlapping, as in bare Bullet.
+// From 250 on the guard stacks the spawns in layers and the engine's memory grows linearly.
 BENCHMARK(BM_BodiesAtOneSpotPeakMemory)
+    ->Arg(31)
     ->Arg(250)
     ->Arg(500)
     ->Arg(1000)

@@ -78,6 +78,7 @@ struct PhysicsObject {
     bool queued = false;  // in the pending addition list
     int group = 0;
     int mask = 0;
+    bool round = false;  // has a sphere or a capsule among its parts: it can roll
 
     PhysicsCollider* part(int childIndex) const {
         if (parts.empty()) return nullptr;
@@ -137,6 +138,7 @@ struct PhysicsBody {
     btVector3 preVelocity{0, 0, 0};
     uint64_t touchStamp = 0;  // the last contact walk that found it touching a dynamic body
     bool heapThresholds = false;
+    bool placed = false;  // has been in the world once: the pile guard looks only at spawns
     std::vector<PhysicsCollider*> triggers;
     std::vector<PhysicsJoint*> joints;
 };
@@ -273,6 +275,7 @@ struct PhysicsWorld::Impl {
     void scheduleAdd(PhysicsObject& o);
     void runRemovals();
     void runAdditions();
+    void liftAbovePile(PhysicsBody& b);
     void retire(PhysicsObject& o) {
         if (o.compound) retiredShapes.push_back(std::move(o.compound));
     }

@@ -26,10 +26,19 @@ constexpr float kHeapSleepSpin = 1.0f;
 constexpr float kLoneSleepSpeed = 0.1f;
 constexpr float kLoneSleepSpin = 0.1f;
 
+bool canRoll(const btCollisionObject* o) {
+    auto* p = static_cast<const PhysicsObject*>(o->getUserPointer());
+    return p && p->round;
+}
+
 // Bullet weighs each side's rolling friction by the other's sliding friction, so rough
 // ground (0.2 by default) would hold a ball with almost none still on a 10 degree ramp.
 // The one that rolls more easily decides: a round prop rolls anywhere, a heap keeps its 0.2.
+// Two flat-sided bodies cannot roll on each other: their contact points already hold them,
+// and rolling and spinning friction would add three solver rows to every contact point,
+// most of the solver's memory in a dense heap.
 btScalar combinedRollingFriction(const btCollisionObject* a, const btCollisionObject* b) {
+    if (!canRoll(a) && !canRoll(b)) return 0.0f;
     return std::min(a->getRollingFriction(), b->getRollingFriction());
 }
 

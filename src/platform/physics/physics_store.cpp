@@ -19,6 +19,14 @@ float dampingFromDrag(float drag) {
     return clamp01(1.0f - std::pow(1.0f + drag * dt, -1.0f / dt));
 }
 
+bool anyRound(const std::vector<PhysicsCollider*>& parts) {
+    for (const PhysicsCollider* c : parts) {
+        int type = c->shape ? c->shape->getShapeType() : -1;
+        if (type == SPHERE_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 PhysicsWorld::Impl::Impl() {
@@ -94,6 +102,10 @@ void PhysicsWorld::Impl::runRemovals() {
 void PhysicsWorld::Impl::runAdditions() {
     for (PhysicsObject* o : toAdd) {
         o->queued = false;
+        if (o->body && &o->body->obj == o && !o->body->placed) {
+            o->body->placed = true;
+            if (o->group == kGroupDynamic) liftAbovePile(*o->body);
+        }
         world.addRigidBody(o->bt.get(), o->group, o->mask);
         o->inWorld = true;
     }
@@ -113,6 +125,7 @@ void PhysicsWorld::Impl::setupOwnObject(PhysicsCollider& c, bool trigger, Physic
     o.bt = std::make_unique<btRigidBody>(info);
     o.bt->setUserPointer(&o);
     o.parts = {&c};
+    o.round = anyRound(o.parts);
     o.body = follows;
     int flags = o.bt->getCollisionFlags();
     if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -277,6 +290,7 @@ void PhysicsWorld::Impl::processBody(PhysicsBody& b) {
         b.com = total > 0.0f ? sum / total : Vector3::zero();
     }
     b.obj.parts = parts;
+    b.obj.round = anyRound(parts);
     for (PhysicsCollider* c : parts)
         noteRecheck(c);
     btCollisionShape* shape = nullptr;
