@@ -32,7 +32,9 @@ bool anyRound(const std::vector<PhysicsCollider*>& parts) {
 PhysicsWorld::Impl::Impl() {
     configureResting();
     world.setGravity(btVector3(0, -9.81f, 0));
-    world.getDispatchInfo().m_deterministicOverlappingPairs = true;
+    // No sorting of the pair cache each step (about half of a settled heap's step): objects
+    // enter and leave in a stable order, and Bullet numbers its proxies per world, so the
+    // same script already gives the same run.
     // With one friction direction per contact, bodies resting on a single point creep
     // sideways and a settled heap never falls asleep.
     world.getSolverInfo().m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
@@ -258,10 +260,10 @@ void PhysicsWorld::Impl::applyBodySettings(PhysicsBody& b) {
     }
     b.obj.group = kin ? kGroupKinematic : kGroupDynamic;
     b.obj.mask = kin ? kMaskKinematic : kMaskDynamic;
-    if (kin)
-        body.forceActivationState(DISABLE_DEACTIVATION);
-    else if (body.getActivationState() == DISABLE_DEACTIVATION)
-        body.forceActivationState(ACTIVE_TAG);
+    // A kinematic body left where it is falls asleep like any other: an awake one wakes
+    // everything resting on it every step, and a tower on a kinematic base would creep
+    // until it falls. Moving it wakes it (see syncBeforeStep).
+    body.forceActivationState(ACTIVE_TAG);
 }
 
 void PhysicsWorld::Impl::processBody(PhysicsBody& b) {

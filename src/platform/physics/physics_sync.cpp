@@ -22,6 +22,7 @@ void PhysicsWorld::Impl::syncBeforeStep(float dt) {
         btTransform target = bodyWorld(*b);
         b->preVelocity = (target.getOrigin() - body.getWorldTransform().getOrigin()) / dt;
         b->obj.motion->setWorldTransform(target);
+        body.activate(true);
     }
     for (PhysicsBody* b : dynamic) {
         btRigidBody& body = *b->obj.bt;
