@@ -5,6 +5,9 @@
 #include "physics_fixture.h"
 #include "platform/data/asset_path.h"
 #include "platform/data/template.h"
+#include "platform/physics/capsule_collider.h"
+#include "platform/physics/cone_twist_joint.h"
+#include "platform/physics/hinge_joint.h"
 
 namespace sb::test {
 namespace {
@@ -64,6 +67,43 @@ TEST(PhysicsStacking, StructuresStandUntouchedForTenMinutesAndSleep) {
         tw.seconds(600.0f);
         EXPECT_LT(Vector3::distance(top->transform().position(), start), 0.005f);
     }
+}
+
+// Eleven capsules on hinges and cone-twists, a ragdoll's worth of joints in a row.
+void jointChain(TestWorld& tw, Vector3 at) {
+    RigidBody* previous = nullptr;
+    for (int i = 0; i < 11; ++i) {
+        Entity* e = tw.create("Limb");
+        e->transform().setPosition(at + Vector3{i * 0.45f, 0, 0});
+        e->transform().setRotation(Quaternion::euler(0, 0, 90));
+        auto* rb = e->addComponent<RigidBody>();
+        auto* c = e->addComponent<CapsuleCollider>();
+        c->setRadius(0.1f);
+        c->setHeight(0.45f);
+        if (previous) {
+            Joint* j = i % 2 ? static_cast<Joint*>(e->addComponent<HingeJoint>())
+                             : static_cast<Joint*>(e->addComponent<ConeTwistJoint>());
+            j->setAnchor({0, -0.225f, 0});
+            j->setConnectedBody(previous);
+        }
+        previous = rb;
+    }
+}
+
+TEST(PhysicsStacking, JointChainsOnAHeapLetItSleep) {
+    TestWorld tw;
+    makeGround(tw);
+    for (int i = 0; i < 300; ++i) {
+        Vector3 p{(i % 10) * 0.9f - 4.5f, 0.5f + (i / 100) * 1.0f, (i / 10 % 10) * 0.9f - 4.5f};
+        if (i % 3)
+            makeBox(tw, "Crate", p, {0.8f, 0.8f, 0.8f});
+        else
+            makeSphere(tw, "Ball", p, 0.4f);
+    }
+    for (int k = 0; k < 3; ++k)
+        jointChain(tw, {-2.5f, 5.0f + k * 1.0f, -2.0f + k * 2.0f});
+    tw.seconds(20.0f);
+    EXPECT_EQ(physicsOf(tw).awakeBodyCount(), 0);
 }
 
 }  // namespace
