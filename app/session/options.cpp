@@ -9,13 +9,17 @@ const char* usageText() {
     return "usage: sandbox [options]\n"
            "  --headless            run without a window (null renderer, silent audio)\n"
            "  --scene N|PATH        start in scene N of the list, or a scene file\n"
-           "  --seconds S           stop after S seconds of real time\n"
+           "  --seconds S           stop after S seconds: of real time in a window; headless\n"
+           "                        runs (and screenshot runs) count frames of 1/60 s instead,\n"
+           "                        game time at time scale 1 (default 10, with a script 3600)\n"
            "  --seed K              seed of the game's random generator (default 1)\n"
            "  --script FILE         run a scripted session (JSON list of steps)\n"
            "  --dump FILE           write the final state of every entity as JSON\n"
            "  --screenshot FILE     write a PNG of the last frame (window mode)\n"
            "  --size WxH            window size (default 1280x720)\n"
            "  --debug-overlay       start with the debug overlay shown (F3 toggles it)\n"
+           "  --profile             time every frame by phase (components, physics, render,\n"
+           "                        audio) and print medians and percentiles at the end\n"
            "  --lang en|ru          override the system language\n"
            "  --assets DIR          folder of the game's assets\n"
            "  --check-scenes        load every scene and template and report every error\n";
@@ -39,6 +43,8 @@ bool parseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
             o.checkScenes = true;
         else if (a == "--debug-overlay")
             o.debugOverlay = true;
+        else if (a == "--profile")
+            o.profile = true;
         else if (a == "--help" || a == "-h")
             o.help = true;
         else if (a == "--scene") {

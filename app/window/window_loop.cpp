@@ -104,6 +104,7 @@ int runWorld(SdlWindow& win, const RunOptions& options) {
     if (!options.assets.empty()) wo.assetRoot = options.assets;
     SDL_GL_GetDrawableSize(win.window, &wo.screenWidth, &wo.screenHeight);
     World world(wo);
+    ProfileRun profile(world, options);
 
     ScriptRunner* script = nullptr;
     nlohmann::json scriptDoc;

@@ -19,6 +19,7 @@
 namespace sb {
 
 class AssetCache;
+class FrameProfile;
 class Component;
 class Entity;
 class SceneList;
@@ -118,6 +119,8 @@ public:
     // Debug overlay counts and the real time the last frame spent in its physics steps.
     int componentCount() const;
     double lastFixedStepSeconds() const { return lastFixedStepSeconds_; }
+    // Frames are timed phase by phase into this profile while it is set (null: not timed).
+    void setProfile(FrameProfile* profile) { profile_ = profile; }
 
 private:
     struct ModuleSlot {
@@ -173,6 +176,7 @@ private:
     // Looked up by type only, never iterated, so the pointer keys cannot change any order.
     std::map<const TypeInfo*, std::vector<Component*>> byType_;
     double lastFixedStepSeconds_ = 0.0;
+    FrameProfile* profile_ = nullptr;
     std::vector<Component*> updateList_, lateList_, fixedList_;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<RoutineRecord> routines_;
