@@ -13,6 +13,8 @@ const char* usageText() {
            "                        runs (and screenshot runs) count frames of 1/60 s instead,\n"
            "                        game time at time scale 1 (default 10, with a script 3600)\n"
            "  --seed K              seed of the game's random generator (default 1)\n"
+           "  --body-budget N       dynamic bodies past which the oldest spawned props fade\n"
+           "                        out and are removed (default 1500)\n"
            "  --script FILE         run a scripted session (JSON list of steps)\n"
            "  --dump FILE           write the final state of every entity as JSON\n"
            "  --screenshot FILE     write a PNG of the last frame (window mode)\n"
@@ -67,6 +69,15 @@ bool parseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
                 return false;
             }
             o.seed = static_cast<unsigned>(s);
+        } else if (a == "--body-budget") {
+            if (!value(v)) return false;
+            char* end = nullptr;
+            long n = std::strtol(v.c_str(), &end, 10);
+            if (end == v.c_str() || *end || n < 1 || n > 1000000) {
+                error = "--body-budget needs a whole number from 1 to 1000000, got \"" + v + "\"";
+                return false;
+            }
+            o.bodyBudget = static_cast<int>(n);
         } else if (a == "--script") {
             if (!value(o.script)) return false;
         } else if (a == "--dump") {

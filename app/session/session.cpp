@@ -11,6 +11,7 @@
 #include "platform/data/scene_list.h"
 #include "platform/input/input.h"
 #include "platform/input/input_script.h"
+#include "platform/physics/body_budget.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/overlay.h"
 #include "platform/render/renderer.h"
@@ -33,6 +34,7 @@ void installModules(World& world, const RunOptions& options, bool headless) {
             return error.empty() ? StepResult{} : StepResult::fail(error);
         });
     world.addModule<PhysicsWorld>();
+    world.addModule<BodyBudget>().setLimit(options.bodyBudget);
     world.addModule<Overlay>();
     // Headless worlds keep it without a backend: components register, nothing is drawn.
     world.addModule<Renderer>();

@@ -11,6 +11,7 @@
 #include "platform/core/log.h"
 #include "platform/core/text_form.h"
 #include "platform/input/input.h"
+#include "platform/physics/body_budget.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
@@ -149,7 +150,7 @@ Entity* itemSpawner_v2::createAtHitPoint(const std::vector<Asset<Template>>& cat
 }
 
 void itemSpawner_v2::Do_Action_0() {
-    createAtHitPoint(itToSpawn_props);
+    if (Entity* e = createAtHitPoint(itToSpawn_props)) BodyBudget::noteSpawned(world(), *e);
 }
 
 void itemSpawner_v2::Do_Action_1() {
@@ -292,7 +293,10 @@ void itemSpawner_v2::action_duplicate() {
 
 Entity* itemSpawner_v2::Duplicate(Entity& o) {
     const Transform& t = o.transform();
-    return world().instantiate(o, t.position() - Vector3(0.0f, 0.0f, 1.0f), t.rotation());
+    Entity* copy = world().instantiate(o, t.position() - Vector3(0.0f, 0.0f, 1.0f), t.rotation());
+    // Copies of props count against the body budget; copied ragdolls stay.
+    if (copy && copy->tag() != "dude") BodyBudget::noteSpawned(world(), *copy);
+    return copy;
 }
 
 namespace {

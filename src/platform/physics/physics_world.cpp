@@ -62,6 +62,10 @@ int PhysicsWorld::bodyCount() const {
     return static_cast<int>(impl_->dynamic.size() + impl_->kinematic.size());
 }
 
+int PhysicsWorld::dynamicBodyCount() const {
+    return static_cast<int>(impl_->dynamic.size());
+}
+
 int PhysicsWorld::awakeBodyCount() const {
     int n = 0;
     for (PhysicsBody* b : impl_->dynamic)
