@@ -165,49 +165,6 @@ void World::runStarts() {
     });
 }
 
-void World::rebuildTickLists() {
-    if (!structureChanged_) return;
-    structureChanged_ = false;
-    updateList_.clear();
-    lateList_.clear();
-    fixedList_.clear();
-    std::vector<Component*> all = componentsInSceneOrder();
-    // The same walk serves the per-type lists, which change whenever the tick lists do.
-    if (typeListsChanged_) refillTypeLists(all);
-    std::stable_sort(all.begin(), all.end(), [](const Component* a, const Component* b) {
-        return a->type().executionOrder < b->type().executionOrder;
-    });
-    for (Component* c : all) {
-        const TypeInfo& t = c->type();
-        if (t.hasUpdate) updateList_.push_back(c);
-        if (t.hasLateUpdate) lateList_.push_back(c);
-        if (t.hasFixedUpdate) fixedList_.push_back(c);
-    }
-}
-
-std::vector<Component*> World::componentsInSceneOrder() const {
-    std::vector<Component*> all;
-    scene_->forEachEntity([&](Entity& e) {
-        for (const auto& c : e.components())
-            all.push_back(c.get());
-    });
-    return all;
-}
-
-void World::refillTypeLists(const std::vector<Component*>& sceneOrder) {
-    typeListsChanged_ = false;
-    byType_.clear();
-    for (Component* c : sceneOrder)
-        byType_[&c->type()].push_back(c);
-}
-
-const std::vector<Component*>& World::componentsOfType(const TypeInfo& type) {
-    if (typeListsChanged_) refillTypeLists(componentsInSceneOrder());
-    static const std::vector<Component*> kNone;
-    auto it = byType_.find(&type);
-    return it == byType_.end() ? kNone : it->second;
-}
-
 int World::componentCount() const {
     int n = 0;
     scene_->forEachEntity([&](Entity& e) { n += static_cast<int>(e.components().size()); });
@@ -384,9 +341,9 @@ void World::destroyComponentNow(Component& c) {
         c.destroyDelivered_ = true;
         if (c.awoken_) c.onDestroy();
     }
+    noteComponentGone(c);
     auto& list = c.entity_->components_;
     std::erase_if(list, [&c](const std::unique_ptr<Component>& p) { return p.get() == &c; });
-    markStructureChanged();
 }
 
 void World::processDestroys() {
