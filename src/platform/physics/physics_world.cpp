@@ -42,6 +42,9 @@ void PhysicsWorld::fixedStep(World&, float dt) {
     m.syncBeforeStep(dt);
     m.flush();
     m.settleHeaps();
+    // Bullet keeps these as process globals: another Bullet user in the process (a second
+    // world, a tool) may have set its own since the last step.
+    m.configureResting();
     m.world.stepSimulation(dt, 0, dt);
     m.writeBack();
     std::vector<PendingEvent> events;
