@@ -11,8 +11,8 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/log.h"
@@ -217,17 +217,13 @@ struct BarePile {
             int parent;
             bool hinge;
         };
-        const Part parts[] = {{{0, 1.0f, 0}, 0.15f, 0.5f, -1, false},
-                              {{0, 1.4f, 0}, 0.15f, 0.5f, 0, false},
-                              {{0, 1.8f, 0}, 0.1f, 0.3f, 1, false},
-                              {{-0.18f, 0.65f, 0}, 0.07f, 0.6f, 0, false},
-                              {{-0.18f, 0.2f, 0}, 0.05f, 0.5f, 3, true},
-                              {{0.18f, 0.65f, 0}, 0.07f, 0.6f, 0, false},
-                              {{0.18f, 0.2f, 0}, 0.05f, 0.5f, 5, true},
-                              {{-0.35f, 1.45f, 0}, 0.05f, 0.4f, 1, false},
-                              {{-0.7f, 1.45f, 0}, 0.04f, 0.35f, 7, true},
-                              {{0.35f, 1.45f, 0}, 0.05f, 0.4f, 1, false},
-                              {{0.7f, 1.45f, 0}, 0.04f, 0.35f, 9, true}};
+        const Part parts[] = {
+            {{0, 1.0f, 0}, 0.15f, 0.5f, -1, false},     {{0, 1.4f, 0}, 0.15f, 0.5f, 0, false},
+            {{0, 1.8f, 0}, 0.1f, 0.3f, 1, false},       {{-0.18f, 0.65f, 0}, 0.07f, 0.6f, 0, false},
+            {{-0.18f, 0.2f, 0}, 0.05f, 0.5f, 3, true},  {{0.18f, 0.65f, 0}, 0.07f, 0.6f, 0, false},
+            {{0.18f, 0.2f, 0}, 0.05f, 0.5f, 5, true},   {{-0.35f, 1.45f, 0}, 0.05f, 0.4f, 1, false},
+            {{-0.7f, 1.45f, 0}, 0.04f, 0.35f, 7, true}, {{0.35f, 1.45f, 0}, 0.05f, 0.4f, 1, false},
+            {{0.7f, 1.45f, 0}, 0.04f, 0.35f, 9, true}};
         std::vector<btRigidBody*> made;
         for (const Part& p : parts) {
             auto* shape = new btCapsuleShape(p.radius, std::max(p.height - 2 * p.radius, 0.0f));
@@ -353,12 +349,12 @@ void BM_PileEngineVsBullet(benchmark::State& state) {
         BarePile plain(n, false);
         BarePile tuned(n, true);
         Race race;
-        race.runners.push_back({"engine", [&] { engine.step(); },
-                                [&] { return engine.awakeBodyCount(); }});
-        race.runners.push_back({"bullet_default", [&] { plain.step(); },
-                                [&] { return plain.awakeBodyCount(); }});
-        race.runners.push_back({"bullet_tuned", [&] { tuned.step(); },
-                                [&] { return tuned.awakeBodyCount(); }});
+        race.runners.push_back(
+            {"engine", [&] { engine.step(); }, [&] { return engine.awakeBodyCount(); }});
+        race.runners.push_back(
+            {"bullet_default", [&] { plain.step(); }, [&] { return plain.awakeBodyCount(); }});
+        race.runners.push_back(
+            {"bullet_tuned", [&] { tuned.step(); }, [&] { return tuned.awakeBodyCount(); }});
         race.run(150);
         double falling[3];
         for (size_t i = 0; i < 3; ++i)

@@ -76,20 +76,30 @@ static bool validRay(const Ray& ray, float maxDistance) {
     return ray.direction.sqrMagnitude() > 1e-12f;
 }
 
-std::vector<RaycastHit> PhysicsWorld::raycastAll(const Ray& ray, float maxDistance, unsigned mask,
-                                                 bool triggers) {
-    if (!validRay(ray, maxDistance)) return {};
-    flush();
+namespace {
+
+// Casts a valid ray through the world, collecting one hit per collider.
+void castRay(btCollisionWorld& world, const Ray& ray, float maxDistance, unsigned mask,
+             bool triggers, bool closestOnly, RayCollector& cb) {
     float dist = std::min(maxDistance, 2.0f * kWorldLimit);
-    RayCollector cb;
     cb.mask = mask;
     cb.triggers = triggers;
-    cb.closestOnly = false;
+    cb.closestOnly = closestOnly;
     cb.from = bt(ray.origin);
     cb.to = bt(ray.origin + ray.direction.normalized() * dist);
     cb.length = dist;
     cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    impl_->world.rayTest(cb.from, cb.to, cb);
+    world.rayTest(cb.from, cb.to, cb);
+}
+
+}  // namespace
+
+std::vector<RaycastHit> PhysicsWorld::raycastAll(const Ray& ray, float maxDistance, unsigned mask,
+                                                 bool triggers) {
+    if (!validRay(ray, maxDistance)) return {};
+    flush();
+    RayCollector cb;
+    castRay(impl_->world, ray, maxDistance, mask, triggers, false, cb);
     std::vector<std::pair<std::pair<float, uint32_t>, RaycastHit>> sorted;
     for (size_t i = 0; i < cb.hits.size(); ++i)
         sorted.push_back({{cb.hits[i].first, cb.serials[i]}, cb.hits[i].second});
@@ -105,16 +115,8 @@ bool PhysicsWorld::raycast(const Ray& ray, float maxDistance, RaycastHit& hit, u
                            bool triggers) {
     if (!validRay(ray, maxDistance)) return false;
     flush();
-    float dist = std::min(maxDistance, 2.0f * kWorldLimit);
     RayCollector cb;
-    cb.mask = mask;
-    cb.triggers = triggers;
-    cb.closestOnly = true;
-    cb.from = bt(ray.origin);
-    cb.to = bt(ray.origin + ray.direction.normalized() * dist);
-    cb.length = dist;
-    cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    impl_->world.rayTest(cb.from, cb.to, cb);
+    castRay(impl_->world, ray, maxDistance, mask, triggers, true, cb);
     if (cb.hits.empty()) return false;
     size_t best = 0;
     for (size_t i = 1; i < cb.hits.size(); ++i)
