@@ -319,7 +319,9 @@ struct PhysicsWorld::Impl {
     static bool moving(const btCollisionObject* o) { return !o->isStaticObject() && o->isActive(); }
     static PhysicsObject* holder(PhysicsCollider* c) { return c->owner ? &c->owner->obj : &c->own; }
     // New touching pairs since the last step become events, in the order the manifolds list them.
-    void findContacts(std::vector<PendingEvent>& events);
+    // After a step that was skipped (`quiet`), no pair can have begun.
+    void findContacts(std::vector<PendingEvent>& events, bool quiet);
+    bool anyBodyAwake() const;
     // Two dynamic bodies (not their triggers) touching: both are heap members.
     void noteHeap(const btCollisionObject* o0, PhysicsObject* p0, const btCollisionObject* o1,
                   PhysicsObject* p1, const btPersistentManifold* m);

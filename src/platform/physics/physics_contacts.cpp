@@ -13,10 +13,10 @@ constexpr uint64_t kApproachMemorySteps = 5;
 }  // namespace
 
 // New touching pairs since the last step become events, in the order the manifolds list them.
-void PhysicsWorld::Impl::findContacts(std::vector<PendingEvent>& events) {
+void PhysicsWorld::Impl::findContacts(std::vector<PendingEvent>& events, bool quiet) {
     ++stamp;
     // Only a moving side makes a pair worth looking at; in a sleeping world none is.
-    bool anyMoving = !awake.empty() || !kinematic.empty() || !followers.empty();
+    bool anyMoving = !quiet && (!awake.empty() || !kinematic.empty() || !followers.empty());
     int n = anyMoving ? dispatcher.getNumManifolds() : 0;
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);

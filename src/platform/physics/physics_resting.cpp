@@ -44,6 +44,14 @@ btScalar combinedRollingFriction(const btCollisionObject* a, const btCollisionOb
 
 }  // namespace
 
+bool PhysicsWorld::Impl::anyBodyAwake() const {
+    for (const PhysicsBody* b : dynamic)
+        if (b->obj.bt->isActive()) return true;
+    for (const PhysicsBody* b : kinematic)
+        if (b->obj.bt->isActive()) return true;
+    return false;
+}
+
 void PhysicsWorld::Impl::configureResting() {
     gDeactivationTime = kQuietTimeToSleep;
     gCalculateCombinedRollingFrictionCallback = combinedRollingFriction;

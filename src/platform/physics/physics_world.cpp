@@ -41,14 +41,19 @@ void PhysicsWorld::fixedStep(World&, float dt) {
     m.flush();
     m.syncBeforeStep(dt);
     m.flush();
-    m.settleHeaps();
-    // Bullet keeps these as process globals: another Bullet user in the process (a second
-    // world, a tool) may have set its own since the last step.
-    m.configureResting();
-    m.world.stepSimulation(dt, 0, dt);
+    // A world where every body sleeps has nothing to step: Bullet would still walk every
+    // pair and rebuild every island, most of a settled heap's step.
+    bool quiet = !m.anyBodyAwake();
+    if (!quiet) {
+        m.settleHeaps();
+        // Bullet keeps these as process globals: another Bullet user in the process (a
+        // second world, a tool) may have set its own since the last step.
+        m.configureResting();
+        m.world.stepSimulation(dt, 0, dt);
+    }
     m.writeBack();
     std::vector<PendingEvent> events;
-    m.findContacts(events);
+    m.findContacts(events, quiet);
     for (const PendingEvent& ev : events)
         Impl::deliver(ev);
 }
