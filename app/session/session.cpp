@@ -22,6 +22,7 @@
 #include "platform/ui/ui_script.h"
 #include "platform/ui/ui_types.h"
 #include "session/dump.h"
+#include "session/photo_steps.h"
 #include "session/script_runner.h"
 
 namespace sb {
@@ -41,6 +42,7 @@ void installModules(World& world, const RunOptions& options, bool headless) {
     addSteps(inputScriptSteps());
     addSteps(uiScriptSteps());
     addSteps(adsScriptSteps());
+    registerPhotoSteps();
     world.addModule<PhysicsWorld>();
     world.addModule<BodyBudget>().setLimit(options.bodyBudget);
     world.addModule<Overlay>();
