@@ -137,8 +137,9 @@ struct PhysicsBody {
     uint64_t seenVersion = ~0ull;
     btVector3 preVelocity{0, 0, 0};
     uint64_t touchStamp = 0;  // the last contact walk that found it touching a dynamic body
-    bool heapThresholds = false;
-    bool placed = false;  // has been in the world once: the pile guard looks only at spawns
+    int thresholds = 0;       // which sleep thresholds it carries: 0 lone, 1 heap, 2 limb
+    bool limb = false;        // held by a joint: damped and put to sleep as a ragdoll limb
+    bool placed = false;      // has been in the world once: the pile guard looks only at spawns
     std::vector<PhysicsCollider*> triggers;
     std::vector<PhysicsJoint*> joints;
 };
@@ -248,6 +249,13 @@ struct PhysicsWorld::Impl {
     ~Impl();
     // Bullet's world-wide settings for resting bodies, and a new body's sleep thresholds.
     void configureResting();
+    // Damping from the body's drag, at least a limb's for a body held by a joint.
+    void applyDamping(PhysicsBody& b);
+    void holdAsLimb(PhysicsBody& b) {
+        if (b.limb) return;
+        b.limb = true;
+        applyDamping(b);
+    }
     static void restingThresholds(btRigidBody::btRigidBodyConstructionInfo& info);
     // --- marking ---
     void markBody(PhysicsBody* b) {

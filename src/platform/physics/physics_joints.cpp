@@ -28,9 +28,11 @@ void PhysicsWorld::Impl::processJoint(PhysicsJoint& j) {
     // A connected body that is gone leaves the joint broken, not pinned to the world.
     if (!a || (jc.connectedBody_.wasSet() && !b) || a == b) return;
     a->joints.push_back(&j);
+    holdAsLimb(*a);
     j.a = a;
     if (b) {
         b->joints.push_back(&j);
+        holdAsLimb(*b);
         j.b = b;
     }
     bool aIn = a->obj.inWorld || a->obj.queued;

@@ -2,6 +2,10 @@
 #include "platform/physics/physics_backend.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "platform/core/math.h"
+#include "platform/scene/time.h"
 
 // Bullet's global: how long a body must stay under the sleep thresholds.
 extern btScalar gDeactivationTime;
@@ -25,6 +29,13 @@ constexpr float kHeapSleepSpeed = 0.8f;
 constexpr float kHeapSleepSpin = 1.0f;
 constexpr float kLoneSleepSpeed = 0.1f;
 constexpr float kLoneSleepSpin = 0.1f;
+// A ragdoll's limbs on their joints tremble at a few radians a second long after the doll
+// came to rest, and every body under it stays awake with them. Bullet's own ragdoll sample
+// damps and thresholds its limbs this way.
+constexpr float kLimbSleepSpeed = 1.6f;
+constexpr float kLimbSleepSpin = 2.5f;
+constexpr float kLimbDamping = 0.05f;
+constexpr float kLimbAngularDamping = 0.85f;
 
 bool canRoll(const btCollisionObject* o) {
     auto* p = static_cast<const PhysicsObject*>(o->getUserPointer());
@@ -43,6 +54,26 @@ btScalar combinedRollingFriction(const btCollisionObject* a, const btCollisionOb
 }
 
 }  // namespace
+
+namespace {
+
+// Bullet's damping multiplies velocity by (1 - d)^dt; drag divides it by (1 + drag dt).
+float dampingFromDrag(float drag) {
+    if (!(drag > 0.0f)) return 0.0f;
+    float dt = Time::kFixedDeltaTime;
+    return clamp01(1.0f - std::pow(1.0f + drag * dt, -1.0f / dt));
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::applyDamping(PhysicsBody& b) {
+    float linear = dampingFromDrag(b.comp->drag_), angular = dampingFromDrag(b.comp->angularDrag_);
+    if (b.limb) {
+        linear = std::max(linear, kLimbDamping);
+        angular = std::max(angular, kLimbAngularDamping);
+    }
+    b.obj.bt->setDamping(linear, angular);
+}
 
 bool PhysicsWorld::Impl::anyBodyAwake() const {
     for (const PhysicsBody* b : dynamic)
@@ -91,9 +122,12 @@ void PhysicsWorld::Impl::settleHeaps() {
         btRigidBody& body = *b->obj.bt;
         int tag = tagOf(b);
         bool inHeap = tag >= 0 && islandSize[tag] > 1;
-        if (inHeap != b->heapThresholds) {
-            b->heapThresholds = inHeap;
-            if (inHeap)
+        int wanted = b->limb ? 2 : (inHeap ? 1 : 0);
+        if (wanted != b->thresholds) {
+            b->thresholds = wanted;
+            if (wanted == 2)
+                body.setSleepingThresholds(kLimbSleepSpeed, kLimbSleepSpin);
+            else if (wanted == 1)
                 body.setSleepingThresholds(kHeapSleepSpeed, kHeapSleepSpin);
             else
                 body.setSleepingThresholds(kLoneSleepSpeed, kLoneSleepSpin);

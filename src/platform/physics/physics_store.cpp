@@ -12,13 +12,6 @@ namespace sb {
 
 namespace {
 
-// Bullet's damping multiplies velocity by (1 - d)^dt; drag divides it by (1 + drag dt).
-float dampingFromDrag(float drag) {
-    if (!(drag > 0.0f)) return 0.0f;
-    float dt = Time::kFixedDeltaTime;
-    return clamp01(1.0f - std::pow(1.0f + drag * dt, -1.0f / dt));
-}
-
 bool anyRound(const std::vector<PhysicsCollider*>& parts) {
     for (const PhysicsCollider* c : parts) {
         int type = c->shape ? c->shape->getShapeType() : -1;
@@ -226,7 +219,7 @@ void PhysicsWorld::Impl::applyBodySettings(PhysicsBody& b) {
     if (kin)
         body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT);
     body.updateInertiaTensor();
-    body.setDamping(dampingFromDrag(rb.drag_), dampingFromDrag(rb.angularDrag_));
+    applyDamping(b);
     int f = rb.constraints_;
     using C = RigidBodyConstraints;
     body.setLinearFactor(btVector3(f & C::FreezePositionX ? 0 : 1, f & C::FreezePositionY ? 0 : 1,

@@ -69,40 +69,62 @@ TEST(PhysicsStacking, StructuresStandUntouchedForTenMinutesAndSleep) {
     }
 }
 
-// Eleven capsules on hinges and cone-twists, a ragdoll's worth of joints in a row.
-void jointChain(TestWorld& tw, Vector3 at) {
-    RigidBody* previous = nullptr;
-    for (int i = 0; i < 11; ++i) {
-        Entity* e = tw.create("Limb");
-        e->transform().setPosition(at + Vector3{i * 0.45f, 0, 0});
-        e->transform().setRotation(Quaternion::euler(0, 0, 90));
+// An 11-capsule ragdoll joined by hinges and cone-twists, like Bullet's own benchmark doll.
+Entity* makeRagdoll(TestWorld& tw, Vector3 at) {
+    World& w = tw.world();
+    Entity* root = w.createEntity("Ragdoll");
+    root->transform().setPosition(at);
+    struct Part {
+        const char* name;
+        Vector3 pos;
+        float radius, height;
+        int parent;
+        bool hinge;
+    };
+    const Part parts[] = {{"Pelvis", {0, 1.0f, 0}, 0.15f, 0.5f, -1, false},
+                          {"Spine", {0, 1.4f, 0}, 0.15f, 0.5f, 0, false},
+                          {"Head", {0, 1.8f, 0}, 0.1f, 0.3f, 1, false},
+                          {"LeftUpperLeg", {-0.18f, 0.65f, 0}, 0.07f, 0.6f, 0, false},
+                          {"LeftLowerLeg", {-0.18f, 0.2f, 0}, 0.05f, 0.5f, 3, true},
+                          {"RightUpperLeg", {0.18f, 0.65f, 0}, 0.07f, 0.6f, 0, false},
+                          {"RightLowerLeg", {0.18f, 0.2f, 0}, 0.05f, 0.5f, 5, true},
+                          {"LeftUpperArm", {-0.35f, 1.45f, 0}, 0.05f, 0.4f, 1, false},
+                          {"LeftLowerArm", {-0.7f, 1.45f, 0}, 0.04f, 0.35f, 7, true},
+                          {"RightUpperArm", {0.35f, 1.45f, 0}, 0.05f, 0.4f, 1, false},
+                          {"RightLowerArm", {0.7f, 1.45f, 0}, 0.04f, 0.35f, 9, true}};
+    std::vector<RigidBody*> bodies;
+    for (const Part& p : parts) {
+        Entity* e = w.createEntity(p.name, root);
+        e->transform().setLocalPosition(p.pos);
         auto* rb = e->addComponent<RigidBody>();
         auto* c = e->addComponent<CapsuleCollider>();
-        c->setRadius(0.1f);
-        c->setHeight(0.45f);
-        if (previous) {
-            Joint* j = i % 2 ? static_cast<Joint*>(e->addComponent<HingeJoint>())
-                             : static_cast<Joint*>(e->addComponent<ConeTwistJoint>());
-            j->setAnchor({0, -0.225f, 0});
-            j->setConnectedBody(previous);
+        c->setRadius(p.radius);
+        c->setHeight(p.height);
+        if (p.parent >= 0) {
+            Joint* j = p.hinge ? static_cast<Joint*>(e->addComponent<HingeJoint>())
+                               : static_cast<Joint*>(e->addComponent<ConeTwistJoint>());
+            j->setConnectedBody(bodies[p.parent]);
         }
-        previous = rb;
+        bodies.push_back(rb);
     }
+    return root;
 }
 
-TEST(PhysicsStacking, JointChainsOnAHeapLetItSleep) {
+// Limbs on joints tremble long after the doll came to rest; the heap under them must still
+// fall asleep.
+TEST(PhysicsStacking, RagdollsOnAHeapLetItSleep) {
     TestWorld tw;
     makeGround(tw);
-    for (int i = 0; i < 300; ++i) {
-        Vector3 p{(i % 10) * 0.9f - 4.5f, 0.5f + (i / 100) * 1.0f, (i / 10 % 10) * 0.9f - 4.5f};
+    for (int i = 0; i < 600; ++i) {
+        Vector3 p{(i % 12) * 0.9f, 0.5f + (i / 144) * 0.9f, (i / 12 % 12) * 0.9f};
         if (i % 3)
             makeBox(tw, "Crate", p, {0.8f, 0.8f, 0.8f});
         else
             makeSphere(tw, "Ball", p, 0.4f);
     }
-    for (int k = 0; k < 3; ++k)
-        jointChain(tw, {-2.5f, 5.0f + k * 1.0f, -2.0f + k * 2.0f});
-    tw.seconds(20.0f);
+    for (int i = 0; i < 10; ++i)
+        makeRagdoll(tw, {1.0f + i * 1.0f, 6.0f, 5.0f});
+    tw.seconds(15.0f);
     EXPECT_EQ(physicsOf(tw).awakeBodyCount(), 0);
 }
 
