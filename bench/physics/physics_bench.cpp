@@ -496,6 +496,11 @@ void BM_GameLoad2000PropsTenRagdolls(benchmark::State& state) {
         state.counters["engine_settled_ms"] = race.msPerStep(0);
         state.counters["bullet_settled_ms"] = race.msPerStep(1);
         state.counters["engine_awake_15s"] = load.engine.awakeBodyCount();
+        int limbsAwake = 0;
+        for (Entity* d : load.dolls)
+            for (RigidBody* rb : d->getComponentsInChildren<RigidBody>())
+                if (!rb->isSleeping()) ++limbsAwake;
+        state.counters["engine_limbs_awake_15s"] = limbsAwake;
         state.counters["bullet_awake_15s"] = load.plain.awakeBodyCount();
         state.counters["engine_asleep_s"] = race.runners[0].asleepAt;
         state.counters["bullet_asleep_s"] = race.runners[1].asleepAt;

@@ -30,10 +30,11 @@ constexpr float kHeapSleepSpin = 1.0f;
 constexpr float kLoneSleepSpeed = 0.1f;
 constexpr float kLoneSleepSpin = 0.1f;
 // A ragdoll's limbs on their joints tremble at a few radians a second long after the doll
-// came to rest, and every body under it stays awake with them. Bullet's own ragdoll sample
-// damps and thresholds its limbs this way.
+// came to rest, and every body under it stays awake with them. Damped as Bullet's own
+// ragdoll sample damps its limbs; its 2.5 rad/s spin threshold still left dolls wedged in
+// a 2,000-body heap trembling at 2.7, so limbs sleep under 4.
 constexpr float kLimbSleepSpeed = 1.6f;
-constexpr float kLimbSleepSpin = 2.5f;
+constexpr float kLimbSleepSpin = 4.0f;
 constexpr float kLimbDamping = 0.05f;
 constexpr float kLimbAngularDamping = 0.85f;
 
