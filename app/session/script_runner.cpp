@@ -143,6 +143,19 @@ StepResult stepExpectEntity(World& world, const json& step) {
     return {};
 }
 
+// {"step": "expect_scene", "index": 1} or {"step": "expect_scene", "name": "Main menu"}
+StepResult stepExpectScene(World& world, const json& step) {
+    int index = world.activeSceneIndex();
+    const std::string& name = world.scene().name();
+    if (step.contains("index") && (!step["index"].is_number_integer() || step["index"] != index))
+        return StepResult::fail("expected scene " + step["index"].dump() + ", the scene is " +
+                                std::to_string(index) + " (" + name + ")");
+    if (step.contains("name") && step.value("name", "") != name)
+        return StepResult::fail("expected the scene \"" + step.value("name", "") + "\", found \"" +
+                                name + "\"");
+    return {};
+}
+
 // Placements remembered by "remember" steps, by the name the script gave them.
 std::vector<std::pair<std::string, std::pair<Vector3, Quaternion>>>& remembered() {
     static std::vector<std::pair<std::string, std::pair<Vector3, Quaternion>>> list;
@@ -255,6 +268,7 @@ std::vector<std::pair<std::string, ScriptRunner::StepHandler>>& ScriptRunner::ha
         {"remember", stepRemember},
         {"expect_transform", stepExpectTransform},
         {"expect_near", stepExpectNear},
+        {"expect_scene", stepExpectScene},
         {"expect_count_near", stepExpectCountNear},
     };
     return list;

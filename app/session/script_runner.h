@@ -36,7 +36,8 @@ struct StepResult {
 //     {"step": "remember", "entity": "Main Camera", "as": "start"},
 //     {"step": "expect_transform", "entity": "Main Camera", "since": "start",
 //      "moved_at_least": 1, "turned_at_least": 5},
-//     {"step": "expect_transform", "entity": "Main Camera", "at": "Station", "within": 0.1} ]
+//     {"step": "expect_transform", "entity": "Main Camera", "at": "Station", "within": 0.1},
+//     {"step": "expect_scene", "index": 1} ]
 // Waits count real (unscaled) time, so a paused game does not hold a script forever.
 // Engine modules add their own steps (taps, screenshots) with registerStep.
 class ScriptRunner : public WorldModule {

@@ -10,11 +10,13 @@
 #include "audio/startSound_player.h"
 #include "camera/camera_types.h"
 #include "explosives/explosives_types.h"
+#include "hazards/hazards_types.h"
 #include "interaction/Button_DeleteAll.h"
 #include "interaction/VectorHelper01.h"
 #include "interaction/VectorHelper02.h"
 #include "interaction/itemSpawner_v2.h"
 #include "interaction/undo_history.h"
+#include "ragdoll/ragdoll_types.h"
 #include "state/obj_rates.h"
 #include "ui/scene_flow_types.h"
 
@@ -35,9 +37,11 @@ void registerGameTypes() {
     r.add<Sound_cartPush>("Sound_cartPush");
     r.add<Sound_spawn_items>("Sound_spawn_items");
     r.add<startSound_player>("startSound_player");
+    registerHazardsTypes();
     registerSceneFlowTypes();
     registerAdsTypes();
     registerCameraTypes();
+    registerRagdollTypes();
     registerExplosivesTypes();
 }
 
