@@ -9,6 +9,8 @@
 #include "audio/Sound_spawn_items.h"
 #include "audio/startSound_player.h"
 #include "camera/camera_types.h"
+#include "hazards/hazards_types.h"
+#include "explosives/explosives_types.h"
 #include "interaction/Button_DeleteAll.h"
 #include "interaction/VectorHelper01.h"
 #include "interaction/VectorHelper02.h"
@@ -35,10 +37,12 @@ void registerGameTypes() {
     r.add<Sound_cartPush>("Sound_cartPush");
     r.add<Sound_spawn_items>("Sound_spawn_items");
     r.add<startSound_player>("startSound_player");
+    registerHazardsTypes();
     registerSceneFlowTypes();
     registerAdsTypes();
     registerCameraTypes();
     registerRagdollTypes();
+    registerExplosivesTypes();
 }
 
 }  // namespace sb
