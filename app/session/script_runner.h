@@ -47,6 +47,8 @@ public:
 private:
     static std::vector<std::pair<std::string, StepHandler>>& handlers();
     static const StepHandler* handler(const std::string& name);
+    // Checks the log captured since the script started.
+    StepResult expectLog(const nlohmann::json& step) const;
 
     std::vector<nlohmann::json> steps_;
     size_t next_ = 0;

@@ -7,6 +7,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/data/json_file.h"
 #include "platform/data/scene_list.h"
 #include "platform/input/input.h"
 #include "platform/input/input_script.h"
@@ -41,14 +42,9 @@ bool addScript(World& world, const RunOptions& options, ScriptRunner*& script,
                nlohmann::json& doc) {
     script = nullptr;
     if (options.script.empty()) return true;
-    std::ifstream in(options.script);
-    if (!in) {
-        Log::error("cannot open script " + options.script);
-        return false;
-    }
-    doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded()) {
-        Log::error(options.script + ": not valid JSON");
+    std::string error;
+    if (!readJsonFile(options.script, options.script, doc, error)) {
+        Log::error("cannot read the script: " + error);
         return false;
     }
     script = &world.addModule<ScriptRunner>();

@@ -153,6 +153,8 @@ TEST(MaterialFile, ReadsValuesAndRejectsBadOnes) {
     };
     const Bad cases[] = {
         {R"([1, 2])", "not a JSON object"},
+        {R"({"roughness": 1e999})", "a number too large for a double at line 1, column 15"},
+        {R"({"color": [1e300, 1, 1]})", "\"color\" must be a list of 3 or 4 numbers"},
         {R"({"colour": [1, 1, 1]})", "unknown key \"colour\""},
         {R"({"color": [1, 1]})", "\"color\" must be a list of 3 or 4 numbers"},
         {R"({"color": [1, "a", 1]})", "\"color\" must be a list of 3 or 4 numbers"},
