@@ -36,11 +36,13 @@ public:
     using StepHandler = std::function<StepResult(World&, const nlohmann::json& step)>;
     static void registerStep(const std::string& name, StepHandler handler);
 
-    // False, with the reason, when the script is not a list of known steps.
+    // Appends the steps; false, with the reason, when the script is not a list of known steps.
     bool load(const nlohmann::json& script, std::string& error);
     void processInput(World& world) override;
 
     bool finished() const { return next_ >= steps_.size() && wait_ <= 0.0f; }
+    // Steps loaded but not started yet (a script may be extended while it runs).
+    size_t pendingSteps() const { return steps_.size() - next_; }
     bool failed() const { return !error_.empty(); }
     const std::string& error() const { return error_; }
 
