@@ -26,11 +26,13 @@ void installModules(World& world, const RunOptions& options, bool headless) {
     installInput(world, headless);
     installUi(world);
     installApplication(world, options.lang);
-    for (const auto& [name, run] : inputScriptSteps())
-        ScriptRunner::registerStep(name, [run](World& w, const nlohmann::json& step) {
-            std::string error = run(w, step);
-            return error.empty() ? StepResult{} : StepResult::fail(error);
-        });
+    // Named pairs rather than a structured binding: clang (the fuzz build) cannot capture one.
+    for (const auto& named : inputScriptSteps())
+        ScriptRunner::registerStep(
+            named.first, [run = named.second](World& w, const nlohmann::json& step) {
+                std::string error = run(w, step);
+                return error.empty() ? StepResult{} : StepResult::fail(error);
+            });
     world.addModule<PhysicsWorld>();
     world.addModule<Overlay>();
     // Headless worlds keep it without a backend: components register, nothing is drawn.
