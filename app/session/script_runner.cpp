@@ -27,8 +27,7 @@ bool textField(const json& step, const char* key, std::string& out, std::string&
 bool countField(const json& step, const char* key, int& out, std::string& error) {
     if (!step.contains(key)) return true;
     if (!intFromJson(step[key], out) || out < 0) {
-        error = std::string("\"") + key + "\" must be a whole number >= 0, got " +
-                step[key].dump();
+        error = std::string("\"") + key + "\" must be a whole number >= 0, got " + step[key].dump();
         return false;
     }
     return true;
@@ -216,8 +215,8 @@ StepResult ScriptRunner::expectLog(const json& step) const {
     int have = log_.count(text);
     if (want >= 0 ? have == want : have > 0) return {};
     return StepResult::fail("expected the log to hold \"" + text + "\"" +
-                            (want >= 0 ? " " + std::to_string(want) + " times" : "") +
-                            ", found " + std::to_string(have));
+                            (want >= 0 ? " " + std::to_string(want) + " times" : "") + ", found " +
+                            std::to_string(have));
 }
 
 void ScriptRunner::processInput(World& world) {

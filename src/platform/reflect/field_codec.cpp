@@ -43,10 +43,12 @@ bool floatFromJson(const nlohmann::json& j, float& out) {
 
 bool intFromJson(const nlohmann::json& j, int& out) {
     if (j.is_number_unsigned()) {
-        if (j.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int>::max())) return false;
+        if (j.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int>::max()))
+            return false;
     } else if (j.is_number_integer()) {
         int64_t v = j.get<int64_t>();
-        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+            return false;
     } else {
         return false;
     }

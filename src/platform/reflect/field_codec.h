@@ -69,9 +69,7 @@ struct FieldCodec;
 template <>
 struct FieldCodec<float> {
     static std::string typeName() { return "float"; }
-    static void read(float& v, const nlohmann::json& j, ReadContext& ctx) {
-        readNumber(j, v, ctx);
-    }
+    static void read(float& v, const nlohmann::json& j, ReadContext& ctx) { readNumber(j, v, ctx); }
     static nlohmann::json write(float v, WriteContext&) { return v; }
     static bool equal(float a, float b) { return a == b; }
     static void remap(float&, const RefRemap&) {}

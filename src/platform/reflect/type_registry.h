@@ -145,8 +145,8 @@ public:
         M v = static_cast<C&>(c).*member_;
         FieldCodec<M>::read(v, j, ctx);
         if (!(v >= lo_ && v <= hi_)) {
-            ctx.error("the value " + j.dump() + " is outside " +
-                      nlohmann::json(lo_).dump() + ".." + nlohmann::json(hi_).dump());
+            ctx.error("the value " + j.dump() + " is outside " + nlohmann::json(lo_).dump() + ".." +
+                      nlohmann::json(hi_).dump());
             return;
         }
         static_cast<C&>(c).*member_ = v;
@@ -154,9 +154,7 @@ public:
     nlohmann::json write(const Component& c, WriteContext& ctx) const override {
         return inner_.write(c, ctx);
     }
-    bool equal(const Component& a, const Component& b) const override {
-        return inner_.equal(a, b);
-    }
+    bool equal(const Component& a, const Component& b) const override { return inner_.equal(a, b); }
     void copy(Component& dst, const Component& src) const override { inner_.copy(dst, src); }
     void remap(Component& c, const RefRemap& remap) const override { inner_.remap(c, remap); }
 
@@ -168,8 +166,8 @@ private:
 
 template <class T>
 template <class M>
-requires std::is_arithmetic_v<M> TypeBuilder<T>& TypeBuilder<T>::field(std::string name,
-                                                                      M T::*member, M lo, M hi) {
+requires std::is_arithmetic_v<M> TypeBuilder<T>
+&TypeBuilder<T>::field(std::string name, M T::*member, M lo, M hi) {
     info_.fields.push_back({std::move(name), FieldCodec<M>::typeName(),
                             std::make_unique<BoundedField<T, M>>(member, lo, hi)});
     return *this;

@@ -260,9 +260,9 @@ TEST_F(LoaderLimitsTest, TemplatesMultiplyingEachOtherStopAtTheEntityLimit) {
 
 TEST_F(LoaderLimitsTest, ALongChainOfTemplatesStops) {
     for (int i = 0; i < 3000; ++i)
-        tw.writeAsset("templates/c" + std::to_string(i) + ".json",
-                      R"({"children": [{"template": "templates/c)" + std::to_string(i + 1) +
-                          R"(.json"}]})");
+        tw.writeAsset(
+            "templates/c" + std::to_string(i) + ".json",
+            R"({"children": [{"template": "templates/c)" + std::to_string(i + 1) + R"(.json"}]})");
     std::string err = load(R"({"entities": [{"template": "templates/c0.json"}]})");
     EXPECT_NE(err.find("templates place templates more than 32 files deep"), std::string::npos)
         << err;
