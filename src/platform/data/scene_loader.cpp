@@ -289,9 +289,10 @@ LoadReport finish(FileContext& ctx, Scene& into, const std::vector<Entity*>& bui
     LoadReport report;
     report.errors = std::move(ctx.errors);
     if (!report.ok()) {
-        // All or nothing: a faulty file leaves no entity behind.
-        for (Entity* e : built)
-            into.discardTree(e);
+        // All or nothing: a faulty file leaves no entity behind. Last first, which keeps
+        // each removal from the scene's root list cheap.
+        for (auto it = built.rbegin(); it != built.rend(); ++it)
+            into.discardTree(*it);
     }
     return report;
 }
