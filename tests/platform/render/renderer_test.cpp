@@ -234,6 +234,21 @@ TEST_F(ParticleTest, StreamEmitsAtItsRateForItsDuration) {
     EXPECT_FALSE(fx->isPlaying());
 }
 
+TEST_F(ParticleTest, BurstAndStreamSetFromCodeStayWithinTheParticleLimit) {
+    ParticleEffect* fx = make();
+    fx->burstCount = 2000000000;
+    fx->emissionRate = 1e30f;  // beyond an int: the emission count must not overflow
+    fx->duration = 0.0f;
+    fx->lifetime = 100.0f;
+    fx->entity().setActive(true);
+    EXPECT_EQ(fx->particles().size(), size_t(ParticleEffect::kMaxParticles));
+    fx->burstCount = 0;
+    fx->play();
+    for (int i = 0; i < 10; ++i)
+        fx->advance(1.0f);
+    EXPECT_EQ(fx->particles().size(), size_t(ParticleEffect::kMaxParticles));
+}
+
 TEST_F(ParticleTest, FlashFadesAndDestroyWhenDoneRemovesTheEntity) {
     ParticleEffect* fx = make();
     fx->flashIntensity = 2.0f;
