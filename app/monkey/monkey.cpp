@@ -23,6 +23,8 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
 #include "platform/scene/entity.h"
+#include "platform/scene/ref.h"
+#include "platform/scene/scene.h"
 #include "platform/scene/world.h"
 #include "platform/ui/button.h"
 #include "platform/ui/event_system.h"
@@ -106,11 +108,7 @@ public:
         : world_(world), runner_(runner), options_(o), rng_(o.seed) {}
 
     bool start(std::string& error) {
-        world_.scene().forEachEntity([&](Entity& e) {
-            if (!spawner_)
-                if (auto* s = e.getComponent<itemSpawner_v2>()) spawner_ = s;
-        });
-        bounds_ = measureMap(world_);
+        sceneChanged();
         if (spawner_) {
             // Every action with each of its catalogue entries and second choices once, in
             // random order, before random ones.
@@ -147,8 +145,21 @@ public:
         return runner_.load(steps, error);
     }
 
+    // A button may have opened another scene (the menu, a restart): its tool and floor.
+    void sceneChanged() {
+        scene_ = &world_.scene();
+        spawner_.reset();
+        world_.scene().forEachEntity([&](Entity& e) {
+            if (!spawner_)
+                if (auto* s = e.getComponent<itemSpawner_v2>()) spawner_ = s;
+        });
+        bounds_ = measureMap(world_);
+        under_.clear();
+    }
+
     // The world's health after a frame; false with the reason.
     bool check(float now, std::string& error) {
+        if (&world_.scene() != scene_) sceneChanged();
         int count = 0;
         bool ok = true;
         world_.scene().forEachEntity([&](Entity& e) {
@@ -212,6 +223,8 @@ private:
     json callSpawner(const char* op, int arg) const {
         return {{"step", "call"},
                 {"entity", spawner_->entity().name()},
+                // The tap before it may leave the map: then there is no tool to call.
+                {"optional", true},
                 {"component", "itemSpawner_v2"},
                 {"operation", op},
                 {"argument", arg}};
@@ -298,7 +311,8 @@ private:
     ScriptRunner& runner_;
     MonkeyOptions options_;
     std::mt19937 rng_;
-    itemSpawner_v2* spawner_ = nullptr;
+    Ref<itemSpawner_v2> spawner_;
+    const Scene* scene_ = nullptr;
     MapBounds bounds_;
     std::vector<Choice> plan_;
     size_t planNext_ = 0;

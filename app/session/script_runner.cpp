@@ -57,6 +57,10 @@ Component* findComponent(World& world, const json& step, std::string& error) {
 StepResult stepCall(World& world, const json& step) {
     std::string error;
     Entity* e = findNamed(world, step, error);
+    // An optional call (the monkey's) is skipped when its entity is not in the scene.
+    if (!e && step.contains("optional") && step["optional"] == true &&
+        error.rfind("no entity", 0) == 0)
+        return {};
     if (!e) return StepResult::fail(error);
     std::string type, op;
     if (!textField(step, "component", type, error) || !textField(step, "operation", op, error))
@@ -118,6 +122,27 @@ StepResult stepSet(World& world, const json& step) {
     return {};
 }
 
+// Compares one reflected field with the value a scene file would hold (a label's text).
+StepResult stepExpectField(World& world, const json& step) {
+    struct NameIds final : WriteContext {
+        json idOf(const Entity* e) override { return e ? json(e->name()) : json(); }
+    };
+    std::string error;
+    Component* c = findComponent(world, step, error);
+    if (!c) return StepResult::fail(error);
+    std::string name;
+    if (!textField(step, "field", name, error)) return StepResult::fail(error);
+    const FieldInfo* f = c->type().field(name);
+    if (!f) return StepResult::fail(c->type().name + " has no field \"" + name + "\"");
+    NameIds ids;
+    json have = f->access->write(*c, ids);
+    json want = step.contains("value") ? step["value"] : json();
+    if (have != want)
+        return StepResult::fail(c->entity().name() + "." + c->type().name + "." + name + " is " +
+                                have.dump() + ", expected " + want.dump());
+    return {};
+}
+
 StepResult stepWait(World&, const json& step) {
     float seconds = 0.0f;
     if (!step.contains("seconds") || !floatFromJson(step["seconds"], seconds) || seconds < 0.0f)
@@ -164,6 +189,7 @@ std::vector<std::pair<std::string, ScriptRunner::StepHandler>>& ScriptRunner::ha
         {"call", stepCall},
         {"set", stepSet},
         {"expect_entity", stepExpectEntity},
+        {"expect_field", stepExpectField},
     };
     return list;
 }

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/ads/ads_script.h"
+#include "platform/ads/mobile_ads.h"
 #include "platform/app/application.h"
 #include "platform/audio/audio.h"
 #include "platform/core/log.h"
@@ -15,6 +17,7 @@
 #include "platform/render/overlay.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/world.h"
+#include "platform/ui/ui_script.h"
 #include "platform/ui/ui_types.h"
 #include "session/dump.h"
 #include "session/script_runner.h"
@@ -25,19 +28,32 @@ void installModules(World& world, const RunOptions& options, bool headless) {
     // Input first: the UI reads its pointer events in the same frame step.
     installInput(world, headless);
     installUi(world);
-    installApplication(world, options.lang);
-    // Named pairs rather than a structured binding: clang (the fuzz build) cannot capture one.
-    for (const auto& named : inputScriptSteps())
-        ScriptRunner::registerStep(
-            named.first, [run = named.second](World& w, const nlohmann::json& step) {
+    if (headless) {
+        // Headless runs are tests, CI and the monkey: a web address is logged, never opened
+        // in a browser of whoever runs them.
+        world.addModule<Application>(options.lang, [](const std::vector<std::string>& argv) {
+            Log::info("headless run: \"" + argv.back() + "\" is not opened");
+            return true;
+        });
+    } else {
+        installApplication(world, options.lang);
+    }
+    auto addSteps = [](const auto& steps) {
+        for (const auto& [name, run] : steps)
+            ScriptRunner::registerStep(name, [run = run](World& w, const nlohmann::json& step) {
                 std::string error = run(w, step);
                 return error.empty() ? StepResult{} : StepResult::fail(error);
             });
+    };
+    addSteps(inputScriptSteps());
+    addSteps(uiScriptSteps());
+    addSteps(adsScriptSteps());
     world.addModule<PhysicsWorld>();
     world.addModule<Overlay>();
     // Headless worlds keep it without a backend: components register, nothing is drawn.
     world.addModule<Renderer>();
     installAudio(world, headless);
+    installAds(world, (world.assetRoot() / "settings" / "ads.json").string());
 }
 
 bool addScript(World& world, const RunOptions& options, ScriptRunner*& script,

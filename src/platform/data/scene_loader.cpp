@@ -344,6 +344,30 @@ LoadReport loadSceneFile(const std::filesystem::path& file, const std::string& d
     return loadSceneJson(doc, displayName, into, assets);
 }
 
+namespace {
+
+void collectTemplatePaths(const json& j, std::vector<std::string>& out) {
+    if (j.is_string()) {
+        const std::string& v = j.get_ref<const std::string&>();
+        bool named = v.rfind("templates/", 0) == 0 && v.size() > 5 &&
+                     v.compare(v.size() - 5, 5, ".json") == 0;
+        if (named && std::find(out.begin(), out.end(), v) == out.end()) out.push_back(v);
+    } else if (j.is_structured()) {
+        for (const json& child : j)
+            collectTemplatePaths(child, out);
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> templatesNamedInFile(const std::filesystem::path& file) {
+    json doc;
+    std::vector<std::string> errors;
+    std::vector<std::string> out;
+    if (parseFile(file, file.string(), doc, errors)) collectTemplatePaths(doc, out);
+    return out;
+}
+
 void registerTemplateLoader() {
     AssetCache::registerLoader<Template>([](AssetCache& cache, const std::string& path,
                                             std::string& error) -> std::shared_ptr<const void> {
