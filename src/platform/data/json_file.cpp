@@ -9,9 +9,10 @@ namespace sb {
 
 namespace {
 
-// The deepest nesting of [ and { outside strings; stops counting once past `limit`.
-int nestingDepth(const std::string& text, int limit) {
-    int depth = 0, deepest = 0;
+// Calls visit(i) at each character outside JSON strings, in order; visit returns the index
+// of the last character it consumed (i itself, or further for a token), or npos to stop.
+template <class Visit>
+void scanOutsideStrings(const std::string& text, Visit visit) {
     bool inString = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
@@ -20,52 +21,50 @@ int nestingDepth(const std::string& text, int limit) {
                 ++i;
             else if (c == '"')
                 inString = false;
-            continue;
-        }
-        if (c == '"') {
+        } else if (c == '"') {
             inString = true;
-        } else if (c == '[' || c == '{') {
+        } else if ((i = visit(i)) == std::string::npos) {
+            return;
+        }
+    }
+}
+
+// The deepest nesting of [ and {; stops counting once past `limit`.
+int nestingDepth(const std::string& text, int limit) {
+    int depth = 0, deepest = 0;
+    scanOutsideStrings(text, [&](std::size_t i) {
+        char c = text[i];
+        if (c == '[' || c == '{') {
             deepest = std::max(deepest, ++depth);
-            if (deepest > limit) return deepest;
+            if (deepest > limit) return std::string::npos;
         } else if (c == ']' || c == '}') {
             --depth;
         }
-    }
+        return i;
+    });
     return deepest;
 }
 
-// "line L, column C" of the first number outside strings that overflows a double.
+// "line L, column C" of the first number that overflows a double.
 std::string whereNumberOverflows(const std::string& text) {
-    int line = 1;
-    std::size_t lineStart = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    std::string where = "a number";
+    scanOutsideStrings(text, [&](std::size_t i) {
         char c = text[i];
-        if (c == '\n') {
-            ++line;
-            lineStart = i + 1;
+        if (c != '-' && (c < '0' || c > '9')) return i;
+        char* end = nullptr;
+        errno = 0;
+        double v = std::strtod(text.c_str() + i, &end);
+        // Underflow ("1e-999") also sets ERANGE but parses, as 0.
+        if (errno == ERANGE && std::abs(v) > 1.0) {
+            std::size_t lineStart = text.rfind('\n', i);
+            lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
+            where = "line " + std::to_string(1 + std::count(text.begin(), text.begin() + i, '\n')) +
+                    ", column " + std::to_string(i - lineStart + 1);
+            return std::string::npos;
         }
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '-' || (c >= '0' && c <= '9')) {
-            char* end = nullptr;
-            errno = 0;
-            double v = std::strtod(text.c_str() + i, &end);
-            // Underflow ("1e-999") also sets ERANGE but parses, as 0.
-            if (errno == ERANGE && std::abs(v) > 1.0)
-                return "line " + std::to_string(line) + ", column " +
-                       std::to_string(i - lineStart + 1);
-            if (end > text.c_str() + i) i = static_cast<std::size_t>(end - text.c_str()) - 1;
-        }
-    }
-    return "a number";
+        return end > text.c_str() + i ? static_cast<std::size_t>(end - text.c_str()) - 1 : i;
+    });
+    return where;
 }
 
 }  // namespace
