@@ -109,27 +109,6 @@ public:
 
     bool start(std::string& error) {
         sceneChanged();
-        if (spawner_) {
-            // Every action with each of its catalogue entries and second choices once, in
-            // random order, before random ones.
-            const std::vector<Asset<Template>>* catalogues[] = {&spawner_->itToSpawn_props,
-                                                                &spawner_->itToSpawn_bombs,
-                                                                &spawner_->itToSpawn_ragdolls,
-                                                                &spawner_->itToSpawn_special,
-                                                                nullptr,
-                                                                &spawner_->itToSpawn_structures,
-                                                                &spawner_->itToSpawn_bombs};
-            for (int action = 0; action <= 6; ++action) {
-                int entries = catalogues[action]
-                                  ? std::max(1, static_cast<int>(catalogues[action]->size()))
-                                  : 1;
-                int seconds = action == 1 ? 2 : action == 4 ? 6 : 1;
-                for (int second = 0; second < seconds; ++second)
-                    for (int entry = 0; entry < entries; ++entry)
-                        plan_.push_back({action, second, entry});
-            }
-            std::shuffle(plan_.begin(), plan_.end(), rng_);
-        }
         return extend(error);
     }
 
@@ -155,6 +134,27 @@ public:
         });
         bounds_ = measureMap(world_);
         under_.clear();
+        if (spawner_ && plan_.empty()) {
+            // Every action with each of its catalogue entries and second choices once, in
+            // random order, before random ones.
+            const std::vector<Asset<Template>>* catalogues[] = {&spawner_->itToSpawn_props,
+                                                                &spawner_->itToSpawn_bombs,
+                                                                &spawner_->itToSpawn_ragdolls,
+                                                                &spawner_->itToSpawn_special,
+                                                                nullptr,
+                                                                &spawner_->itToSpawn_structures,
+                                                                &spawner_->itToSpawn_bombs};
+            for (int action = 0; action <= 6; ++action) {
+                int entries = catalogues[action]
+                                  ? std::max(1, static_cast<int>(catalogues[action]->size()))
+                                  : 1;
+                int seconds = action == 1 ? 2 : action == 4 ? 6 : 1;
+                for (int second = 0; second < seconds; ++second)
+                    for (int entry = 0; entry < entries; ++entry)
+                        plan_.push_back({action, second, entry});
+            }
+            std::shuffle(plan_.begin(), plan_.end(), rng_);
+        }
     }
 
     // The world's health after a frame; false with the reason.
