@@ -17,6 +17,7 @@
 
 #include "game_types.h"
 #include "interaction/itemSpawner_v2.h"
+#include "platform/app/application.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/physics/collider.h"
@@ -291,7 +292,7 @@ private:
         std::vector<UiElement> fresh, all;
         for (const UiElement& el : ui->layout(world_)) {
             Button* b = el.entity->getComponent<Button>();
-            if (!b || !b->interactable) continue;
+            if (!b || !b->interactable || quits(*b)) continue;
             all.push_back(el);
             if (!tapped_.count(key(el))) fresh.push_back(el);
         }
@@ -301,6 +302,12 @@ private:
         tapped_.insert({key(el), true});
         Vector2 c = el.rect.center();
         steps.push_back({{"step", "tap"}, {"x", c.x}, {"y", c.y}});
+    }
+    // A button that ends the game would end the run too: the monkey leaves it alone.
+    static bool quits(const Button& b) {
+        for (const Callback& c : b.onClick.calls())
+            if (c.operation == "QuitApp") return true;
+        return false;
     }
     static std::string key(const UiElement& el) {
         return el.entity->name() + "@" + std::to_string(static_cast<int>(el.rect.x)) + "," +
@@ -372,6 +379,12 @@ int main(int argc, char** argv) {
             ok = false;
         } else {
             ok = monkey.check(now, error) && monkey.extend(error);
+        }
+        // A replay ends where the game asked to quit (Escape in the main menu): so does this.
+        Application* app = world.module<Application>();
+        if (app && app->quitRequested()) {
+            std::printf("monkey: the game quit at %.2f s\n", static_cast<double>(now));
+            break;
         }
     }
     monkey.writeScript();
