@@ -20,6 +20,7 @@
 #include "platform/ui/ui_script.h"
 #include "platform/ui/ui_types.h"
 #include "session/dump.h"
+#include "session/photo_steps.h"
 #include "session/script_runner.h"
 
 namespace sb {
@@ -48,6 +49,7 @@ void installModules(World& world, const RunOptions& options, bool headless) {
     addSteps(inputScriptSteps());
     addSteps(uiScriptSteps());
     addSteps(adsScriptSteps());
+    registerPhotoSteps();
     world.addModule<PhysicsWorld>();
     world.addModule<Overlay>();
     // Headless worlds keep it without a backend: components register, nothing is drawn.
