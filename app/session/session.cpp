@@ -26,7 +26,7 @@ void installModules(World& world, const RunOptions& options, bool headless) {
     installUi(world);
     installApplication(world, options.lang);
     for (const auto& [name, run] : inputScriptSteps())
-        ScriptRunner::registerStep(name, [run](World& w, const nlohmann::json& step) {
+        ScriptRunner::registerStep(name, [run = run](World& w, const nlohmann::json& step) {
             std::string error = run(w, step);
             return error.empty() ? StepResult{} : StepResult::fail(error);
         });

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace sb {
+
+// Real time spent in each frame and in its physics steps, for comparing builds (desktop and
+// browser) on one scene: medians are robust to the odd slow frame a page or a desktop has.
+class FrameTimes {
+public:
+    void add(double frameSeconds, double physicsSeconds);
+    int count() const { return static_cast<int>(frames_.size()); }
+    // Medians in milliseconds (0 with no frames).
+    double medianFrameMs() const;
+    double medianPhysicsMs() const;
+    // "frame times: median 4.21 ms (physics 1.30 ms) over 600 frames"
+    std::string summary() const;
+    nlohmann::json toJson() const;
+
+private:
+    std::vector<double> frames_, physics_;
+};
+
+}  // namespace sb
