@@ -144,6 +144,16 @@ int startGame(BrowserGame& g) {
     return 0;
 }
 
+// Engine pixels (drawing buffer, from the bottom left) to CSS pixels from the top left.
+void toPage(World& world, Vector2 at, double& x, double& y) {
+    double cssW = 0.0, cssH = 0.0;
+    emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
+    x = at.x * cssW / world.screenWidth();
+    y = (world.screenHeight() - at.y) * cssH / world.screenHeight();
+}
+
+std::string pagePoint(double x, double y) { return nlohmann::json{{"x", x}, {"y", y}}.dump(); }
+
 // Where an entity shows on the page, in CSS pixels from the top left: the centre of a UI
 // element's rectangle, or an entity's position seen through the main camera.
 bool locate(World& world, const std::string& name, double& x, double& y) {
@@ -167,18 +177,14 @@ bool locate(World& world, const std::string& name, double& x, double& y) {
         });
     }
     if (!found) return false;
-    double cssW = 0.0, cssH = 0.0;
-    emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
-    double sx = cssW / world.screenWidth(), sy = cssH / world.screenHeight();
-    x = at.x * sx;
-    y = (world.screenHeight() - at.y) * sy;
+    toPage(world, at, x, y);
     return true;
 }
 
 }  // namespace
 
 // Read by the page and the browser test: the game's state as the dump's JSON, frame times
-// and where a named entity shows.
+// and where a named entity or a world point shows.
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE const char* sandbox_status() {
@@ -198,7 +204,20 @@ EMSCRIPTEN_KEEPALIVE const char* sandbox_locate(const char* name) {
     if (!gGame || !gGame->world || !name) return "null";
     double x = 0.0, y = 0.0;
     if (!locate(*gGame->world, name, x, y)) return "null";
-    gGame->statusText = nlohmann::json{{"x", x}, {"y", y}}.dump();
+    gGame->statusText = pagePoint(x, y);
+    return gGame->statusText.c_str();
+}
+
+// Where a world point shows on the page; null behind the main camera or without one.
+EMSCRIPTEN_KEEPALIVE const char* sandbox_project(float wx, float wy, float wz) {
+    if (!gGame || !gGame->world) return "null";
+    Camera* cam = Camera::main(*gGame->world);
+    if (!cam) return "null";
+    Vector3 s = cam->worldToScreenPoint({wx, wy, wz});
+    if (s.z <= 0.0f) return "null";
+    double x = 0.0, y = 0.0;
+    toPage(*gGame->world, {s.x, s.y}, x, y);
+    gGame->statusText = pagePoint(x, y);
     return gGame->statusText.c_str();
 }
 

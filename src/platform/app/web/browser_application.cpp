@@ -8,16 +8,15 @@ namespace sb {
 
 namespace {
 
-// "noopener": the new tab gets no handle on this page. A tap's frame runs right after the
-// touch, while the browser still counts it as the player's gesture, so pop-up blockers let
-// it through.
+// The new tab gets no handle on this page (opener cleared). A tap's frame runs right after
+// the touch, while the browser still counts it as the player's gesture, so pop-up blockers
+// let it through; null means the browser refused.
+// clang-format off
 EM_JS(int, sbOpenTab, (const char* url), {
-    var w = window.open(UTF8ToString(url), "_blank", "noopener");
-    // With "noopener" some browsers return null even when the tab opened.
-    return (w != = null || navigator.userActivation == = undefined ||
-                                                         navigator.userActivation.isActive)
-               ? 1
-               : 0;
+    var w = window.open(UTF8ToString(url), "_blank");
+    if (!w) return 0;
+    w.opener = null;
+    return 1;
 });
 
 EM_JS(char*, sbBrowserLanguage, (), {
@@ -27,6 +26,7 @@ EM_JS(char*, sbBrowserLanguage, (), {
     stringToUTF8(l, p, n);
     return p;
 });
+// clang-format on
 
 }  // namespace
 
