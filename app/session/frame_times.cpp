@@ -4,6 +4,9 @@
 
 #include <fmt/format.h>
 
+#include "platform/scene/world.h"
+#include "session/script_runner.h"
+
 namespace sb {
 
 namespace {
@@ -25,6 +28,11 @@ void FrameTimes::add(double frameSeconds, double physicsSeconds) {
     physics_.push_back(physicsSeconds);
 }
 
+void FrameTimes::reset() {
+    frames_.clear();
+    physics_.clear();
+}
+
 double FrameTimes::medianFrameMs() const {
     return medianMs(frames_);
 }
@@ -42,6 +50,14 @@ nlohmann::json FrameTimes::toJson() const {
     return {{"frames", count()},
             {"medianFrameMs", medianFrameMs()},
             {"medianPhysicsMs", medianPhysicsMs()}};
+}
+
+void registerFrameTimeSteps() {
+    ScriptRunner::registerStep("reset_frame_times", [](World& world, const nlohmann::json&) {
+        // Headless runs measure nothing: the step has nothing to restart there.
+        if (FrameTimes* times = world.module<FrameTimes>()) times->reset();
+        return StepResult{};
+    });
 }
 
 }  // namespace sb

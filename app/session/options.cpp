@@ -16,7 +16,7 @@ const char* usageText() {
            "  --screenshot FILE     write a PNG of the last frame (window mode)\n"
            "  --size WxH            window size (default 1280x720)\n"
            "  --debug-overlay       start with the debug overlay shown (F3 toggles it)\n"
-           "  --frame-times         log the median frame and physics times at the end (window)\n"
+           "  --frame-times         log the median frame and physics times at the end\n"
            "  --lang en|ru          override the system language\n"
            "  --assets DIR          folder of the game's assets\n"
            "  --check-scenes        load every scene and template and report every error\n";

@@ -41,7 +41,7 @@ struct BrowserGame {
     nlohmann::json scriptDoc;
     double lastMs = 0.0;
     bool over = false;
-    FrameTimes times;
+    FrameTimes* times = nullptr;
     std::string statusText;
 };
 
@@ -80,11 +80,11 @@ void frame(void*) {
     double frameSeconds = (emscripten_get_now() - now) / 1000.0;
     DebugStats::addTime("frame", frameSeconds);
     DebugStats::addTime("physics", world.lastFixedStepSeconds());
-    g.times.add(frameSeconds, world.lastFixedStepSeconds());
+    g.times->add(frameSeconds, world.lastFixedStepSeconds());
     if (sessionOver(world, g.script)) {
         g.over = true;
         bool failed = g.script && g.script->failed();
-        if (g.options.frameTimes) Log::info(g.times.summary());
+        if (g.options.frameTimes) Log::info(g.times->summary());
         sbReportState(failed ? "failed" : "finished");
         emscripten_cancel_main_loop();
     }
@@ -121,6 +121,7 @@ int startGame(BrowserGame& g) {
     World& world = *g.world;
     if (!addScript(world, g.options, g.script, g.scriptDoc)) return 2;
     installModules(world, g.options, false);
+    g.times = &world.addModule<FrameTimes>();
     if (!startScript(g.script, g.scriptDoc, g.options)) return 2;
     g.renderer = world.module<Renderer>();
     std::string error;
@@ -152,7 +153,9 @@ void toPage(World& world, Vector2 at, double& x, double& y) {
     y = (world.screenHeight() - at.y) * cssH / world.screenHeight();
 }
 
-std::string pagePoint(double x, double y) { return nlohmann::json{{"x", x}, {"y", y}}.dump(); }
+std::string pagePoint(double x, double y) {
+    return nlohmann::json{{"x", x}, {"y", y}}.dump();
+}
 
 // Where an entity shows on the page, in CSS pixels from the top left: the centre of a UI
 // element's rectangle, or an entity's position seen through the main camera.
@@ -190,7 +193,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* sandbox_status() {
     if (!gGame || !gGame->world) return "{}";
     nlohmann::json s = dumpWorld(*gGame->world);
-    s["frameTimes"] = gGame->times.toJson();
+    if (gGame->times) s["frameTimes"] = gGame->times->toJson();
     if (PhysicsWorld* physics = PhysicsWorld::of(*gGame->world)) {
         s["bodies"] = physics->bodyCount();
         s["awakeBodies"] = physics->awakeBodyCount();
@@ -221,13 +224,11 @@ EMSCRIPTEN_KEEPALIVE const char* sandbox_project(float wx, float wy, float wz) {
     return gGame->statusText.c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE void sandbox_frame_times_reset() {
-    if (gGame) gGame->times = {};
-}
-
 }  // extern "C"
 
-void registerWindowSteps() {}
+void registerWindowSteps() {
+    registerFrameTimeSteps();
+}
 
 int runWindow(const RunOptions& options) {
     gGame = new BrowserGame();  // lives as long as the page

@@ -137,7 +137,7 @@ int runWorld(SdlWindow& win, const RunOptions& options) {
     const double seconds = options.seconds.value_or(fixedFrames ? 1.0f : -1.0f);
     double simulated = 0.0;
     bool screenshotOk = true;
-    FrameTimes times;
+    FrameTimes& times = world.addModule<FrameTimes>();
     auto last = Clock::now();
     auto begin = last;
     for (;;) {
@@ -182,6 +182,7 @@ int runWorld(SdlWindow& win, const RunOptions& options) {
 }  // namespace
 
 void registerWindowSteps() {
+    registerFrameTimeSteps();
     ScriptRunner::registerStep(
         "screenshot", [](World& world, const nlohmann::json& step) -> StepResult {
             if (!step.contains("file") || !step["file"].is_string() ||

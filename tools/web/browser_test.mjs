@@ -3,7 +3,8 @@
 // touch field while a second finger holds the joystick, and checks through the game's own
 // status that the item spawned and the camera turned and moved. It saves a screenshot.
 //   node tools/web/browser_test.mjs [--site DIR] [--out DIR]
-// With --shots it only takes screenshots of the page in phone viewports (landscape, portrait).
+// With --shots it only takes screenshots of the page in phone viewports (landscape, portrait);
+// with --measure N it runs the 200-crate heap session N times and prints the frame times.
 // Skipped, with the reason, only when Chromium cannot start on this machine.
 import { mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
@@ -18,6 +19,7 @@ const option = (name, fallback) => {
 const site = resolve(option("--site", "build-web/site"));
 const outDir = resolve(option("--out", "build-web/browser-test"));
 const shotsOnly = argv.includes("--shots");
+const measureRuns = Number(option("--measure", "0"));
 const chromium = process.env.CHROMIUM ?? "/usr/bin/chromium";
 mkdirSync(outDir, { recursive: true });
 
@@ -92,7 +94,19 @@ async function touch(cdp, type, points) {
 }
 
 try {
-  if (shotsOnly) {
+  if (measureRuns > 0) {
+    const runs = [];
+    for (let i = 0; i < measureRuns; i++) {
+      const page = await openGame(landscape, "?script=playground_200&frametimes=1");
+      await page.waitForFunction(() => window.sandbox.state !== "running", { timeout: 300000, polling: 500 });
+      const t = (await status(page)).frameTimes;
+      console.log(`run ${i + 1}: ${await page.evaluate(() => window.sandbox.state)}, median frame ${t.medianFrameMs.toFixed(2)} ms, physics ${t.medianPhysicsMs.toFixed(2)} ms over ${t.frames} frames`);
+      runs.push(t);
+      await page.close();
+    }
+    const median = (v) => v.sort((a, b) => a - b)[Math.floor(v.length / 2)];
+    console.log(`median of ${runs.length} runs: frame ${median(runs.map((r) => r.medianFrameMs)).toFixed(2)} ms, physics ${median(runs.map((r) => r.medianPhysicsMs)).toFixed(2)} ms`);
+  } else if (shotsOnly) {
     for (const [name, viewport] of [["landscape", landscape], ["portrait", portrait]]) {
       const page = await openGame(viewport);
       await waitFrames(page, 90);
@@ -182,5 +196,5 @@ try {
   await browser.close();
   server.close();
 }
-if (!shotsOnly) console.log(`browser test: ${passed} passed, ${failed} failed`);
+if (!shotsOnly && !measureRuns) console.log(`browser test: ${passed} passed, ${failed} failed`);
 process.exit(failed === 0 ? 0 : 1);

@@ -32,7 +32,7 @@ emcmake cmake -S "$root" -B "$build_dir/game" -G Ninja -DCMAKE_BUILD_TYPE=Releas
   -DSANDBOX_WERROR="${WERROR:-OFF}" \
   -DSANDBOX_WEB_BULLET_SOURCE="$bullet_src" -DSANDBOX_WEB_BULLET_BUILD="$bullet_build" \
   "-DCMAKE_CROSSCOMPILING_EMULATOR=$(command -v node);--no-experimental-fetch" >/dev/null
-cmake --build "$build_dir/game" -j "$jobs" --target sandbox
+cmake --build "$build_dir/game" -j "$jobs" --target sandbox sandbox_node
 
 site=$build_dir/game/site
 if [ "$(realpath -m "$out_dir")" != "$(realpath -m "$site")" ]; then

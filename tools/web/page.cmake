@@ -11,7 +11,7 @@ target_link_options(sandbox PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   # The generated page breaks Emscripten 3.1.6's HTML minifier.
   -sMINIFY_HTML=0
-  -sEXPORTED_FUNCTIONS=_main,_sandbox_status,_sandbox_locate,_sandbox_project,_sandbox_frame_times_reset
+  -sEXPORTED_FUNCTIONS=_main,_sandbox_status,_sandbox_locate,_sandbox_project
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${generated_sounds}@/generated-assets/sounds"
@@ -20,3 +20,9 @@ target_link_options(sandbox PRIVATE
 # Relink when the page or anything packed changes.
 file(GLOB_RECURSE packed CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*" "${web_dir}/scripts/*")
 set_property(TARGET sandbox APPEND PROPERTY LINK_DEPENDS "${web_dir}/shell.html" ${packed})
+
+# The same game for node, reading the real disk: headless runs and the scene checker of the
+# WebAssembly build (tools/web/measure.sh compares its speed with the desktop build's).
+add_executable(sandbox_node ${CMAKE_SOURCE_DIR}/app/main.cpp)
+target_link_libraries(sandbox_node PRIVATE sb_session sb_window)
+target_link_options(sandbox_node PRIVATE -sNODERAWFS=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
