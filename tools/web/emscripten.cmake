@@ -38,6 +38,9 @@ target_link_libraries(sb_web_bullet INTERFACE
 
 # Emscripten 3.1.6's libc++ keeps coroutines under std::experimental; compat/ names them in std.
 include_directories(SYSTEM "${CMAKE_CURRENT_LIST_DIR}/compat")
+# Clang 14 flags a capture that only some instantiations of an `if constexpr` use; GCC builds
+# keep every other warning.
+add_compile_options(-Wno-unused-lambda-capture)
 # Loaders report bad data by exception: without these a throw would end the page.
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1)
