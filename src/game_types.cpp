@@ -1,6 +1,7 @@
 #include "game_types.h"
 
 #include "game/game_types.h"
+#include "platform/ads/ad_overlay.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_types.h"
 #include "platform/physics/physics_types.h"
@@ -18,6 +19,7 @@ void registerAllComponentTypes() {
     registerPhysicsTypes();
     registerAudioTypes();
     registerUiTypes();
+    registerAdsPlatformTypes();
     registerAnimationTypes();
     registerGameTypes();
     registerMenuTypes();

@@ -94,6 +94,26 @@ StepResult stepSet(World& world, const json& step) {
     return {};
 }
 
+// Compares one reflected field with the value a scene file would hold (a label's text).
+StepResult stepExpectField(World& world, const json& step) {
+    struct NameIds final : WriteContext {
+        json idOf(const Entity* e) override { return e ? json(e->name()) : json(); }
+    };
+    std::string error;
+    Component* c = findComponent(world, step, error);
+    if (!c) return StepResult::fail(error);
+    std::string name = step.value("field", "");
+    const FieldInfo* f = c->type().field(name);
+    if (!f) return StepResult::fail(c->type().name + " has no field \"" + name + "\"");
+    NameIds ids;
+    json have = f->access->write(*c, ids);
+    json want = step.contains("value") ? step["value"] : json();
+    if (have != want)
+        return StepResult::fail(c->entity().name() + "." + c->type().name + "." + name +
+                                " is " + have.dump() + ", expected " + want.dump());
+    return {};
+}
+
 StepResult stepWait(World&, const json& step) {
     if (!step.contains("seconds") || !step["seconds"].is_number())
         return StepResult::fail("a wait needs \"seconds\"");
@@ -129,6 +149,7 @@ std::vector<std::pair<std::string, ScriptRunner::StepHandler>>& ScriptRunner::ha
         {"call", stepCall},
         {"set", stepSet},
         {"expect_entity", stepExpectEntity},
+        {"expect_field", stepExpectField},
     };
     return list;
 }

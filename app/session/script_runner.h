@@ -28,7 +28,9 @@ struct StepResult {
 //     {"step": "set", "entity": "Crate", "component": "RigidBody", "field": "mass", "value": 3},
 //     {"step": "log", "text": "marker"},
 //     {"step": "expect_log", "text": "Created"},
-//     {"step": "expect_entity", "name": "Crate", "count": 2} ]
+//     {"step": "expect_entity", "name": "Crate", "count": 2},
+//     {"step": "expect_field", "entity": "Value", "component": "Text", "field": "text",
+//      "value": "3"} ]
 // Waits count real (unscaled) time, so a paused game does not hold a script forever.
 // Engine modules add their own steps (taps, screenshots) with registerStep.
 class ScriptRunner : public WorldModule {

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/ads/ads_script.h"
+#include "platform/ads/mobile_ads.h"
 #include "platform/app/application.h"
 #include "platform/audio/audio.h"
 #include "platform/core/log.h"
@@ -15,6 +17,7 @@
 #include "platform/render/overlay.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/world.h"
+#include "platform/ui/ui_script.h"
 #include "platform/ui/ui_types.h"
 #include "session/dump.h"
 #include "session/frame_times.h"
@@ -27,16 +30,22 @@ void installModules(World& world, const RunOptions& options, bool headless) {
     installInput(world, headless);
     installUi(world);
     installApplication(world, options.lang);
-    for (const auto& [name, run] : inputScriptSteps())
-        ScriptRunner::registerStep(name, [run = run](World& w, const nlohmann::json& step) {
-            std::string error = run(w, step);
-            return error.empty() ? StepResult{} : StepResult::fail(error);
-        });
+    auto addSteps = [](const auto& steps) {
+        for (const auto& [name, run] : steps)
+            ScriptRunner::registerStep(name, [run = run](World& w, const nlohmann::json& step) {
+                std::string error = run(w, step);
+                return error.empty() ? StepResult{} : StepResult::fail(error);
+            });
+    };
+    addSteps(inputScriptSteps());
+    addSteps(uiScriptSteps());
+    addSteps(adsScriptSteps());
     world.addModule<PhysicsWorld>();
     world.addModule<Overlay>();
     // Headless worlds keep it without a backend: components register, nothing is drawn.
     world.addModule<Renderer>();
     installAudio(world, headless);
+    installAds(world, (world.assetRoot() / "settings" / "ads.json").string());
 }
 
 bool addScript(World& world, const RunOptions& options, ScriptRunner*& script,

@@ -10,9 +10,11 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/physics/physics_world.h"
+#include "platform/reflect/type_registry.h"
 #include "platform/render/gl/gl_backend.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
+#include "platform/scene/entity.h"
 #include "platform/scene/world.h"
 #include "session/dump.h"
 #include "session/frame_times.h"
@@ -200,6 +202,17 @@ void registerWindowSteps() {
             });
             return {};
         });
+    // For pictures of a map alone (the map selection's previews): every canvas goes away.
+    ScriptRunner::registerStep("hide_ui", [](World& world, const nlohmann::json&) -> StepResult {
+        const TypeInfo* canvas = TypeRegistry::instance().find("Canvas");
+        if (!canvas) return StepResult::fail("no Canvas type is registered");
+        std::vector<Entity*> canvases;
+        for (Component* c : world.componentsOfType(*canvas))
+            if (!c->isDestroyed()) canvases.push_back(&c->entity());
+        for (Entity* e : canvases)
+            e->setActive(false);
+        return {};
+    });
 }
 
 int runWindow(const RunOptions& options) {

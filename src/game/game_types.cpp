@@ -1,5 +1,6 @@
 #include "game/game_types.h"
 
+#include "ads/ads_types.h"
 #include "audio/Sound_cartPush.h"
 #include "audio/Sound_explosion_play.h"
 #include "audio/Sound_items_hit.h"
@@ -7,11 +8,13 @@
 #include "audio/Sound_items_hit_v2_oneSound.h"
 #include "audio/Sound_spawn_items.h"
 #include "audio/startSound_player.h"
+#include "camera/camera_types.h"
 #include "interaction/Button_DeleteAll.h"
 #include "interaction/VectorHelper01.h"
 #include "interaction/VectorHelper02.h"
 #include "interaction/itemSpawner_v2.h"
 #include "state/obj_rates.h"
+#include "ui/scene_flow_types.h"
 
 namespace sb {
 
@@ -29,6 +32,9 @@ void registerGameTypes() {
     r.add<Sound_cartPush>("Sound_cartPush");
     r.add<Sound_spawn_items>("Sound_spawn_items");
     r.add<startSound_player>("startSound_player");
+    registerSceneFlowTypes();
+    registerAdsTypes();
+    registerCameraTypes();
 }
 
 }  // namespace sb

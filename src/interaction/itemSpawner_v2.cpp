@@ -1,5 +1,6 @@
 #include "interaction/itemSpawner_v2.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -75,27 +76,64 @@ void itemSpawner_v2::start() {
 
 void itemSpawner_v2::update() {
     const Input* input = world().module<Input>();
-    if (!input || !input->getButtonDown("Fire1")) return;
-    // Presses on the UI select a control; those belong to the menu, not to the scene.
-    EventSystem* ui = EventSystem::current(world());
-    if (!ui || ui->currentSelectedGameObject()) return;
-    // Nor does a press on the menu's panels between its buttons reach the scene behind them.
-    Vector2 point = input->mousePosition();
-    if (const UiModule* layout = world().module<UiModule>();
-        layout && layout->hitTest(world(), point))
-        return;
-    HandlePress(point);
+    if (!input) return;
+    for (const PointerEvent& e : input->pointerEvents())
+        watchPointer(e);
+}
+
+void itemSpawner_v2::onDisable() {
+    pendingTaps_.clear();
+}
+
+// A tap on the scene acts when it lifts, at the point where it went down; a press that
+// travels becomes a drag of the touch field and does nothing here. Each finger is followed
+// on its own, so a tap with one thumb works while the other holds the joystick.
+void itemSpawner_v2::watchPointer(const PointerEvent& e) {
+    auto it = std::find_if(pendingTaps_.begin(), pendingTaps_.end(),
+                           [&](const PendingTap& t) { return t.pointerId == e.pointerId; });
+    float slop = kTapSlop * static_cast<float>(world().screenHeight());
+    bool stayed = it != pendingTaps_.end() && (e.position - it->screenPoint).magnitude() <= slop;
+    switch (e.kind) {
+        case PointerEvent::Kind::Down: {
+            if (it != pendingTaps_.end()) pendingTaps_.erase(it);
+            // Presses on the UI select a control; those belong to the menu, not to the scene.
+            // Nor do presses on the menu's panels between its buttons reach the scene.
+            EventSystem* ui = EventSystem::current(world());
+            if (!ui || ui->currentSelectedGameObject() || !cam) return;
+            if (const UiModule* layout = world().module<UiModule>();
+                layout && layout->blocksScene(world(), e.position))
+                return;
+            pendingTaps_.push_back({e.pointerId, e.position,
+                                    cam->screenToWorldPoint({e.position.x, e.position.y, 1.0f}),
+                                    cam->screenPointToRay(e.position)});
+            break;
+        }
+        case PointerEvent::Kind::Move:
+            if (it != pendingTaps_.end() && !stayed) pendingTaps_.erase(it);
+            break;
+        case PointerEvent::Kind::Up:
+            if (it == pendingTaps_.end()) return;
+            PendingTap tap = *it;
+            pendingTaps_.erase(it);
+            if (stayed) carryOut(tap);
+            break;
+    }
 }
 
 void itemSpawner_v2::HandlePress(Vector2 screenPoint) {
     if (!cam) return;
-    posOfRaycast = cam->screenToWorldPoint({screenPoint.x, screenPoint.y, 1.0f});
-    pointOfRaycast = ReturnHitPosition(screenPoint);
+    carryOut({0, screenPoint, cam->screenToWorldPoint({screenPoint.x, screenPoint.y, 1.0f}),
+              cam->screenPointToRay(screenPoint)});
+}
+
+void itemSpawner_v2::carryOut(const PendingTap& tap) {
+    if (!cam) return;
+    posOfRaycast = tap.nearPoint;
+    pointOfRaycast = ReturnHitPosition(tap.ray);
     ActionChoose();
 }
 
-Vector3 itemSpawner_v2::ReturnHitPosition(Vector2 screenPoint) {
-    Ray ray = cam->screenPointToRay(screenPoint);
+Vector3 itemSpawner_v2::ReturnHitPosition(const Ray& ray) {
     RaycastHit hit;
     if (!Physics::raycast(world(), ray, std::numeric_limits<float>::infinity(), hit))
         return {0.0f, 0.0f, 1.0f};

@@ -3,9 +3,11 @@
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
+#include "platform/core/camera_math.h"
 #include "platform/core/math.h"
 #include "platform/data/asset.h"
 #include "platform/data/template.h"
+#include "platform/input/input.h"
 #include "platform/reflect/type_registry.h"
 #include "platform/scene/ref.h"
 
@@ -67,10 +69,11 @@ public:
 
     void start() override;
     void update() override;
+    void onDisable() override;
 
-    // Handles one press at a screen point, as the frame tick does for "Fire1".
+    // Handles one tap at a screen point now, as the frame tick does when a tap completes.
     void HandlePress(Vector2 screenPoint);
-    Vector3 ReturnHitPosition(Vector2 screenPoint);
+    Vector3 ReturnHitPosition(const Ray& ray);
     void ActionChoose();
     void Do_Action_0();
     void Do_Action_1();
@@ -92,7 +95,24 @@ public:
     Entity* Duplicate(Entity& o);
     void action_changeSizeOfObj(bool bigger);
 
+    // A press that moves farther than this fraction of the screen height is a drag (it turns
+    // the camera through the touch field) and no longer a tap.
+    static constexpr float kTapSlop = 0.025f;
+
 private:
+    // A press on the scene that may still become a tap: where it was aimed when it went
+    // down, so that a camera still turning from an earlier drag does not move the target.
+    struct PendingTap {
+        int pointerId;
+        Vector2 screenPoint;
+        Vector3 nearPoint;
+        Ray ray;
+    };
+    void watchPointer(const PointerEvent& e);
+    void carryOut(const PendingTap& tap);
+
+    std::vector<PendingTap> pendingTaps_;
+
     // The remembered body, or null when it is gone or its object is being deleted.
     RigidBody* rememberedBody() const;
     // The catalogue entry at ObjectID, or null for an index outside it or an empty entry.

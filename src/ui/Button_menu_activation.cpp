@@ -44,7 +44,12 @@ void Button_menu_activation::SelectPlane_ReActNum(int i) {
         Log::warning("Button_menu_activation: no local_scSettings is set");
         return;
     }
-    if (!entryAt(SelectPlanes, i, "Button_menu_activation.SelectPlanes")) return;
+    // As with categories: only an index outside the list is refused; an empty entry is a
+    // tab with no page to show.
+    if (i < 0 || i >= static_cast<int>(SelectPlanes.size())) {
+        entryAt(SelectPlanes, i, "Button_menu_activation.SelectPlanes");
+        return;
+    }
     setPanelShown(entryAt(SelectPlanes, memory->vkladkaNum, "Button_menu_activation.SelectPlanes"),
                   false);
     memory->vkladkaNum = i;

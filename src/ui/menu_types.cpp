@@ -8,8 +8,14 @@
 #include "ui/ui_GameMode_switch.h"
 #include "ui/ui_Items_lister.h"
 #include "ui/ui_category_lister.h"
+#include "ui/ui_click_sound.h"
 #include "ui/ui_gamemode_hideable.h"
+#include "ui/ui_item_button.h"
+#include "ui/ui_item_grid.h"
+#include "ui/ui_selection_label.h"
 #include "ui/ui_spawn_menu.h"
+#include "ui/ui_tab_button.h"
+#include "ui/ui_view_mode.h"
 
 namespace sb {
 
@@ -25,6 +31,12 @@ void registerMenuTypes() {
     r.add<ItemsList_next>("ItemsList_next");
     r.add<component_Tip>("component_Tip");
     r.add<SelectTable_Manag>("SelectTable_Manag");
+    r.add<ui_item_button>("ui_item_button");
+    r.add<ui_tab_button>("ui_tab_button");
+    r.add<ui_item_grid>("ui_item_grid");
+    r.add<ui_selection_label>("ui_selection_label");
+    r.add<ui_view_mode>("ui_view_mode");
+    r.add<ui_click_sound>("ui_click_sound");
 }
 
 }  // namespace sb

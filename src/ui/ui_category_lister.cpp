@@ -18,11 +18,15 @@ void ui_category_lister::start() {
 }
 
 void ui_category_lister::cat_switch(int turnOnThisOne) {
-    Entity* next = entryAt(categories, turnOnThisOne, "ui_category_lister.categories");
-    if (!next) return;
+    // An index outside the list changes nothing; an entry left empty in the scene is still a
+    // category: the old one is hidden and there is nothing to show.
+    if (turnOnThisOne < 0 || turnOnThisOne >= static_cast<int>(categories.size())) {
+        entryAt(categories, turnOnThisOne, "ui_category_lister.categories");
+        return;
+    }
     setPanelShown(entryAt(categories, cat_current, "ui_category_lister.categories"), false);
     cat_current = turnOnThisOne;
-    setPanelShown(next, true);
+    setPanelShown(categories[turnOnThisOne].get(), true);
 }
 
 }  // namespace sb

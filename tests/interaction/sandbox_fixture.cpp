@@ -53,10 +53,11 @@ itemSpawner_v2* SandboxTest::spawner() {
 }
 
 void SandboxTest::tapScreen(Vector2 screen) {
-    // A frame for the previous tap's touch to lift, then the frame that handles this one.
+    // A frame for the previous tap's touch to lift, then the frames of this one: down, and
+    // up, which is when the tool acts.
     tw.step(1);
     input().scriptTap(screen);
-    tw.step(1);
+    tw.step(2);
 }
 
 void SandboxTest::tapWorld(Vector3 point) {

@@ -73,6 +73,9 @@ public:
     // load so that cycles end at the value being built).
     void put(std::type_index type, const std::string& path, std::shared_ptr<const void> value);
     void forget(std::type_index type, const std::string& path);
+    bool contains(std::type_index type, const std::string& path) const {
+        return cache_.count({type, path}) != 0;
+    }
 
 private:
     static std::map<std::type_index, Loader>& loaders();

@@ -1,5 +1,6 @@
 #include "platform/data/scene_loader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -310,6 +311,30 @@ LoadReport loadSceneFile(const std::filesystem::path& file, const std::string& d
     LoadReport report;
     if (!parseFile(file, displayName, doc, report.errors)) return report;
     return loadSceneJson(doc, displayName, into, assets);
+}
+
+namespace {
+
+void collectTemplatePaths(const json& j, std::vector<std::string>& out) {
+    if (j.is_string()) {
+        const std::string& v = j.get_ref<const std::string&>();
+        bool named = v.rfind("templates/", 0) == 0 && v.size() > 5 &&
+                     v.compare(v.size() - 5, 5, ".json") == 0;
+        if (named && std::find(out.begin(), out.end(), v) == out.end()) out.push_back(v);
+    } else if (j.is_structured()) {
+        for (const json& child : j)
+            collectTemplatePaths(child, out);
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> templatesNamedInFile(const std::filesystem::path& file) {
+    json doc;
+    std::vector<std::string> errors;
+    std::vector<std::string> out;
+    if (parseFile(file, file.string(), doc, errors)) collectTemplatePaths(doc, out);
+    return out;
 }
 
 void registerTemplateLoader() {

@@ -36,6 +36,11 @@ LoadReport loadSceneFile(const std::filesystem::path& file, const std::string& d
 LoadReport loadSceneJson(const nlohmann::json& doc, const std::string& displayName, Scene& into,
                          AssetCache& assets);
 // Registers the loader of Template assets with the asset cache.
+// The template paths that a scene file names (strings "templates/....json" anywhere in it),
+// each once, in file order; empty when the file cannot be read. A staged load preloads them
+// one by one before it builds the scene.
+std::vector<std::string> templatesNamedInFile(const std::filesystem::path& file);
+
 void registerTemplateLoader();
 
 // Writes a tree back to the file form, storing only values that differ from the defaults.

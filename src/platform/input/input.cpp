@@ -147,8 +147,9 @@ void Input::scriptTap(Vector2 position) {
     pendingTapUps_.push_back(finger);
 }
 
-void Input::scriptDrag(Vector2 from, Vector2 to, float seconds) {
-    drags_.push_back({freeFinger(), from, to, std::max(seconds, 0.0f)});
+void Input::scriptDrag(Vector2 from, Vector2 to, float seconds, float holdSeconds) {
+    drags_.push_back(
+        {freeFinger(), from, to, std::max(seconds, 0.0f), std::max(holdSeconds, 0.0f)});
 }
 
 void Input::scriptHoldAxis(const std::string& axis, float value, float seconds) {
@@ -181,11 +182,10 @@ void Input::runScripts(float dt) {
         float t = d.seconds > 0.0f ? clamp01(d.elapsed / d.seconds) : 1.0f;
         Vector2 at = d.from + (d.to - d.from) * t;
         touchMoved(d.finger, at);
-        if (t >= 1.0f) touchUp(d.finger, at);
+        if (d.elapsed >= d.seconds + d.hold) touchUp(d.finger, at);
     }
-    std::erase_if(drags_, [](const Drag& d) {
-        return d.started && (d.seconds <= 0.0f || d.elapsed >= d.seconds);
-    });
+    std::erase_if(drags_,
+                  [](const Drag& d) { return d.started && d.elapsed >= d.seconds + d.hold; });
 
     for (AxisHold& h : holds_)
         h.remaining -= dt;

@@ -89,8 +89,9 @@ public:
     // --- scripted input (headless runs and tests) ---
     // A tap: a touch that goes down this frame and up the next, through the same path.
     void scriptTap(Vector2 position);
-    // A touch from `from` to `to`, moving linearly over `seconds` of real time.
-    void scriptDrag(Vector2 from, Vector2 to, float seconds);
+    // A touch from `from` to `to`, moving linearly over `seconds` of real time, then held
+    // still at `to` for `holdSeconds` before it lifts.
+    void scriptDrag(Vector2 from, Vector2 to, float seconds, float holdSeconds = 0.0f);
     // Holds a named axis at `value` for `seconds` of real time, over whatever the keys say.
     void scriptHoldAxis(const std::string& axis, float value, float seconds);
 
@@ -148,6 +149,7 @@ private:
         int finger;
         Vector2 from, to;
         float seconds;
+        float hold;
         float elapsed = 0.0f;
         bool started = false;
     };

@@ -92,6 +92,16 @@ void World::frame(float realElapsed) {
 }
 
 void World::runStarts() {
+    // Creation steps honour the execution order across the whole scene, not only within one
+    // entity tree: a scene's default-language setter runs before the labels that read it.
+    std::stable_sort(pendingStart_.begin(), pendingStart_.end(),
+                     [](const Ref<Component>& a, const Ref<Component>& b) {
+                         const Component* ca = a.get();
+                         const Component* cb = b.get();
+                         int oa = ca ? ca->type().executionOrder : 0;
+                         int ob = cb ? cb->type().executionOrder : 0;
+                         return oa < ob;
+                     });
     // Index loop: a creation step may instantiate more, and those start in this frame too.
     for (size_t i = 0; i < pendingStart_.size(); ++i) {
         Component* c = pendingStart_[i].get();
@@ -444,12 +454,12 @@ bool World::loadScene(int index) {
         Log::error("no scene with index " + std::to_string(index));
         return false;
     }
-    pendingLoad_ = PendingLoad{entry->file, index, nullptr, 0, nullptr};
+    replacePendingLoad(PendingLoad{entry->file, index, nullptr, 0, nullptr, {}, 0});
     return true;
 }
 
 bool World::loadScene(const std::filesystem::path& file) {
-    pendingLoad_ = PendingLoad{file, -1, nullptr, 0, nullptr};
+    replacePendingLoad(PendingLoad{file, -1, nullptr, 0, nullptr, {}, 0});
     return true;
 }
 
@@ -462,8 +472,17 @@ std::shared_ptr<AsyncLoad> World::loadSceneAsync(int index) {
         op->isDone = true;
         return op;
     }
-    pendingLoad_ = PendingLoad{entry->file, index, op, 0, nullptr};
+    replacePendingLoad(PendingLoad{entry->file, index, op, 0, nullptr, {}, 0});
     return op;
+}
+
+void World::replacePendingLoad(PendingLoad load) {
+    // A load that another one replaces never arrives: whoever waits on it hears so.
+    if (pendingLoad_ && pendingLoad_->async) {
+        pendingLoad_->async->failed = true;
+        pendingLoad_->async->isDone = true;
+    }
+    pendingLoad_ = std::move(load);
 }
 
 std::unique_ptr<Scene> World::buildScene(const std::filesystem::path& file, int buildIndex,
@@ -504,20 +523,41 @@ void World::switchToScene(std::unique_ptr<Scene> staged) {
     markStructureChanged();
 }
 
+// An asynchronous load runs while the old scene still plays (behind a loading panel): first
+// it lists the templates the new scene names, then reads the ones not loaded yet, one a
+// frame, then builds the scene, and switches over at the end of the frame after that.
+bool World::advanceAsyncLoad(PendingLoad& load, std::string& errors) {
+    constexpr float kListed = 0.05f, kTemplatesDone = 0.8f, kBuilt = 0.9f;
+    if (load.stage == 0) {
+        for (auto& path : templatesNamedInFile(load.file))
+            if (!assets_->contains(typeid(Template), path)) load.templates.push_back(path);
+        load.stage = 1;
+        load.async->progress = kListed;
+        return true;
+    }
+    if (load.stage == 1 && load.templatesLoaded < load.templates.size()) {
+        // A template that fails here is reported with its file and place by the build below.
+        assets_->load<Template>(load.templates[load.templatesLoaded++]);
+        load.async->progress = kListed + (kTemplatesDone - kListed) *
+                                             static_cast<float>(load.templatesLoaded) /
+                                             static_cast<float>(load.templates.size());
+        return true;
+    }
+    if (load.stage == 1) {
+        load.staged = buildScene(load.file, load.buildIndex, &errors);
+        if (!load.staged) return false;
+        load.stage = 2;
+        load.async->progress = kBuilt;
+        return true;
+    }
+    return false;
+}
+
 void World::processSceneLoad() {
     if (!pendingLoad_) return;
     PendingLoad& load = *pendingLoad_;
     std::string errors;
-    if (load.async && load.stage == 0) {
-        // An asynchronous load builds the new scene while the old one still runs (behind a
-        // loading panel) and switches over at the end of the next frame.
-        load.staged = buildScene(load.file, load.buildIndex, &errors);
-        if (load.staged) {
-            load.stage = 1;
-            load.async->progress = 0.9f;
-            return;
-        }
-    }
+    if (load.async && advanceAsyncLoad(load, errors)) return;
     PendingLoad taken = std::move(*pendingLoad_);
     pendingLoad_.reset();
     bool ok = false;

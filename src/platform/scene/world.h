@@ -142,6 +142,9 @@ private:
         std::shared_ptr<AsyncLoad> async;
         int stage = 0;
         std::unique_ptr<Scene> staged;
+        // Templates the scene names that are not loaded yet: a staged load reads one a frame.
+        std::vector<std::string> templates;
+        size_t templatesLoaded = 0;
     };
 
     void runStarts();
@@ -152,6 +155,9 @@ private:
     void runDelayedDestroys();
     void processDestroys();
     void processSceneLoad();
+    void replacePendingLoad(PendingLoad load);
+    // One frame's share of an asynchronous load; true while it needs more frames.
+    bool advanceAsyncLoad(PendingLoad& load, std::string& errors);
     void destroyEntityNow(Entity& e);
     void destroyComponentNow(Component& c);
     void tearDownScene();

@@ -1,5 +1,6 @@
 #include "platform/ui/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/scene/entity.h"
@@ -9,6 +10,7 @@ namespace sb {
 void Canvas::reflect(TypeBuilder<Canvas>& t) {
     t.field("referenceResolution", &Canvas::referenceResolution)
         .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .field("fitWholeReference", &Canvas::fitWholeReference)
         .field("sortingOrder", &Canvas::sortingOrder);
 }
 
@@ -16,6 +18,8 @@ float Canvas::scaleFactor(float screenWidth, float screenHeight) const {
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screenWidth <= 0 ||
         screenHeight <= 0)
         return 1.0f;
+    if (fitWholeReference)
+        return std::min(screenWidth / referenceResolution.x, screenHeight / referenceResolution.y);
     float logW = std::log2(screenWidth / referenceResolution.x);
     float logH = std::log2(screenHeight / referenceResolution.y);
     return std::exp2(logW + (logH - logW) * clamp01(matchWidthOrHeight));

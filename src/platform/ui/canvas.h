@@ -13,6 +13,9 @@ public:
     Vector2 referenceResolution{1920.0f, 1080.0f};
     // 0 scales by the width ratio, 1 by the height ratio, between them a geometric blend.
     float matchWidthOrHeight = 0.5f;
+    // Instead of the blend: the smaller of the two ratios, so the whole reference area fits
+    // on any screen, wide landscape and portrait alike (nothing laid out in it can overlap).
+    bool fitWholeReference = false;
     // Canvases with a higher value draw above (and are hit before) lower ones.
     int sortingOrder = 0;
 

@@ -125,6 +125,16 @@ Entity* UiModule::hitTest(World& world, Vector2 p) const {
     return nullptr;
 }
 
+bool UiModule::blocksScene(World& world, Vector2 p) const {
+    return upFrom(hitTest(world, p), [](Entity& x) {
+               for (const auto& c : x.components())
+                   if (auto* g = dynamic_cast<const Graphic*>(c.get());
+                       g && g->blocksScene && c->isActiveAndEnabled())
+                       return true;
+               return false;
+           }) != nullptr;
+}
+
 void UiModule::processInput(World& world) {
     std::erase_if(presses_, [](const Press& p) { return !p.target; });
     Input* input = world.module<Input>();
@@ -186,7 +196,15 @@ void UiModule::pointerUp(World& world, const PointerEvent& e) {
     // A click is a release over the element that took the press.
     if (!wasPressed || !target) return;
     Entity* over = upFrom(hitTest(world, e.position), [](Entity& x) { return hasHandler(x); });
-    if (over == t) button->click();
+    if (over != t) return;
+    button->click();
+    // The callbacks may have hidden or destroyed the button's menu: listeners are looked up
+    // afterwards, from what is still there.
+    if (!target) return;
+    for (Entity* up = target.get(); up; up = up->parent())
+        for (const auto& c : up->components())
+            if (auto* l = dynamic_cast<ClickListener*>(c.get()); l && c->isActiveAndEnabled())
+                l->onButtonClicked(*button);
 }
 
 void UiModule::updateHover(World& world, const Input& input) {

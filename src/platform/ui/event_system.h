@@ -57,6 +57,8 @@ public:
     std::vector<UiElement> layout(World& world) const;
     // The topmost element under a screen point that takes pointer hits, or nullptr.
     Entity* hitTest(World& world, Vector2 screenPoint) const;
+    // True when the topmost element under the point, or one of its ancestors, blocks the scene.
+    bool blocksScene(World& world, Vector2 screenPoint) const;
 
     EventSystem* eventSystem() const;
     void addEventSystem(EventSystem* es);

@@ -16,4 +16,14 @@ public:
     virtual void onPointerUp(const PointerEvent&) {}
 };
 
+class Button;
+
+// Implemented by components that want to hear every click of the buttons below their
+// entity (a menu's click sound): the UI tells them after the button's own callbacks ran.
+class ClickListener {
+public:
+    virtual ~ClickListener() = default;
+    virtual void onButtonClicked(Button&) {}
+};
+
 }  // namespace sb

@@ -1,0 +1,77 @@
+#include "platform/ads/ad_network.h"
+
+namespace sb {
+
+SimulatedAdNetwork::SimulatedAdNetwork(AdNetworkSettings settings)
+    : settings_(settings), rng_(settings.seed), worker_([this] { run(); }) {}
+
+SimulatedAdNetwork::~SimulatedAdNetwork() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    worker_.join();
+}
+
+uint64_t SimulatedAdNetwork::requestLoad(const std::string& unit, double now) {
+    std::lock_guard lock(mutex_);
+    uint64_t ticket = nextTicket_++;
+    // Requests are answered in order, so a later request is never due before an earlier one.
+    double due = now + settings_.loadLatency;
+    if (!pending_.empty()) due = std::max(due, pending_.back().due);
+    pending_.push_back({ticket, unit, due});
+    return ticket;
+}
+
+std::vector<AdLoadAnswer> SimulatedAdNetwork::advanceTo(double now) {
+    std::unique_lock lock(mutex_);
+    clock_ = std::max(clock_, now);
+    wake_.notify_all();
+    answered_.wait(lock, [this] { return !dueLocked() && !working_; });
+    std::vector<AdLoadAnswer> out;
+    out.swap(answers_);
+    return out;
+}
+
+void SimulatedAdNetwork::run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stop_ || dueLocked(); });
+        if (stop_) return;
+        Request r = std::move(pending_.front());
+        pending_.pop_front();
+        working_ = true;
+        lock.unlock();
+        AdLoadAnswer a = answer(r);
+        lock.lock();
+        answers_.push_back(std::move(a));
+        working_ = false;
+        answered_.notify_all();
+    }
+}
+
+AdLoadAnswer SimulatedAdNetwork::answer(const Request& r) {
+    AdLoadAnswer a;
+    a.ticket = r.ticket;
+    if (r.unit.empty() || !isWellFormedUnitId(r.unit)) {
+        a.outcome = AdLoadOutcome::InvalidRequest;
+        a.message = "Invalid request: the ad unit id \"" + r.unit + "\" is not a valid unit";
+        return a;
+    }
+    std::uniform_real_distribution<float> roll(0.0f, 1.0f);
+    float failure = roll(rng_);
+    float fill = roll(rng_);
+    if (failure < settings_.failureRate) {
+        a.outcome = AdLoadOutcome::NetworkError;
+        a.message = "Network error: the ad request timed out";
+    } else if (fill >= settings_.fillRate) {
+        a.outcome = AdLoadOutcome::NoFill;
+        a.message = "No fill: no advertisement for this request";
+    } else {
+        a.outcome = AdLoadOutcome::Filled;
+    }
+    return a;
+}
+
+}  // namespace sb

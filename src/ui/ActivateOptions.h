@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/reflect/type_registry.h"
+#include "platform/scene/ref.h"
+
+namespace sb {
+
+class Entity;
+
+// Opens a settings menu while the game keeps running.
+class ActivateOptions : public Component {
+public:
+    Ref<Entity> settingsMenu;
+
+    static void reflect(TypeBuilder<ActivateOptions>& t);
+    void OpenSettings();
+};
+
+}  // namespace sb

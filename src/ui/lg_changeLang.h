@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/reflect/callback_list.h"
+#include "platform/reflect/type_registry.h"
+
+namespace sb {
+
+// A language button: sets the per-label language and tells the labels to show it at once.
+class lg_changeLang : public Component {
+public:
+    CallbackList textForceUpdate;
+
+    static void reflect(TypeBuilder<lg_changeLang>& t);
+    void ChangeLang(int i);
+};
+
+}  // namespace sb

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+#include "platform/reflect/type_registry.h"
+
+namespace sb {
+
+// The privacy button: opens the privacy-policy page in the device's browser.
+class openURL_privacy : public Component {
+public:
+    std::string URL;
+
+    static void reflect(TypeBuilder<openURL_privacy>& t);
+    void openURL();
+};
+
+}  // namespace sb

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/reflect/type_registry.h"
+
+namespace sb {
+
+// A probe for scene set-up: writes a line when its creation step runs.
+class test_Awake : public Component {
+public:
+    static void reflect(TypeBuilder<test_Awake>&) {}
+    void start() override;
+};
+
+}  // namespace sb

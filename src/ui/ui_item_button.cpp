@@ -1,0 +1,85 @@
+#include "ui/ui_item_button.h"
+
+#include "interaction/itemSpawner_v2.h"
+#include "platform/scene/entity.h"
+#include "platform/scene/world.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+
+namespace sb {
+
+namespace {
+constexpr int kBombAction = 1;
+constexpr int kBombBesideCamera = 6;
+}  // namespace
+
+void ui_item_button::reflect(TypeBuilder<ui_item_button>& t) {
+    using T = ui_item_button;
+    t.field("spawner", &T::spawner)
+        .field("actionID", &T::actionID)
+        .field("actionID2", &T::actionID2)
+        .field("objectID", &T::objectID)
+        .field("ragdollMatID", &T::ragdollMatID)
+        .field("title", &T::title)
+        .field("picture", &T::picture)
+        .field("normalColor", &T::normalColor)
+        .field("selectedColor", &T::selectedColor)
+        .operation("Choose", &T::Choose);
+}
+
+bool armsBomb(const itemSpawner_v2& tool) {
+    return (tool.ActionID == kBombAction && (tool.ActionID_2 == 0 || tool.ActionID_2 == 1)) ||
+           tool.ActionID == kBombBesideCamera;
+}
+
+itemSpawner_v2* findSpawner(World& world) {
+    for (Component* c : world.componentsOfType(TypeRegistry::instance().ensure<itemSpawner_v2>()))
+        if (!c->isDestroyed()) return static_cast<itemSpawner_v2*>(c);
+    return nullptr;
+}
+
+itemSpawner_v2* ui_item_button::tool() const {
+    return spawner.get();
+}
+
+void ui_item_button::start() {
+    if (!spawner) spawner = findSpawner(world());
+    if (Entity* label = entity().findChild("Label"))
+        if (auto* text = label->getComponent<Text>(); text && !title.empty()) text->setText(title);
+    if (Entity* pic = entity().findChild("Picture")) {
+        auto* image = pic->getComponent<Image>();
+        if (image && picture) image->sprite = picture;
+        // Without a picture the title takes the whole button.
+        pic->setActive(static_cast<bool>(picture));
+    }
+}
+
+void ui_item_button::Choose() {
+    itemSpawner_v2* s = tool();
+    if (!s) return;
+    // A bomb keeps the way of delivery chosen in the options table; coming from another
+    // action it starts as a placed bomb.
+    bool keepDelivery = actionID == kBombAction && armsBomb(*s);
+    if (actionID >= 0 && !keepDelivery) s->Apply_ActionID(actionID);
+    if (actionID2 >= 0) s->Apply_ActionID2(actionID2);
+    if (actionID == kBombAction && !keepDelivery && actionID2 < 0) s->Apply_ActionID2(0);
+    if (objectID >= 0) s->Apply_ObjectID(objectID);
+    if (ragdollMatID >= 0) s->Apply_RagdollMatID(ragdollMatID);
+}
+
+bool ui_item_button::isArmed() const {
+    const itemSpawner_v2* s = tool();
+    if (!s || !s->isActiveAndEnabled()) return false;
+    if (ragdollMatID >= 0 && s->RagdollMatID != ragdollMatID) return false;
+    if (actionID == kBombAction && objectID >= 0) return armsBomb(*s) && s->ObjectID == objectID;
+    if (actionID >= 0 && s->ActionID != actionID) return false;
+    if (actionID2 >= 0 && s->ActionID_2 != actionID2) return false;
+    if (objectID >= 0 && s->ObjectID != objectID) return false;
+    return true;
+}
+
+void ui_item_button::lateUpdate() {
+    if (auto* image = getComponent<Image>()) image->color = isArmed() ? selectedColor : normalColor;
+}
+
+}  // namespace sb

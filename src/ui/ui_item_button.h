@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+
+#include "platform/data/asset.h"
+#include "platform/reflect/type_registry.h"
+#include "platform/scene/ref.h"
+#include "platform/ui/sprite.h"
+
+namespace sb {
+
+class itemSpawner_v2;
+class World;
+
+// One entry of the spawn menu: a button that arms an action of the interaction tool (an item
+// of a catalogue, a tool, a way of delivering bombs, a ragdoll look) and lights up while that
+// choice is the armed one. It shows its own title and picture on its "Label" and "Picture"
+// children, so a scene places it from the item-button template with a line of fields.
+class ui_item_button : public Component {
+public:
+    // The scene's interaction tool; found in the scene when left empty.
+    Ref<itemSpawner_v2> spawner;
+    // The values passed to the tool's selectors; -1 leaves that selector alone.
+    int actionID = -1;
+    int actionID2 = -1;
+    int objectID = -1;
+    int ragdollMatID = -1;
+    std::string title;
+    Asset<Sprite> picture;
+    Color normalColor{0.2f, 0.24f, 0.32f, 1.0f};
+    Color selectedColor{0.95f, 0.7f, 0.2f, 1.0f};
+
+    static void reflect(TypeBuilder<ui_item_button>& t);
+    void start() override;
+    void lateUpdate() override;
+
+    // Bound to the button: arms this entry's choice.
+    void Choose();
+    // Whether the tool's current selection is this entry's choice.
+    bool isArmed() const;
+    // A ragdoll look or a bomb delivery only refines the armed item; it is not a choice alone.
+    bool refinesOnly() const { return actionID < 0 || objectID < 0; }
+
+private:
+    itemSpawner_v2* tool() const;
+};
+
+// Whether the tool is set to take its entry from the bombs catalogue (placed, thrown or
+// created beside the camera): those three share the bomb buttons.
+bool armsBomb(const itemSpawner_v2& tool);
+// The scene's first interaction tool, or nullptr.
+itemSpawner_v2* findSpawner(World& world);
+
+}  // namespace sb

@@ -1,0 +1,46 @@
+#include "ui/ui_selection_label.h"
+
+#include <vector>
+
+#include "interaction/itemSpawner_v2.h"
+#include "platform/scene/world.h"
+#include "platform/ui/text.h"
+#include "ui/ui_item_button.h"
+
+namespace sb {
+
+namespace {
+constexpr int kRagdollAction = 2;
+}
+
+void ui_selection_label::reflect(TypeBuilder<ui_selection_label>& t) {
+    using T = ui_selection_label;
+    t.field("prefix", &T::prefix)
+        .field("nothingText", &T::nothingText)
+        .field("viewText", &T::viewText);
+}
+
+void ui_selection_label::lateUpdate() {
+    auto* text = getComponent<Text>();
+    if (!text) return;
+    const itemSpawner_v2* tool = findSpawner(world());
+    if (!tool || !tool->isActiveAndEnabled()) {
+        text->setText(viewText);
+        return;
+    }
+    std::string main;
+    std::string refinements;
+    for (Component* c :
+         world().componentsOfType(TypeRegistry::instance().ensure<ui_item_button>())) {
+        const auto* b = static_cast<const ui_item_button*>(c);
+        if (b->isDestroyed() || b->title.empty() || !b->isArmed()) continue;
+        if (!b->refinesOnly()) {
+            if (main.empty()) main = b->title;
+        } else if (b->ragdollMatID < 0 || tool->ActionID == kRagdollAction) {
+            refinements += " · " + b->title;
+        }
+    }
+    text->setText(main.empty() ? nothingText : prefix + main + refinements);
+}
+
+}  // namespace sb

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "platform/reflect/type_registry.h"
+
+namespace sb {
+
+// The line at the top of the spawn menu that says what a tap on the scene will do, read
+// from the interaction tool each frame so it can never disagree with it: the titles of the
+// armed menu entries, a prompt when nothing is armed, or the View mode's line while the
+// tool is switched off.
+class ui_selection_label : public Component {
+public:
+    std::string prefix = "Selected: ";
+    std::string nothingText = "Pick an item or a tool, then tap the scene";
+    std::string viewText = "View: look around, taps spawn nothing";
+
+    static void reflect(TypeBuilder<ui_selection_label>& t);
+    void lateUpdate() override;
+};
+
+}  // namespace sb

@@ -1,0 +1,45 @@
+#include "ui/ui_tab_button.h"
+
+#include <algorithm>
+
+#include "interaction/itemSpawner_v2.h"
+#include "platform/scene/entity.h"
+#include "platform/ui/image.h"
+#include "ui/ui_category_lister.h"
+#include "ui/ui_item_button.h"
+
+namespace sb {
+
+void ui_tab_button::reflect(TypeBuilder<ui_tab_button>& t) {
+    using T = ui_tab_button;
+    t.field("lister", &T::lister)
+        .field("index", &T::index)
+        .field("normalColor", &T::normalColor)
+        .field("selectedColor", &T::selectedColor)
+        .operation("Choose", &T::Choose);
+}
+
+void ui_tab_button::Choose() {
+    ui_category_lister* l = lister.get();
+    if (!l) return;
+    l->cat_switch(index);
+    itemSpawner_v2* tool = findSpawner(world());
+    if (!tool) return;
+    bool armedHere = false;
+    if (index >= 0 && index < static_cast<int>(l->categories.size()))
+        if (Entity* category = l->categories[index].get()) {
+            auto entries = category->getComponentsInChildren<ui_item_button>(true);
+            armedHere = std::any_of(entries.begin(), entries.end(), [](ui_item_button* b) {
+                return !b->refinesOnly() && b->isArmed();
+            });
+        }
+    if (!armedHere) tool->Apply_ActionID(kNothingArmed);
+}
+
+void ui_tab_button::lateUpdate() {
+    const ui_category_lister* l = lister.get();
+    if (auto* image = getComponent<Image>())
+        image->color = l && l->cat_current == index ? selectedColor : normalColor;
+}
+
+}  // namespace sb
