@@ -146,6 +146,7 @@ try {
       check(named(s, "SmallCrate") === before + 1, "a tap on the ground spawns the crate",
             `${named(s, "SmallCrate")} crate(s), ${s.bodies} bodies`);
     }
+    await shoot(page, "playground.png");
 
     // Two fingers at once: one holds the joystick up, the other drags over the touch field.
     s = await status(page);
@@ -173,7 +174,7 @@ try {
         check(distance(cam0.position, cam1.position) > 0.3, "the joystick held at the same time moves the camera",
               `${cam0.position.map((v) => v.toFixed(2))} -> ${cam1.position.map((v) => v.toFixed(2))}`);
     }
-    await shoot(page, "playground.png");
+    await shoot(page, "playground-after-drag.png");
     const errors = (await page.evaluate(() => window.sandbox.log)).filter((l) => /error/i.test(l));
     check(errors.length === 0, "the game logged no errors", errors.slice(0, 3).join(" | "));
 
