@@ -44,7 +44,7 @@ try {
     headless: "new",
     // Software WebGL 2 (SwiftShader through ANGLE): CI machines have no GPU.
     args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-           "--autoplay-policy=no-user-gesture-required", "--disable-dev-shm-usage"],
+           "--disable-dev-shm-usage"],
     timeout: 60000,
   });
 } catch (e) {
@@ -136,8 +136,13 @@ try {
     check(item !== null, "the small crate's menu item shows on the page", JSON.stringify(item));
     if (item) {
       const before = named(await status(page), "SmallCrate");
+      const audioBefore = await page.evaluate(() => window.sandbox.audioStates());
       await page.touchscreen.tap(item.x, item.y);
       await waitFrames(page, 6);
+      const audioAfter = await page.evaluate(() => window.sandbox.audioStates());
+      check(audioAfter.length > 0 && audioAfter.every((st) => st === "running"),
+            "the game's audio (Web Audio through OpenAL) runs after the first touch",
+            `${audioBefore} -> ${audioAfter}`);
       check(named(await status(page), "SmallCrate") === before, "a tap on the menu spawns nothing");
       const ground = await project(page, [8, 0, 6]);
       await page.touchscreen.tap(ground.x, ground.y);

@@ -134,33 +134,36 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
 
 }  // namespace
 
+namespace {
+
+// Points every event the game reads at `input`, or (null) stops them all.
+void listen(const char* canvas, Input* input) {
+    auto touch = input ? onTouch : nullptr;
+    auto mouse = input ? onMouse : nullptr;
+    auto key = input ? onKey : nullptr;
+    emscripten_set_touchstart_callback(canvas, input, EM_TRUE, touch);
+    emscripten_set_touchmove_callback(canvas, input, EM_TRUE, touch);
+    emscripten_set_touchend_callback(canvas, input, EM_TRUE, touch);
+    emscripten_set_touchcancel_callback(canvas, input, EM_TRUE, touch);
+    emscripten_set_mousedown_callback(canvas, input, EM_TRUE, mouse);
+    emscripten_set_mouseup_callback(canvas, input, EM_TRUE, mouse);
+    emscripten_set_mousemove_callback(canvas, input, EM_TRUE, mouse);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, input, EM_TRUE, key);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, input, EM_TRUE, key);
+}
+
+}  // namespace
+
 bool Input::connectToBrowser(const char* canvasSelector) {
     if (browserCanvas_) return true;
     browserCanvas_ = canvasSelector;
     gCanvas = canvasSelector;
-    emscripten_set_touchstart_callback(canvasSelector, this, EM_TRUE, onTouch);
-    emscripten_set_touchmove_callback(canvasSelector, this, EM_TRUE, onTouch);
-    emscripten_set_touchend_callback(canvasSelector, this, EM_TRUE, onTouch);
-    emscripten_set_touchcancel_callback(canvasSelector, this, EM_TRUE, onTouch);
-    emscripten_set_mousedown_callback(canvasSelector, this, EM_TRUE, onMouse);
-    emscripten_set_mouseup_callback(canvasSelector, this, EM_TRUE, onMouse);
-    emscripten_set_mousemove_callback(canvasSelector, this, EM_TRUE, onMouse);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
-    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
+    listen(canvasSelector, this);
     return true;
 }
 
 void Input::disconnectBrowser() {
-    const char* c = browserCanvas_;
-    emscripten_set_touchstart_callback(c, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchmove_callback(c, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchend_callback(c, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchcancel_callback(c, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mousedown_callback(c, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mouseup_callback(c, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mousemove_callback(c, nullptr, EM_TRUE, nullptr);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+    listen(browserCanvas_, nullptr);
     browserCanvas_ = nullptr;
 }
 
