@@ -183,6 +183,19 @@ try {
     const errors = (await page.evaluate(() => window.sandbox.log)).filter((l) => /error/i.test(l));
     check(errors.length === 0, "the game logged no errors", errors.slice(0, 3).join(" | "));
 
+    // Every other scene of the list opens in the page too.
+    for (const index of [0, 1]) {
+      const other = await openGame(landscape, `?scene=${index}`);
+      await waitFrames(other, 3);
+      const st = await status(other);  // read early: the intro moves on by itself
+      await waitFrames(other, 30);
+      const bad = (await other.evaluate(() => window.sandbox.log)).filter((l) => /error/i.test(l));
+      check(st.sceneIndex === index && bad.length === 0, `scene ${index} opens in the page`,
+            `${st.scene} ${bad.slice(0, 2).join(" | ")}`);
+      await shoot(other, `scene-${index}.png`);
+      await other.close();
+    }
+
     // Without WebGL 2 the page says so instead of failing silently.
     const bare = await browser.newPage();
     await bare.evaluateOnNewDocument(() => {
