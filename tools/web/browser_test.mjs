@@ -99,8 +99,11 @@ try {
     for (let i = 0; i < measureRuns; i++) {
       const page = await openGame(landscape, "?script=playground_200&frametimes=1");
       await page.waitForFunction(() => window.sandbox.state !== "running", { timeout: 300000, polling: 500 });
-      const t = (await status(page)).frameTimes;
-      console.log(`run ${i + 1}: ${await page.evaluate(() => window.sandbox.state)}, median frame ${t.medianFrameMs.toFixed(2)} ms, physics ${t.medianPhysicsMs.toFixed(2)} ms over ${t.frames} frames`);
+      const st = await status(page);
+      const t = st.frameTimes;
+      console.log(`run ${i + 1}: ${await page.evaluate(() => window.sandbox.state)}, ${named(st, "SmallCrate")} crates, median frame ${t.medianFrameMs.toFixed(2)} ms, physics ${t.medianPhysicsMs.toFixed(2)} ms over ${t.frames} frames`);
+      if ((await page.evaluate(() => window.sandbox.state)) !== "finished")
+        console.log("     " + (await page.evaluate(() => window.sandbox.log.slice(-3).join(" | "))));
       runs.push(t);
       await page.close();
     }
