@@ -1,5 +1,7 @@
 #include "session/script_runner.h"
 
+#include <algorithm>
+
 #include "platform/data/asset.h"
 #include "platform/reflect/callback_list.h"
 #include "platform/reflect/type_registry.h"
@@ -141,6 +143,92 @@ StepResult stepExpectEntity(World& world, const json& step) {
     return {};
 }
 
+// {"step": "expect_scene", "index": 1} or {"step": "expect_scene", "name": "Main menu"}
+StepResult stepExpectScene(World& world, const json& step) {
+    int index = world.activeSceneIndex();
+    const std::string& name = world.scene().name();
+    if (step.contains("index") && (!step["index"].is_number_integer() || step["index"] != index))
+        return StepResult::fail("expected scene " + step["index"].dump() + ", the scene is " +
+                                std::to_string(index) + " (" + name + ")");
+    if (step.contains("name") && step.value("name", "") != name)
+        return StepResult::fail("expected the scene \"" + step.value("name", "") + "\", found \"" +
+                                name + "\"");
+    return {};
+}
+
+// Placements remembered by "remember" steps, by the name the script gave them.
+std::vector<std::pair<std::string, std::pair<Vector3, Quaternion>>>& remembered() {
+    static std::vector<std::pair<std::string, std::pair<Vector3, Quaternion>>> list;
+    return list;
+}
+
+StepResult stepRemember(World& world, const json& step) {
+    std::string error;
+    Entity* e = findNamed(world, step, error);
+    if (!e) return StepResult::fail(error);
+    std::string as = step.value("as", "");
+    if (as.empty()) return StepResult::fail("the step needs \"as\": a name for the placement");
+    std::erase_if(remembered(), [&](const auto& r) { return r.first == as; });
+    remembered().push_back({as, {e->transform().position(), e->transform().rotation()}});
+    return {};
+}
+
+// {"step": "expect_transform", "entity": "Main Camera", "since": "start",
+//  "moved_at_least": 1, "turned_at_least": 5}   against a remembered placement, or
+// {"step": "expect_transform", "entity": "Main Camera", "at": "Station", "within": 0.1}
+//   standing where another entity stands and facing as it faces (degrees within 1).
+StepResult stepExpectTransform(World& world, const json& step) {
+    std::string error;
+    Entity* e = findNamed(world, step, error);
+    if (!e) return StepResult::fail(error);
+    Vector3 p = e->transform().position();
+    Quaternion r = e->transform().rotation();
+    if (step.contains("at")) {
+        Entity* other = world.scene().find(step.value("at", ""), true);
+        if (!other) return StepResult::fail("no entity named \"" + step.value("at", "") + "\"");
+        float d = (p - other->transform().position()).magnitude();
+        float turn = Quaternion::angle(r, other->transform().rotation());
+        if (d > step.value("within", 0.1f) || turn > 1.0f)
+            return StepResult::fail(e->name() + " is " + std::to_string(d) + " from " +
+                                    other->name() + " and turned " + std::to_string(turn) +
+                                    " degrees from it");
+        return {};
+    }
+    std::string since = step.value("since", "");
+    auto it = std::find_if(remembered().begin(), remembered().end(),
+                           [&](const auto& m) { return m.first == since; });
+    if (it == remembered().end())
+        return StepResult::fail("nothing remembered as \"" + since + "\"");
+    float moved = (p - it->second.first).magnitude();
+    float turned = Quaternion::angle(r, it->second.second);
+    if (moved < step.value("moved_at_least", 0.0f) || turned < step.value("turned_at_least", 0.0f))
+        return StepResult::fail(e->name() + " moved " + std::to_string(moved) + " and turned " +
+                                std::to_string(turned) + " degrees since \"" + since + "\"");
+    return {};
+}
+
+// {"step": "expect_near", "name": "Barrel", "point": [6, 0, 8], "within": 1.5}: an entity of
+// that name stands within that distance of the point.
+StepResult stepExpectNear(World& world, const json& step) {
+    std::string name = step.value("name", "");
+    const json* pt = step.contains("point") ? &step["point"] : nullptr;
+    if (!pt || !pt->is_array() || pt->size() != 3)
+        return StepResult::fail("the step needs \"point\": [x, y, z]");
+    Vector3 at{(*pt)[0].get<float>(), (*pt)[1].get<float>(), (*pt)[2].get<float>()};
+    float within = step.value("within", 1.0f);
+    float best = -1.0f;
+    world.scene().forEachEntity([&](Entity& e) {
+        if (!e.activeInHierarchy() || e.name() != name) return;
+        float d = (e.transform().position() - at).magnitude();
+        if (best < 0.0f || d < best) best = d;
+    });
+    if (best < 0.0f) return StepResult::fail("no entity named \"" + name + "\"");
+    if (best > within)
+        return StepResult::fail("the nearest " + name + " is " + std::to_string(best) +
+                                " from the point");
+    return {};
+}
+
 }  // namespace
 
 std::vector<std::pair<std::string, ScriptRunner::StepHandler>>& ScriptRunner::handlers() {
@@ -150,6 +238,10 @@ std::vector<std::pair<std::string, ScriptRunner::StepHandler>>& ScriptRunner::ha
         {"set", stepSet},
         {"expect_entity", stepExpectEntity},
         {"expect_field", stepExpectField},
+        {"remember", stepRemember},
+        {"expect_transform", stepExpectTransform},
+        {"expect_near", stepExpectNear},
+        {"expect_scene", stepExpectScene},
     };
     return list;
 }

@@ -30,7 +30,13 @@ struct StepResult {
 //     {"step": "expect_log", "text": "Created"},
 //     {"step": "expect_entity", "name": "Crate", "count": 2},
 //     {"step": "expect_field", "entity": "Value", "component": "Text", "field": "text",
-//      "value": "3"} ]
+//      "value": "3"},
+//     {"step": "expect_near", "name": "Crate", "point": [6, 0, 8], "within": 1.5},
+//     {"step": "remember", "entity": "Main Camera", "as": "start"},
+//     {"step": "expect_transform", "entity": "Main Camera", "since": "start",
+//      "moved_at_least": 1, "turned_at_least": 5},
+//     {"step": "expect_transform", "entity": "Main Camera", "at": "Station", "within": 0.1},
+//     {"step": "expect_scene", "index": 1} ]
 // Waits count real (unscaled) time, so a paused game does not hold a script forever.
 // Engine modules add their own steps (taps, screenshots) with registerStep.
 class ScriptRunner : public WorldModule {

@@ -21,6 +21,7 @@
 #include "platform/ui/ui_types.h"
 #include "session/dump.h"
 #include "session/frame_times.h"
+#include "session/photo_steps.h"
 #include "session/script_runner.h"
 
 namespace sb {
@@ -40,6 +41,7 @@ void installModules(World& world, const RunOptions& options, bool headless) {
     addSteps(inputScriptSteps());
     addSteps(uiScriptSteps());
     addSteps(adsScriptSteps());
+    registerPhotoSteps();
     world.addModule<PhysicsWorld>();
     world.addModule<Overlay>();
     // Headless worlds keep it without a backend: components register, nothing is drawn.

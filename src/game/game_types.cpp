@@ -9,10 +9,13 @@
 #include "audio/Sound_spawn_items.h"
 #include "audio/startSound_player.h"
 #include "camera/camera_types.h"
+#include "hazards/hazards_types.h"
 #include "interaction/Button_DeleteAll.h"
 #include "interaction/VectorHelper01.h"
 #include "interaction/VectorHelper02.h"
 #include "interaction/itemSpawner_v2.h"
+#include "interaction/undo_history.h"
+#include "ragdoll/ragdoll_types.h"
 #include "state/obj_rates.h"
 #include "ui/scene_flow_types.h"
 
@@ -25,6 +28,7 @@ void registerGameTypes() {
     r.add<VectorHelper01>("VectorHelper01");
     r.add<VectorHelper02>("VectorHelper02");
     r.add<Button_DeleteAll>("Button_DeleteAll");
+    r.add<undo_history>("undo_history");
     r.add<Sound_items_hit>("Sound_items_hit");
     r.add<Sound_items_hit_v2>("Sound_items_hit_v2");
     r.add<Sound_items_hit_v2_oneSound>("Sound_items_hit_v2_oneSound");
@@ -32,9 +36,11 @@ void registerGameTypes() {
     r.add<Sound_cartPush>("Sound_cartPush");
     r.add<Sound_spawn_items>("Sound_spawn_items");
     r.add<startSound_player>("startSound_player");
+    registerHazardsTypes();
     registerSceneFlowTypes();
     registerAdsTypes();
     registerCameraTypes();
+    registerRagdollTypes();
 }
 
 }  // namespace sb

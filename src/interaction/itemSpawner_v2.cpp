@@ -8,6 +8,7 @@
 #include "audio/sound_play.h"
 #include "interaction/VectorHelper01.h"
 #include "interaction/delete_all.h"
+#include "interaction/undo_history.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/core/text_form.h"
@@ -15,6 +16,7 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
+#include "platform/render/render_bounds.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/world.h"
 #include "platform/ui/event_system.h"
@@ -52,6 +54,7 @@ void itemSpawner_v2::reflect(TypeBuilder<itemSpawner_v2>& b) {
         .field("changeSize_bigger", &T::changeSize_bigger)
         .field("changeSize_smaller", &T::changeSize_smaller)
         .field("Vhelper", &T::Vhelper)
+        .field("spawnEffect", &T::spawnEffect)
         .operation("Apply_ActionID", &T::Apply_ActionID)
         .operation("Apply_ActionID2", &T::Apply_ActionID2)
         .operation("Apply_ObjectID", &T::Apply_ObjectID)
@@ -60,8 +63,10 @@ void itemSpawner_v2::reflect(TypeBuilder<itemSpawner_v2>& b) {
 }
 
 void itemSpawner_v2::Apply_RagdollMatID(int i) {
+    int before = global_otherVals::Get_dudeMatVal();
     RagdollMatID = i;
     global_otherVals::Set_dudeMatVal(i);
+    undo_history::noteMaterial(world(), before, i);
 }
 
 void itemSpawner_v2::DeleteAll() {
@@ -183,7 +188,12 @@ const Template* itemSpawner_v2::entryOf(const std::vector<Asset<Template>>& cata
 
 Entity* itemSpawner_v2::createAtHitPoint(const std::vector<Asset<Template>>& catalogue) {
     const Template* t = entryOf(catalogue);
-    return t ? world().instantiate(*t, pointOfRaycast, Quaternion::identity()) : nullptr;
+    if (!t) return nullptr;
+    Entity* e = world().instantiate(*t, pointOfRaycast, Quaternion::identity());
+    if (e && spawnEffect && spawnEffect->root())
+        world().instantiate(*spawnEffect, pointOfRaycast, Quaternion::identity());
+    undo_history::noteSpawn(world(), e);
+    return e;
 }
 
 void itemSpawner_v2::Do_Action_0() {
@@ -223,6 +233,7 @@ void itemSpawner_v2::Do_Action_6() {
     const Transform& view = cam->transform();
     Vector3 local = view.inverseTransformPoint(posOfRaycast) + Vhelper->returnRandVector();
     Entity* e = world().instantiate(*t, view.transformPoint(local), Quaternion::identity());
+    undo_history::noteSpawn(world(), e);
     if (e) e->transform().lookAt(pointOfRaycast);
 }
 
@@ -257,6 +268,7 @@ void itemSpawner_v2::ThrowObjectToScene() {
     if (staticSettingsHolder::Get_SoundStatus()) SoundSwingPlay();
     Entity* e = world().instantiate(*t, posOfRaycast, Quaternion::identity());
     if (!e) return;
+    undo_history::noteSpawn(world(), e);
     e->transform().lookAt(pointOfRaycast, Vector3::up());
     if (auto* body = e->getComponent<RigidBody>())
         body->addForce(e->transform().forward() * ThrowForce, ForceMode::VelocityChange);
@@ -316,7 +328,9 @@ void itemSpawner_v2::AddForce_NormalObj() {
 void itemSpawner_v2::DeleteObject() {
     RigidBody* body = rememberedBody();
     if (!body) return;
-    world().destroy(&body->entity().root());
+    Entity& object = body->entity().root();
+    undo_history::noteDelete(world(), {&object});
+    world().destroy(&object);
 }
 
 void itemSpawner_v2::action_duplicate() {
@@ -330,7 +344,9 @@ void itemSpawner_v2::action_duplicate() {
 
 Entity* itemSpawner_v2::Duplicate(Entity& o) {
     const Transform& t = o.transform();
-    return world().instantiate(o, t.position() - Vector3(0.0f, 0.0f, 1.0f), t.rotation());
+    Entity* copy = world().instantiate(o, t.position() - Vector3(0.0f, 0.0f, 1.0f), t.rotation());
+    undo_history::noteSpawn(world(), copy);
+    return copy;
 }
 
 namespace {
@@ -341,6 +357,15 @@ bool withinBand(Vector3 scale, Vector3 original, float factor) {
         if (!std::isfinite(s) || !(o > 0.0f) || s < o / factor || s > o * factor) return false;
     }
     return true;
+}
+// Whether scaling the object by `factor` leaves it smaller across than a player can see or
+// tap. Objects that draw nothing are not held back.
+bool tooSmallToTap(const Entity& object, float factor) {
+    Vector3 lo, hi;
+    if (!renderBounds(object, lo, hi)) return false;
+    Vector3 size = hi - lo;
+    float across = std::max({size.x, size.y, size.z});
+    return across * std::fabs(factor) < itemSpawner_v2::kMinSizeAcross;
 }
 }  // namespace
 
@@ -353,13 +378,16 @@ void itemSpawner_v2::action_changeSizeOfObj(bool bigger) {
     float f =
         (bigger ? changeSize_bigger : changeSize_smaller) * traits->changeSize_scaleMultiplier;
     Vector3 scale = t.localScale() * f;
-    if (!withinBand(scale, traits->originalScale(), kMaxScaleFactor)) {
+    if (!withinBand(scale, traits->originalScale(), kMaxScaleFactor) ||
+        (!bigger && tooSmallToTap(traits->entity(), f))) {
         Log::info("resize stopped: scale " + toText(scale) + " is too far from the object's own " +
                   toText(traits->originalScale()));
         return;
     }
+    Vector3 oldScale = t.localScale(), oldPosition = t.localPosition();
     t.setLocalScale(scale);
     if (bigger) t.translate(Vector3::up() * traits->changeSize_posChange_up);
+    undo_history::noteResize(world(), traits->entity(), oldScale, oldPosition);
 }
 
 }  // namespace sb

@@ -51,10 +51,15 @@ public:
     float changeSize_bigger = 1.5f;
     float changeSize_smaller = 0.5f;
     Ref<VectorHelper01> Vhelper;
+    // A puff shown where a catalogue entry appears, so a tap that spawned is seen to.
+    Asset<Template> spawnEffect;
 
     // Resize steps stop where the scale would leave this band around the object's own scale:
     // far above it Bullet stops simulating a body, towards 0 its shape turns to NaN.
     static constexpr float kMaxScaleFactor = 64.0f;
+    // Shrinking also stops before an object would measure less than this across (5 cm):
+    // smaller, it can no longer be seen or tapped.
+    static constexpr float kMinSizeAcross = 0.05f;
 
     static void reflect(TypeBuilder<itemSpawner_v2>& b);
 

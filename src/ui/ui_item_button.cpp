@@ -4,6 +4,7 @@
 #include "platform/scene/entity.h"
 #include "platform/scene/world.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
 namespace sb {
@@ -32,25 +33,41 @@ bool armsBomb(const itemSpawner_v2& tool) {
            tool.ActionID == kBombBesideCamera;
 }
 
+bool ui_item_button::refinesOnly() const {
+    bool bombDelivery = objectID < 0 && (actionID == kBombAction || actionID == kBombBesideCamera);
+    return actionID < 0 || bombDelivery;
+}
+
 itemSpawner_v2* findSpawner(World& world) {
     for (Component* c : world.componentsOfType(TypeRegistry::instance().ensure<itemSpawner_v2>()))
         if (!c->isDestroyed()) return static_cast<itemSpawner_v2*>(c);
     return nullptr;
 }
 
+// Entries on pages never shown yet have not run their creation step: the tool is looked
+// up whenever it is needed and not set.
 itemSpawner_v2* ui_item_button::tool() const {
-    return spawner.get();
+    return spawner ? spawner.get() : findSpawner(world());
 }
 
 void ui_item_button::start() {
     if (!spawner) spawner = findSpawner(world());
     if (Entity* label = entity().findChild("Label"))
         if (auto* text = label->getComponent<Text>(); text && !title.empty()) text->setText(title);
-    if (Entity* pic = entity().findChild("Picture")) {
-        auto* image = pic->getComponent<Image>();
-        if (image && picture) image->sprite = picture;
+    Entity* pic = entity().findChild("Picture");
+    if (pic && picture) {
+        if (auto* image = pic->getComponent<Image>()) image->sprite = picture;
+    } else if (pic) {
         // Without a picture the title takes the whole button.
-        pic->setActive(static_cast<bool>(picture));
+        pic->setActive(false);
+        if (Entity* label = entity().findChild("Label")) {
+            if (auto* rt = label->getComponent<RectTransform>()) {
+                rt->sizeDelta = {-20.0f, 0.0f};
+                rt->anchoredPosition = {};
+            }
+            if (auto* text = label->getComponent<Text>())
+                text->alignment = TextAnchor::MiddleCenter;
+        }
     }
 }
 

@@ -39,7 +39,7 @@ public:
     // Whether the tool's current selection is this entry's choice.
     bool isArmed() const;
     // A ragdoll look or a bomb delivery only refines the armed item; it is not a choice alone.
-    bool refinesOnly() const { return actionID < 0 || objectID < 0; }
+    bool refinesOnly() const;
 
 private:
     itemSpawner_v2* tool() const;

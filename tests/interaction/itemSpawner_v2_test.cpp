@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "camera/FixedTouchField.h"
 #include "interaction/VectorHelper01.h"
 #include "interaction/VectorHelper02.h"
 #include "interaction/sandbox_fixture.h"
@@ -200,6 +201,82 @@ TEST_F(SandboxTest, PressesOnTheUiOrWithoutAnEventSystemAreNotHandled) {
 
     find("EventSystem")->setActive(false);
     tapWorld({2.0f, 0.0f, 3.0f});
+    EXPECT_EQ(count("Prop"), 1);
+}
+
+// The phone layout: a clear touch field over the whole screen (it turns the camera and must
+// not keep taps from the scene) and a menu panel in the lower left that blocks the scene,
+// with a disabled button on it.
+class TouchLayoutTest : public SandboxTest {
+protected:
+    void SetUp() override {
+        loadMap("", R"({"id": "canvas", "name": "Canvas", "components": [{"type": "Canvas"}],
+          "children": [
+            {"name": "TouchField", "components": [
+              {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+              {"type": "Image", "color": [0, 0, 0, 0]}, {"type": "FixedTouchField"}]},
+            {"name": "Panel", "components": [
+              {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+               "sizeDelta": [400, 400]},
+              {"type": "Image", "blocksScene": true}],
+             "children": [{"name": "Disabled", "components": [
+               {"type": "RectTransform", "sizeDelta": [100, 100]},
+               {"type": "Image"}, {"type": "Button", "interactable": false}]}]}]})");
+    }
+    Vector2 screenOf(Vector3 p) {
+        Vector3 s = camera()->worldToScreenPoint(p);
+        return {s.x, s.y};
+    }
+};
+
+TEST_F(TouchLayoutTest, ATapOnTheFieldSpawnsWhereItWasAimedAndADragOnlyTurns) {
+    tapWorld({1.0f, 0.0f, 3.0f});
+    ASSERT_EQ(count("Prop"), 1);
+    expectNear(find("Prop")->transform().position(), {1.0f, 0.0f, 3.0f}, 1e-3f);
+
+    // The camera turns between the press and the release: the tap still lands where the
+    // finger first pointed.
+    Vector2 aim = screenOf({-2.0f, 0.0f, 4.0f});
+    input().touchDown(0, aim);
+    tw.step();
+    camera()->transform().setEulerAngles({0.0f, 25.0f, 0.0f});
+    input().touchUp(0, aim);
+    tw.step();
+    camera()->transform().setEulerAngles({0.0f, 0.0f, 0.0f});
+    ASSERT_EQ(count("Prop"), 2);
+    bool landedAtTheAim = false;
+    tw->scene().forEachEntity([&](Entity& e) {
+        if (e.name() == "Prop" &&
+            (e.transform().position() - Vector3{-2, 0, 4}).magnitude() < 1e-3f)
+            landedAtTheAim = true;
+    });
+    EXPECT_TRUE(landedAtTheAim);
+
+    auto* field = find("TouchField")->getComponent<FixedTouchField>();
+    input().scriptDrag(screenOf({0.0f, 0.0f, 3.0f}), screenOf({3.0f, 0.0f, 3.0f}), 0.3f);
+    bool turned = false;
+    for (int i = 0; i < 30; ++i) {
+        tw.step();
+        turned = turned || field->TouchDist.x > 0.0f;
+    }
+    EXPECT_TRUE(turned) << "the drag reached the touch field";
+    EXPECT_EQ(count("Prop"), 2) << "a drag spawns nothing";
+}
+
+TEST_F(TouchLayoutTest, ThePanelAndAnythingOnItKeepTapsFromTheScene) {
+    // The panel is 267 pixels square on this screen, the disabled button at its centre.
+    for (Vector2 at : {Vector2{60, 200}, Vector2{133, 133}}) {
+        SCOPED_TRACE(at.x);
+        tapScreen(at);
+        EXPECT_EQ(count("Prop"), 0);
+    }
+    // A finger resting on the panel (a thumb on the joystick) does not stop a tap elsewhere.
+    input().touchDown(0, {60, 200});
+    tw.step();
+    input().touchDown(1, screenOf({0.0f, 0.0f, 3.0f}));
+    tw.step();
+    input().touchUp(1, screenOf({0.0f, 0.0f, 3.0f}));
+    tw.step();
     EXPECT_EQ(count("Prop"), 1);
 }
 

@@ -333,5 +333,19 @@ TEST_F(ToolTest, ResizeStopsAtSixtyFourTimesTheObjectsOwnScaleEitherWay) {
     EXPECT_GT(tw.log().count("resize stopped"), 5);
 }
 
+TEST_F(ToolTest, ShrinkingStopsBeforeADrawnObjectIsLessThanFiveCentimetresAcross) {
+    // Half a metre across: 25, 12.5 and 6.25 cm are allowed, 3.1 cm is not.
+    writeTemplate("drawn_crate", R"({"name": "Crate", "transform": {"scale": [0.5, 0.5, 0.5]},
+        "components": [{"type": "RigidBody", "useGravity": false}, {"type": "BoxCollider"},
+                       {"type": "obj_rates"}, {"type": "MeshRenderer", "mesh": "box"}]})");
+    Entity* crate = spawn("drawn_crate", {0.0f, 1.0f, 0.0f});
+    tw.step(1);
+    useTool(5);
+    for (int i = 0; i < 6; ++i)
+        actOn(crate);
+    expectNear(crate->transform().localScale(), Vector3::one() * 0.0625f, 1e-5f);
+    EXPECT_EQ(tw.log().count("resize stopped"), 3) << tw.log().dump();
+}
+
 }  // namespace
 }  // namespace sb::test

@@ -98,6 +98,13 @@ TEST_F(SpawnMenuTest, CategoryListerShowsExactlyOne) {
     lister->cat_switch(9);
     EXPECT_EQ(shown(lister->categories), (std::vector<bool>{false, false, true, false}))
         << "outside: nothing";
+    // An entry left empty in the scene is still a category: the old one goes, nothing shows.
+    lister->categories[1].reset();
+    lister->cat_switch(1);
+    EXPECT_EQ(lister->cat_current, 1);
+    EXPECT_FALSE(lister->categories[2]->activeSelf());
+    lister->cat_switch(3);
+    EXPECT_EQ(shown({lister->categories[3]}), (std::vector<bool>{true}));
     EXPECT_TRUE(
         tw.log().contains("ui_category_lister.categories: index 9 is outside the list of 4"));
 }
@@ -166,6 +173,14 @@ TEST_F(SpawnMenuTest, SelectionTableTogglesAndRemembersTabsEvenWhileClosed) {
     EXPECT_EQ(table->currActionID, 2);
     EXPECT_TRUE(table->SelectPlanes[2]->activeSelf());
     EXPECT_EQ(table->selTableName->text, "Tools");
+
+    // A tab whose page is an empty entry: the open page is hidden, the tab is recorded.
+    table->SelectPlanes[1].reset();
+    table->SelectPlane_ReActNum(1);
+    EXPECT_EQ(memory->vkladkaNum, 1);
+    EXPECT_FALSE(table->SelectPlanes[2]->activeSelf());
+    EXPECT_EQ(table->selTableName->text, "Bombs");
+    table->SelectPlane_ReActNum(2);
 
     table->Activate();
     EXPECT_TRUE(table->selectPlane->activeSelf());

@@ -12,6 +12,11 @@ namespace sb {
 using VoiceId = uint64_t;
 
 // One playback as the game asked for it.
+// How far a positioned sound keeps its full level before it fades with distance. A map's
+// camera watches from 5 to 30 m away: with a 1 m range a crash 20 m off played at 5 % of
+// its level, too faint to hear on a phone.
+constexpr float kFullVolumeDistance = 10.0f;
+
 struct PlayRequest {
     std::shared_ptr<const AudioClip> clip;
     std::string clipPath;
@@ -20,7 +25,7 @@ struct PlayRequest {
     float volume = 1.0f;
     float pitch = 1.0f;
     float spatialBlend = 1.0f;  // 0 = flat (no position), 1 = fully positioned
-    float minDistance = 1.0f;
+    float minDistance = kFullVolumeDistance;
     float maxDistance = 500.0f;
     bool loop = false;
     double gameTime = 0.0;

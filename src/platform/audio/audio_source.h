@@ -20,9 +20,9 @@ public:
     Asset<AudioClip> clip;
     float volume = 1.0f;
     float pitch = 1.0f;
-    float spatialBlend = 1.0f;   // 0 = flat, 1 = positioned at the entity
-    float minDistance = 1.0f;    // full volume up to here
-    float maxDistance = 500.0f;  // no further fading beyond here
+    float spatialBlend = 1.0f;                // 0 = flat, 1 = positioned at the entity
+    float minDistance = kFullVolumeDistance;  // full volume up to here
+    float maxDistance = 500.0f;               // no further fading beyond here
     bool loop = false;
     bool playOnAwake = false;
 

@@ -45,7 +45,8 @@ bool parseMaterial(const std::string& text, Material& out, std::string& error) {
         return false;
     }
     for (const auto& [key, value] : j.items()) {
-        if (key != "color" && key != "texture" && key != "roughness" && key != "emission") {
+        if (key != "color" && key != "texture" && key != "roughness" && key != "emission" &&
+            key != "textureScale") {
             error = "unknown key \"" + key + "\"";
             return false;
         }
@@ -77,7 +78,8 @@ bool parseMaterial(const std::string& text, Material& out, std::string& error) {
         out.texture = tex;
     }
     return readNumber(j, "roughness", 0.0f, 1.0f, out.roughness, error) &&
-           readNumber(j, "emission", 0.0f, 1.0f, out.emission, error);
+           readNumber(j, "emission", 0.0f, 1.0f, out.emission, error) &&
+           readNumber(j, "textureScale", 0.0f, 1000.0f, out.textureScale, error);
 }
 
 void registerMaterialLoader() {

@@ -21,6 +21,7 @@
 #include "platform/core/log.h"
 #include "platform/render/gl/shaders.h"
 #include "platform/render/overlay.h"
+#include "platform/render/procedural_texture.h"
 
 namespace sb {
 
@@ -266,19 +267,32 @@ bool GlBackend::init(std::string& error) {
     return true;
 }
 
+// A repeating, mipmapped RGBA texture.
+static GLuint uploadTexture(int w, int h, const unsigned char* pixels) {
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return tex;
+}
+
 GLuint GlBackend::materialTexture(const std::string& path) {
     if (auto it = textures_.find(path); it != textures_.end()) return it->second;
     GLuint tex = 0;
     int w = 0, h = 0, n = 0;
     std::string file = assetRoot_ + "/" + path;
-    if (unsigned char* pixels = stbi_load(file.c_str(), &w, &h, &n, 4)) {
-        glGenTextures(1, &tex);
-        glBindTexture(GL_TEXTURE_2D, tex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-        glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    if (isProceduralTexture(path)) {
+        TextureImage img;
+        if (makeProceduralTexture(path, img))
+            tex = uploadTexture(img.width, img.height, img.rgba.data());
+        else
+            Log::warning("texture " + path + ": no such painted texture; drawn without it");
+    } else if (unsigned char* pixels = stbi_load(file.c_str(), &w, &h, &n, 4)) {
+        tex = uploadTexture(w, h, pixels);
         stbi_image_free(pixels);
     } else {
         Log::warning("texture " + path + ": cannot read " + file + "; drawn without it");
@@ -388,7 +402,7 @@ void GlBackend::drawMeshes(const FrameData& f, const Matrix4& viewProj, const Ma
     glActiveTexture(GL_TEXTURE0);
 
     GLint roughness = loc(p, "uRoughness"), emission = loc(p, "uEmission"),
-          useTex = loc(p, "uUseTexture");
+          useTex = loc(p, "uUseTexture"), texWorld = loc(p, "uTexWorld");
     for (size_t i = 0; i < f.batches.size(); ++i) {
         const MeshBatch& b = f.batches[i];
         if (b.instances.empty()) continue;
@@ -397,6 +411,7 @@ void GlBackend::drawMeshes(const FrameData& f, const Matrix4& viewProj, const Ma
         glUniform1f(emission, m.emission);
         GLuint tex = m.texture.empty() ? 0 : materialTexture(m.texture);
         glUniform1f(useTex, tex ? 1.0f : 0.0f);
+        glUniform1f(texWorld, m.textureScale);
         glBindTexture(GL_TEXTURE_2D, tex);
         // The plane is one-sided ground; everything else is closed and culled.
         if (b.mesh == MeshKind::Plane) glDisable(GL_CULL_FACE);

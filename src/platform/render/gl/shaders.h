@@ -50,6 +50,7 @@ uniform vec2 uFog;
 uniform float uRoughness;
 uniform float uEmission;
 uniform float uUseTexture;
+uniform float uTexWorld;
 uniform sampler2D uTexture;
 uniform float uShadowOn;
 uniform sampler2D uShadowMap;
@@ -73,10 +74,19 @@ float shadowFactor(vec3 n, vec3 l) {
     return lit / 9.0;
 }
 
+// Level art: one texture repeat every uTexWorld metres, projected along the face's main
+// axis, so a long wall and a small block of one material show the same grain.
+vec2 textureUv(vec3 n) {
+    if (uTexWorld <= 0.0) return vUv;
+    vec3 a = abs(n);
+    vec2 w = a.y >= a.x && a.y >= a.z ? vWorld.xz : (a.x >= a.z ? vWorld.zy : vWorld.xy);
+    return w / uTexWorld;
+}
+
 void main() {
-    vec4 base = vColor;
-    if (uUseTexture > 0.5) base *= texture(uTexture, vUv);
     vec3 n = normalize(vNormal);
+    vec4 base = vColor;
+    if (uUseTexture > 0.5) base *= texture(uTexture, textureUv(n));
     vec3 l = -uLightDir;
     vec3 v = normalize(uCameraPos - vWorld);
     float diff = max(dot(n, l), 0.0);

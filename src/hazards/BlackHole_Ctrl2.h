@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/reflect/type_registry.h"
+#include "platform/scene/ref.h"
+
+namespace sb {
+
+class BlackHole;
+
+// A plain link from an entity to its black hole, for scenes that want to name it.
+class BlackHole_Ctrl2 : public Component {
+public:
+    Ref<BlackHole> BH;
+
+    static void reflect(TypeBuilder<BlackHole_Ctrl2>& b);
+};
+
+}  // namespace sb

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace sb {
+
+// Registers the ragdoll, template-helper and thrower components.
+void registerRagdollTypes();
+
+}  // namespace sb

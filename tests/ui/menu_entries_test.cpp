@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include "interaction/itemSpawner_v2.h"
+#include "platform/audio/audio.h"
+#include "platform/input/input.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "support/test_world.h"
+#include "ui/ui_item_button.h"
+#include "ui/ui_selection_label.h"
+#include "ui/ui_tab_button.h"
+#include "ui/ui_view_mode.h"
+
+namespace sb {
+namespace {
+
+using test::TestWorld;
+
+// A small menu: two tabs (props with two entries, and an empty bombs tab), a tools entry,
+// bomb deliveries in the options table, the top label and the View mode's group.
+const char* kMenu = R"({"name": "Menu", "entities": [
+  {"id": "events", "name": "EventSystem", "components": [{"type": "EventSystem"}]},
+  {"id": "tool", "name": "Tool", "components": [{"type": "itemSpawner_v2"}]},
+  {"id": "cats", "name": "Categories", "components": [
+     {"type": "ui_category_lister", "categories": ["props", "bombs"]}],
+   "children": [
+     {"id": "props", "name": "Props", "children": [
+       {"name": "Crate", "components": [{"type": "Image"},
+         {"type": "ui_item_button", "actionID": 0, "objectID": 0, "title": "Crate"}]},
+       {"name": "Barrel", "components": [{"type": "Image"},
+         {"type": "ui_item_button", "actionID": 0, "objectID": 1, "title": "Barrel"}]}]},
+     {"id": "bombs", "name": "Bombs", "children": [
+       {"name": "Grenade", "components": [
+         {"type": "ui_item_button", "actionID": 1, "objectID": 0, "title": "Grenade"}]}]}]},
+  {"name": "Tab_Props", "components": [{"type": "Image"},
+     {"type": "ui_tab_button", "lister": "cats", "index": 0}]},
+  {"name": "Tab_Bombs", "components": [{"type": "Image"},
+     {"type": "ui_tab_button", "lister": "cats", "index": 1}]},
+  {"name": "Delete", "components": [
+     {"type": "ui_item_button", "actionID": 4, "actionID2": 2, "title": "Delete"}]},
+  {"name": "Throw", "components": [
+     {"type": "ui_item_button", "actionID": 1, "actionID2": 1, "title": "Throw bomb"}]},
+  {"name": "Label", "components": [{"type": "Text"}, {"type": "ui_selection_label"}]},
+  {"name": "ViewMode", "active": false, "components": [{"type": "ui_view_mode"}]}
+]})";
+
+class MenuEntriesTest : public ::testing::Test {
+protected:
+    TestWorld tw;
+    void SetUp() override {
+        std::string errors;
+        ASSERT_TRUE(tw.loadSceneText(kMenu, &errors)) << errors;
+        tw.step();
+    }
+    itemSpawner_v2* tool() { return tw->scene().find("Tool")->getComponent<itemSpawner_v2>(); }
+    // By name, shown or hidden.
+    template <class T>
+    T* on(const std::string& name) {
+        T* found = nullptr;
+        tw->scene().forEachEntity([&](Entity& e) {
+            if (!found && e.name() == name) found = e.getComponent<T>();
+        });
+        EXPECT_TRUE(found) << name;
+        return found;
+    }
+    void choose(const std::string& name) {
+        on<ui_item_button>(name)->Choose();
+        tw.step();
+    }
+    std::string label() { return on<Text>("Label")->text; }
+    bool lit(const std::string& name) {
+        return on<Image>(name)->color == on<ui_item_button>(name)->selectedColor;
+    }
+};
+
+TEST_F(MenuEntriesTest, TheArmedEntryLightsUpAndTheLabelReadsTheTool) {
+    EXPECT_TRUE(lit("Crate")) << "the tool starts on the first prop";
+    EXPECT_EQ(label(), "Selected: Crate");
+    choose("Barrel");
+    EXPECT_FALSE(lit("Crate"));
+    EXPECT_TRUE(lit("Barrel"));
+    EXPECT_EQ(label(), "Selected: Barrel");
+    choose("Delete");
+    EXPECT_EQ(tool()->ActionID, 4);
+    EXPECT_EQ(tool()->ActionID_2, 2);
+    EXPECT_FALSE(lit("Barrel")) << "the same ObjectID under another action is not the barrel";
+    EXPECT_EQ(label(), "Selected: Delete");
+}
+
+TEST_F(MenuEntriesTest, ABombKeepsItsDeliveryAndComesPlacedFromAnotherAction) {
+    choose("Delete");  // leaves ActionID_2 at 2, which would make a bomb do nothing
+    choose("Grenade");
+    EXPECT_EQ(tool()->ActionID, 1);
+    EXPECT_EQ(tool()->ActionID_2, 0) << "coming from a tool the bomb is placed";
+    choose("Throw");
+    choose("Grenade");
+    EXPECT_EQ(tool()->ActionID_2, 1) << "a bomb chosen again keeps the throw";
+    EXPECT_EQ(label(), "Selected: Grenade · Throw bomb");
+}
+
+TEST_F(MenuEntriesTest, OpeningATabWithoutTheArmedEntryArmsNothing) {
+    choose("Barrel");
+    on<ui_tab_button>("Tab_Props")->Choose();
+    tw.step();
+    EXPECT_EQ(tool()->ActionID, 0) << "the barrel is on this tab: it stays armed";
+    EXPECT_EQ(on<Image>("Tab_Props")->color, on<ui_tab_button>("Tab_Props")->selectedColor);
+    on<ui_tab_button>("Tab_Bombs")->Choose();
+    tw.step();
+    EXPECT_EQ(tool()->ActionID, ui_tab_button::kNothingArmed);
+    EXPECT_EQ(on<Image>("Tab_Bombs")->color, on<ui_tab_button>("Tab_Bombs")->selectedColor);
+    EXPECT_FALSE(on<ui_item_button>("Barrel")->isArmed());
+    EXPECT_EQ(label(), on<ui_selection_label>("Label")->nothingText);
+}
+
+TEST_F(MenuEntriesTest, ViewModeSwitchesTheToolOffAndBackWithItsChoice) {
+    choose("Barrel");
+    Entity& viewMode = on<ui_view_mode>("ViewMode")->entity();
+    viewMode.setActive(true);
+    tw.step();
+    EXPECT_FALSE(tool()->isActiveAndEnabled());
+    EXPECT_EQ(label(), on<ui_selection_label>("Label")->viewText);
+    viewMode.setActive(false);
+    tw.step();
+    EXPECT_TRUE(tool()->isActiveAndEnabled());
+    EXPECT_EQ(tool()->ObjectID, 1);
+}
+
+TEST(ClickSoundTest, EveryButtonBelowTheMenuRootClicks) {
+    TestWorld tw;
+    std::string errors;
+    ASSERT_TRUE(tw.loadSceneText(R"({"name": "Menu", "entities": [
+      {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
+      {"name": "Root", "components": [{"type": "Canvas"}, {"type": "AudioSource"},
+         {"type": "ui_click_sound", "clip": "sounds/ui_click.wav"}],
+       "children": [{"name": "Button", "components": [{"type": "RectTransform"},
+         {"type": "Image"}, {"type": "Button"}]}]}]})",
+                                 &errors))
+        << errors;
+    tw.step();
+    tw->module<Input>()->scriptTap({tw->screenWidth() / 2.0f, tw->screenHeight() / 2.0f});
+    tw.step(3);
+    const auto& played = tw->module<Audio>()->recorded();
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_NE(played[0].clip.find("ui_click"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace sb
