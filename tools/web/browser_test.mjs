@@ -186,9 +186,15 @@ try {
     const errors = (await page.evaluate(() => window.sandbox.log)).filter((l) => /error/i.test(l));
     check(errors.length === 0, "the game logged no errors", errors.slice(0, 3).join(" | "));
 
-    // Every other scene of the list opens in the page too.
-    for (const index of [0, 1]) {
+    // Every other scene of the list opens in the page too (maps not made yet are skipped).
+    for (const index of [0, 1, 3, 4]) {
       const other = await openGame(landscape, `?scene=${index}`);
+      const log = await other.evaluate(() => window.sandbox.log.join("\n"));
+      if ((await other.evaluate(() => window.sandbox.state)) === "failed" && /no scene with index/.test(log)) {
+        console.log(`skip scene ${index}: not in this build's scene list`);
+        await other.close();
+        continue;
+      }
       await waitFrames(other, 3);
       const st = await status(other);  // read early: the intro moves on by itself
       await waitFrames(other, 30);
