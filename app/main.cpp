@@ -31,6 +31,10 @@ int main(int argc, char** argv) {
         for (const auto& e : errors)
             std::fprintf(stderr, "%s\n", e.c_str());
         std::printf("checked scenes and templates: %zu error(s)\n", errors.size());
+        auto warnings = templateWarnings(world);
+        for (const auto& w : warnings)
+            std::fprintf(stderr, "warning: %s\n", w.c_str());
+        if (!warnings.empty()) std::printf("%zu template warning(s)\n", warnings.size());
         return errors.empty() ? 0 : 1;
     }
     registerWindowSteps();

@@ -7,10 +7,27 @@
 #include "platform/data/scene_list.h"
 #include "platform/data/scene_loader.h"
 #include "platform/data/template.h"
+#include "platform/reflect/type_registry.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/world.h"
 
 namespace sb {
+
+namespace {
+// Every template file under assets/templates, as asset paths, sorted.
+std::vector<std::string> templateFiles(World& world) {
+    std::vector<std::string> templates;
+    std::error_code ec;
+    auto root = world.assetRoot();
+    for (auto it = std::filesystem::recursive_directory_iterator(root / "templates", ec);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->path().extension() == ".json")
+            templates.push_back(std::filesystem::relative(it->path(), root).generic_string());
+    }
+    std::sort(templates.begin(), templates.end());
+    return templates;
+}
+}  // namespace
 
 std::vector<std::string> checkAllScenes(World& world) {
     std::vector<std::string> errors;
@@ -32,19 +49,29 @@ std::vector<std::string> checkAllScenes(World& world) {
         errors.insert(errors.end(), r.errors.begin(), r.errors.end());
     }
 
-    std::vector<std::string> templates;
-    auto root = world.assetRoot();
-    for (auto it = std::filesystem::recursive_directory_iterator(root / "templates", ec);
-         it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->path().extension() == ".json")
-            templates.push_back(std::filesystem::relative(it->path(), root).generic_string());
-    }
-    std::sort(templates.begin(), templates.end());
-    for (const auto& t : templates) {
+    for (const auto& t : templateFiles(world)) {
         std::string why;
         if (!world.assets().load<Template>(t, &why)) errors.push_back(why);
     }
     return errors;
+}
+
+std::vector<std::string> templateWarnings(World& world) {
+    std::vector<std::string> warnings;
+    for (const auto& path : templateFiles(world)) {
+        auto t = world.assets().load<Template>(path);
+        if (!t || !t->root()) continue;
+        t->root()->forEachInTree([&](Entity& e) {
+            for (const auto& c : e.components()) {
+                if (!c->type().templateCheck) continue;
+                std::vector<std::string> found;
+                c->type().templateCheck(*c, found);
+                for (const auto& f : found)
+                    warnings.push_back(path + ": " + f);
+            }
+        });
+    }
+    return warnings;
 }
 
 }  // namespace sb

@@ -111,8 +111,8 @@ StepResult stepExpectField(World& world, const json& step) {
     json have = f->access->write(*c, ids);
     json want = step.contains("value") ? step["value"] : json();
     if (have != want)
-        return StepResult::fail(c->entity().name() + "." + c->type().name + "." + name +
-                                " is " + have.dump() + ", expected " + want.dump());
+        return StepResult::fail(c->entity().name() + "." + c->type().name + "." + name + " is " +
+                                have.dump() + ", expected " + want.dump());
     return {};
 }
 
@@ -229,6 +229,33 @@ StepResult stepExpectNear(World& world, const json& step) {
     return {};
 }
 
+// {"step": "expect_count_near", "name": "Crate", "point": [0, 0, 5], "radius": 2, "count": 0}:
+// exactly that many live entities of the name stand within `radius` of the point (the heap a
+// blast should have scattered).
+StepResult stepExpectCountNear(World& world, const json& step) {
+    std::string name = step.value("name", "");
+    const json& p = step.contains("point") ? step["point"] : json();
+    if (name.empty() || !p.is_array() || p.size() != 3 || !p[0].is_number() || !p[1].is_number() ||
+        !p[2].is_number() || !step.contains("radius") || !step["radius"].is_number() ||
+        !step.contains("count") || !step["count"].is_number())
+        return StepResult::fail(
+            "the step needs \"name\", \"point\": [x, y, z], \"radius\" and \"count\"");
+    Vector3 point{p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
+    float radius = step["radius"].get<float>();
+    int count = 0;
+    world.scene().forEachEntity([&](Entity& e) {
+        if (e.activeInHierarchy() && !e.isDestroyed() && e.name() == name &&
+            Vector3::distance(e.transform().position(), point) <= radius)
+            ++count;
+    });
+    int want = step["count"].get<int>();
+    if (count != want)
+        return StepResult::fail("expected " + std::to_string(want) + " " + name + " within " +
+                                step["radius"].dump() + " of " + p.dump() + ", found " +
+                                std::to_string(count));
+    return {};
+}
+
 }  // namespace
 
 std::vector<std::pair<std::string, ScriptRunner::StepHandler>>& ScriptRunner::handlers() {
@@ -242,6 +269,7 @@ std::vector<std::pair<std::string, ScriptRunner::StepHandler>>& ScriptRunner::ha
         {"expect_transform", stepExpectTransform},
         {"expect_near", stepExpectNear},
         {"expect_scene", stepExpectScene},
+        {"expect_count_near", stepExpectCountNear},
     };
     return list;
 }

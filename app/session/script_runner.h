@@ -32,6 +32,7 @@ struct StepResult {
 //     {"step": "expect_field", "entity": "Value", "component": "Text", "field": "text",
 //      "value": "3"},
 //     {"step": "expect_near", "name": "Crate", "point": [6, 0, 8], "within": 1.5},
+//     {"step": "expect_count_near", "name": "Crate", "point": [0, 0, 5], "radius": 2, "count": 0},
 //     {"step": "remember", "entity": "Main Camera", "as": "start"},
 //     {"step": "expect_transform", "entity": "Main Camera", "since": "start",
 //      "moved_at_least": 1, "turned_at_least": 5},

@@ -10,6 +10,7 @@
 #include "audio/startSound_player.h"
 #include "camera/camera_types.h"
 #include "hazards/hazards_types.h"
+#include "explosives/explosives_types.h"
 #include "interaction/Button_DeleteAll.h"
 #include "interaction/VectorHelper01.h"
 #include "interaction/VectorHelper02.h"
@@ -41,6 +42,7 @@ void registerGameTypes() {
     registerAdsTypes();
     registerCameraTypes();
     registerRagdollTypes();
+    registerExplosivesTypes();
 }
 
 }  // namespace sb

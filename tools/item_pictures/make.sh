@@ -23,6 +23,8 @@ trap 'rm -f "$script"' EXIT
             # The picture is taken at the end of the frame: the subject stays until then.
             echo ',{"step": "wait", "seconds": 0.05}'
             echo ",{\"step\": \"destroy\", \"entity\": \"Subject_$name\"}"
+            # Gone before the next subject appears: a mine must not feel the last one.
+            echo ',{"step": "wait", "seconds": 0.05}'
         done
     done
     echo ']'

@@ -51,6 +51,9 @@ struct TypeInfo {
     bool hasUpdate = false;
     bool hasLateUpdate = false;
     bool hasFixedUpdate = false;
+    // Optional: what a template's component expects of its entity and fields, each unmet
+    // expectation appended as a sentence. The scene checker warns with them.
+    std::function<void(const Component&, std::vector<std::string>&)> templateCheck;
     // A default-made instance, to tell which field values differ from the defaults.
     std::unique_ptr<Component> prototype;
 
@@ -73,6 +76,11 @@ public:
     // Lower values run earlier in every phase of a frame.
     TypeBuilder& executionOrder(int order) {
         info_.executionOrder = order;
+        return *this;
+    }
+    TypeBuilder& templateCheck(
+        std::function<void(const Component&, std::vector<std::string>&)> check) {
+        info_.templateCheck = std::move(check);
         return *this;
     }
 

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/core/math.h"
+#include "platform/reflect/type_registry.h"
+
+namespace sb {
+
+// A short shake of the camera it sits on, kicked by nearby blasts. It only ever adds a
+// small offset for one frame and takes it back before anyone else moves the camera, so
+// whatever flies or places the camera keeps working as if it were not there.
+class camera_Shake : public Component {
+public:
+    float maxOffset = 0.5f;  // world units at full shake
+    float decay = 1.8f;      // shake lost per second
+
+    static void reflect(TypeBuilder<camera_Shake>& t);
+
+    // Adds shake in 0..1 (it saturates at 1).
+    void Kick(float amount);
+    float shake() const { return shake_; }
+
+    void update() override;
+    void lateUpdate() override;
+    void onDisable() override;
+
+private:
+    void takeBack();
+    float shake_ = 0.0f;
+    Vector3 applied_;
+};
+
+}  // namespace sb
