@@ -9,14 +9,20 @@ const char* usageText() {
     return "usage: sandbox [options]\n"
            "  --headless            run without a window (null renderer, silent audio)\n"
            "  --scene N|PATH        start in scene N of the list, or a scene file\n"
-           "  --seconds S           stop after S seconds of real time\n"
+           "  --seconds S           stop after S seconds: of real time in a window; headless\n"
+           "                        runs (and screenshot runs) count frames of 1/60 s instead,\n"
+           "                        game time at time scale 1 (default 10, with a script 3600)\n"
            "  --seed K              seed of the game's random generator (default 1)\n"
+           "  --body-budget N       dynamic bodies past which the oldest spawned props fade\n"
+           "                        out and are removed (default 1500)\n"
            "  --script FILE         run a scripted session (JSON list of steps)\n"
            "  --dump FILE           write the final state of every entity as JSON\n"
            "  --screenshot FILE     write a PNG of the last frame (window mode)\n"
            "  --size WxH            window size (default 1280x720)\n"
            "  --debug-overlay       start with the debug overlay shown (F3 toggles it)\n"
            "  --frame-times         log the median frame and physics times at the end\n"
+           "  --profile             time every frame by phase (components, physics, render,\n"
+           "                        audio) and print medians and percentiles at the end\n"
            "  --lang en|ru          override the system language\n"
            "  --assets DIR          folder of the game's assets\n"
            "  --check-scenes        load every scene and template and report every error\n";
@@ -42,6 +48,8 @@ bool parseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
             o.debugOverlay = true;
         else if (a == "--frame-times")
             o.frameTimes = true;
+        else if (a == "--profile")
+            o.profile = true;
         else if (a == "--help" || a == "-h")
             o.help = true;
         else if (a == "--scene") {
@@ -64,6 +72,15 @@ bool parseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
                 return false;
             }
             o.seed = static_cast<unsigned>(s);
+        } else if (a == "--body-budget") {
+            if (!value(v)) return false;
+            char* end = nullptr;
+            long n = std::strtol(v.c_str(), &end, 10);
+            if (end == v.c_str() || *end || n < 1 || n > 1000000) {
+                error = "--body-budget needs a whole number from 1 to 1000000, got \"" + v + "\"";
+                return false;
+            }
+            o.bodyBudget = static_cast<int>(n);
         } else if (a == "--script") {
             if (!value(o.script)) return false;
         } else if (a == "--dump") {

@@ -12,9 +12,11 @@ struct RunOptions {
     bool help = false;
     bool debugOverlay = false;
     bool frameTimes = false;
+    bool profile = false;
     std::string scene;  // an index into the scene list or a path to a scene file
     std::optional<float> seconds;
     unsigned seed = 1;
+    int bodyBudget = 1500;  // dynamic bodies before the oldest spawned props fade out
     std::string script;
     std::string dump;
     std::string screenshot;

@@ -1,6 +1,7 @@
 #include "session/session.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -13,9 +14,11 @@
 #include "platform/data/scene_list.h"
 #include "platform/input/input.h"
 #include "platform/input/input_script.h"
+#include "platform/physics/body_budget.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/overlay.h"
 #include "platform/render/renderer.h"
+#include "platform/scene/frame_profile.h"
 #include "platform/scene/world.h"
 #include "platform/ui/ui_script.h"
 #include "platform/ui/ui_types.h"
@@ -43,6 +46,7 @@ void installModules(World& world, const RunOptions& options, bool headless) {
     addSteps(adsScriptSteps());
     registerPhotoSteps();
     world.addModule<PhysicsWorld>();
+    world.addModule<BodyBudget>().setLimit(options.bodyBudget);
     world.addModule<Overlay>();
     // Headless worlds keep it without a backend: components register, nothing is drawn.
     world.addModule<Renderer>();
@@ -107,6 +111,22 @@ bool loadStartScene(World& world, const RunOptions& options, std::string& error)
     return world.loadSceneNow(which, &error);
 }
 
+ProfileRun::ProfileRun(World& world, const RunOptions& options) : world_(world) {
+    if (!options.profile) return;
+    profile_ = std::make_unique<FrameProfile>();
+    profile_->assign(typeid(PhysicsWorld), FrameProfile::Physics);
+    profile_->assign(typeid(Renderer), FrameProfile::Render);
+    profile_->assign(typeid(Audio), FrameProfile::Audio);
+    world_.setProfile(profile_.get());
+}
+
+ProfileRun::~ProfileRun() {
+    if (!profile_) return;
+    world_.setProfile(nullptr);
+    std::fputs(profile_->report().c_str(), stdout);
+    std::fflush(stdout);
+}
+
 int runHeadless(const RunOptions& options) {
     Random::seed(options.seed);
     WorldOptions wo;
@@ -114,6 +134,7 @@ int runHeadless(const RunOptions& options) {
     wo.screenWidth = options.width;
     wo.screenHeight = options.height;
     World world(wo);
+    ProfileRun profile(world, options);
 
     ScriptRunner* script = nullptr;
     nlohmann::json scriptDoc;

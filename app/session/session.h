@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -8,6 +9,7 @@
 
 namespace sb {
 
+class FrameProfile;
 class World;
 class ScriptRunner;
 
@@ -27,6 +29,20 @@ bool startScript(ScriptRunner* script, const nlohmann::json& doc, const RunOptio
 bool sessionOver(World& world, const ScriptRunner* script);
 // Writes the --dump file; false (logged) when it cannot.
 bool writeDump(World& world, const std::string& file);
+
+// With --profile, times the world's frames by phase while it lives and prints the report to
+// standard output when it goes (declare it after the world).
+class ProfileRun {
+public:
+    ProfileRun(World& world, const RunOptions& options);
+    ~ProfileRun();
+    ProfileRun(const ProfileRun&) = delete;
+    ProfileRun& operator=(const ProfileRun&) = delete;
+
+private:
+    World& world_;
+    std::unique_ptr<FrameProfile> profile_;
+};
 
 // Runs the game without a window at a fixed 60 frames per second; the process exit code.
 int runHeadless(const RunOptions& options);

@@ -9,6 +9,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/physics/body_budget.h"
 #include "platform/physics/physics_world.h"
 #include "platform/reflect/type_registry.h"
 #include "platform/render/gl/gl_backend.h"
@@ -107,6 +108,7 @@ int runWorld(SdlWindow& win, const RunOptions& options) {
     if (!options.assets.empty()) wo.assetRoot = options.assets;
     SDL_GL_GetDrawableSize(win.window, &wo.screenWidth, &wo.screenHeight);
     World world(wo);
+    ProfileRun profile(world, options);
 
     ScriptRunner* script = nullptr;
     nlohmann::json scriptDoc;
@@ -125,8 +127,12 @@ int runWorld(SdlWindow& win, const RunOptions& options) {
     int bodyLine = DebugStats::addSource([&world] {
         PhysicsWorld* physics = PhysicsWorld::of(world);
         if (!physics) return std::string();
-        return "bodies " + std::to_string(physics->bodyCount()) + "  awake " +
-               std::to_string(physics->awakeBodyCount());
+        std::string line = "bodies " + std::to_string(physics->bodyCount()) + "  awake " +
+                           std::to_string(physics->awakeBodyCount());
+        if (BodyBudget* budget = BodyBudget::of(world))
+            line += "  budget " + std::to_string(budget->load(world)) + "/" +
+                    std::to_string(budget->limit());
+        return line;
     });
     if (!loadStartScene(world, options, error)) {
         Log::error(error);

@@ -1,13 +1,18 @@
-// Per-step cost of the engine's physics against bare Bullet with the same bodies, the
-// cost of queries in a settled pile, how fast a pile falls asleep and what a ragdoll
-// despawn costs.
+// The engine's physics side by side with plain Bullet in one process, on the same bodies:
+// Bullet with its own defaults, and Bullet carrying the engine's settings and rules. Piles
+// of 500 to 4,000 mixed bodies colliding and settled, time to sleep and awake counts; the
+// game's load of 2,000 props and 10 ragdolls; what a spawn and a despawn cost; queries.
+// Run pinned to one core with repetitions, e.g.
+//   taskset -c 2 bench_physics --benchmark_repetitions=3 --benchmark_report_aggregates_only
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/log.h"
@@ -119,7 +124,21 @@ struct EnginePile {
     void step() { physics->fixedStep(*world, 0.02f); }
 };
 
-// --- bare Bullet with the same bodies and settings ---
+// Bullet keeps a few settings as process globals. Each world below puts its own in place
+// before it steps, so none of them rides on what another set.
+struct BulletGlobals {
+    btScalar deactivationTime;
+    CalculateCombinedCallback rollingFriction;
+    void apply() const {
+        gDeactivationTime = deactivationTime;
+        gCalculateCombinedRollingFrictionCallback = rollingFriction;
+    }
+};
+const BulletGlobals kBulletDefaults{2.0f, &btManifoldResult::calculateCombinedRollingFriction};
+
+// --- plain Bullet on the same bodies ---
+// `tuned` false: Bullet as its samples set it up, every default left alone.
+// `tuned` true: the engine's settings and resting rules, copied by hand.
 struct BarePile {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
@@ -129,18 +148,25 @@ struct BarePile {
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btDefaultMotionState>> motions;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
+    std::vector<std::unique_ptr<btTypedConstraint>> joints;
+    bool tuned;
 
-    // The engine's rule for a pair's rolling friction, also one of Bullet's globals.
+    // The engine's rolling friction: the pair rolls with the lower one, and only if one of
+    // them is round (user index 1 marks spheres and capsules).
     static btScalar rollingFriction(const btCollisionObject* a, const btCollisionObject* b) {
+        if (a->getUserIndex2() != 1 && b->getUserIndex2() != 1) return 0.0f;
         return std::min(a->getRollingFriction(), b->getRollingFriction());
     }
+    BulletGlobals globals() const {
+        return tuned ? BulletGlobals{0.3f, rollingFriction} : kBulletDefaults;
+    }
 
-    explicit BarePile(int n) {
-        gCalculateCombinedRollingFrictionCallback = rollingFriction;
+    BarePile(int n, bool tunedSettings) : tuned(tunedSettings) {
         world.setGravity({0, -9.81f, 0});
-        world.getDispatchInfo().m_deterministicOverlappingPairs = true;
-        world.getSolverInfo().m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
-        world.setForceUpdateAllAabbs(false);
+        if (tuned) {
+            world.getSolverInfo().m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
+            world.setForceUpdateAllAabbs(false);
+        }
         auto* ground = new btBoxShape({100, 0.5f, 100});
         shapes.emplace_back(ground);
         add(ground, 0, {10, -0.5f, 10}, 0.4f);
@@ -156,60 +182,110 @@ struct BarePile {
             add(kinds[s.kind], 1, bt(s.pos), ccd[s.kind], {s.rot.x, s.rot.y, s.rot.z, s.rot.w});
     }
     static btVector3 bt(Vector3 v) { return {v.x, v.y, v.z}; }
-    void add(btCollisionShape* shape, float mass, btVector3 pos, float extent,
-             btQuaternion rot = btQuaternion::getIdentity()) {
+    btRigidBody* add(btCollisionShape* shape, float mass, btVector3 pos, float extent,
+                     btQuaternion rot = btQuaternion::getIdentity()) {
         btVector3 inertia(0, 0, 0);
         if (mass > 0) shape->calculateLocalInertia(mass, inertia);
         motions.push_back(std::make_unique<btDefaultMotionState>(btTransform(rot, pos)));
         btRigidBody::btRigidBodyConstructionInfo info(mass, motions.back().get(), shape, inertia);
-        info.m_friction = 0.6f;
-        info.m_rollingFriction = 0.2f;
-        info.m_spinningFriction = 0.2f;
-        info.m_linearSleepingThreshold = 0.1f;
-        info.m_angularSleepingThreshold = 0.1f;
+        if (tuned) {
+            info.m_friction = 0.6f;
+            info.m_rollingFriction = 0.2f;
+            info.m_spinningFriction = 0.2f;
+            info.m_linearSleepingThreshold = 0.1f;
+            info.m_angularSleepingThreshold = 0.1f;
+        }
         bodies.push_back(std::make_unique<btRigidBody>(info));
         btRigidBody* b = bodies.back().get();
         b->setUserIndex(static_cast<int>(bodies.size()) - 1);
+        int type = shape->getShapeType();
+        b->setUserIndex2(type == SPHERE_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE);
         heapThresholds.push_back(0);
-        if (mass > 0) {
+        if (mass > 0 && tuned) {
             b->setDamping(0.0f, 0.0489f);
             b->setCcdMotionThreshold(extent * 0.5f);
             b->setCcdSweptSphereRadius(extent * 0.8f);
         }
         world.addRigidBody(b);
+        return b;
     }
-    // The engine's heap rule: bodies sharing their island get the heap's sleep thresholds,
-    // those touching another dynamic body in the last step creep damping when slow, the
-    // others the strict thresholds. Its quiet time to sleep is Bullet's global, so it holds
-    // here too.
+    // An 11-capsule ragdoll at `at`, joined as Bullet's own benchmark doll is.
+    void addRagdoll(btVector3 at) {
+        struct Part {
+            btVector3 pos;
+            float radius, height;
+            int parent;
+            bool hinge;
+        };
+        const Part parts[] = {
+            {{0, 1.0f, 0}, 0.15f, 0.5f, -1, false},     {{0, 1.4f, 0}, 0.15f, 0.5f, 0, false},
+            {{0, 1.8f, 0}, 0.1f, 0.3f, 1, false},       {{-0.18f, 0.65f, 0}, 0.07f, 0.6f, 0, false},
+            {{-0.18f, 0.2f, 0}, 0.05f, 0.5f, 3, true},  {{0.18f, 0.65f, 0}, 0.07f, 0.6f, 0, false},
+            {{0.18f, 0.2f, 0}, 0.05f, 0.5f, 5, true},   {{-0.35f, 1.45f, 0}, 0.05f, 0.4f, 1, false},
+            {{-0.7f, 1.45f, 0}, 0.04f, 0.35f, 7, true}, {{0.35f, 1.45f, 0}, 0.05f, 0.4f, 1, false},
+            {{0.7f, 1.45f, 0}, 0.04f, 0.35f, 9, true}};
+        std::vector<btRigidBody*> made;
+        for (const Part& p : parts) {
+            auto* shape = new btCapsuleShape(p.radius, std::max(p.height - 2 * p.radius, 0.0f));
+            shapes.emplace_back(shape);
+            made.push_back(add(shape, 1, at + p.pos, p.radius));
+            if (p.parent < 0) continue;
+            btRigidBody& a = *made.back();
+            btRigidBody& b = *made[p.parent];
+            // The joint sits where the limb was made, in each body's own frame.
+            btTransform fa = btTransform::getIdentity();
+            btTransform fb(btQuaternion::getIdentity(), (at + p.pos) - (at + parts[p.parent].pos));
+            if (p.hinge)
+                joints.push_back(std::make_unique<btHingeConstraint>(a, b, fa, fb));
+            else
+                joints.push_back(std::make_unique<btConeTwistConstraint>(a, b, fa, fb));
+            world.addConstraint(joints.back().get(), true);
+        }
+    }
+    ~BarePile() {
+        for (auto& j : joints)
+            world.removeConstraint(j.get());
+        for (auto& b : bodies)
+            world.removeRigidBody(b.get());
+    }
+    // The engine's heap rule when tuned: bodies sharing their island get the heap's sleep
+    // thresholds, those touching another dynamic body in the last step creep damping when
+    // slow, the others the strict thresholds.
     std::vector<char> touching, heapThresholds;
     std::vector<int> islandSize;
     void step() {
+        globals().apply();
+        if (tuned) applyHeapRule();
+        world.stepSimulation(0.02f, 0, 0.02f);
+        if (tuned) findTouching();
+    }
+    void applyHeapRule() {
         const float limit = 0.1f * 0.1f;
         islandSize.assign(bodies.size(), 0);
         for (const auto& b : bodies)
             if (b->isActive() && b->getInvMass() > 0 && b->getIslandTag() >= 0)
                 ++islandSize[b->getIslandTag()];
-        if (!touching.empty())
-            for (const auto& b : bodies) {
-                int i = b->getUserIndex();
-                if (!b->isActive() || b->getInvMass() == 0) continue;
-                bool inHeap = b->getIslandTag() >= 0 && islandSize[b->getIslandTag()] > 1;
-                if (inHeap != static_cast<bool>(heapThresholds[i])) {
-                    heapThresholds[i] = inHeap;
-                    if (inHeap)
-                        b->setSleepingThresholds(0.8f, 1.0f);
-                    else
-                        b->setSleepingThresholds(0.1f, 0.1f);
-                }
-                if (!touching[i]) continue;
-                if (b->getLinearVelocity().length2() >= limit ||
-                    b->getAngularVelocity().length2() >= limit)
-                    continue;
-                b->setLinearVelocity(b->getLinearVelocity() * 0.005f);
-                b->setAngularVelocity(b->getAngularVelocity() * 0.005f);
+        if (touching.empty()) return;
+        for (const auto& b : bodies) {
+            int i = b->getUserIndex();
+            if (!b->isActive() || b->getInvMass() == 0) continue;
+            bool inHeap = b->getIslandTag() >= 0 && islandSize[b->getIslandTag()] > 1;
+            if (inHeap != static_cast<bool>(heapThresholds[i])) {
+                heapThresholds[i] = inHeap;
+                if (inHeap)
+                    b->setSleepingThresholds(0.8f, 1.0f);
+                else
+                    b->setSleepingThresholds(0.1f, 0.1f);
             }
-        world.stepSimulation(0.02f, 0, 0.02f);
+            if (!touching[i]) continue;
+            if (b->getLinearVelocity().length2() >= limit ||
+                b->getAngularVelocity().length2() >= limit)
+                continue;
+            b->setLinearVelocity(b->getLinearVelocity() * 0.005f);
+            b->setAngularVelocity(b->getAngularVelocity() * 0.005f);
+        }
+    }
+    void findTouching() {
         touching.assign(bodies.size(), 0);
         for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
             const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -232,71 +308,72 @@ struct BarePile {
     }
 };
 
-// Game seconds until no body is awake, or -1 when that does not happen within `steps`.
-template <class P>
-double stepsUntilAsleep(P& pile, int& stepsDone, int steps) {
-    for (int i = 0; i < steps; ++i) {
-        pile.step();
-        ++stepsDone;
-        if (pile.awakeBodyCount() == 0) return stepsDone * 0.02;
-    }
-    return -1.0;
-}
+// Steps several worlds in turn, one step each, timing each one's steps.
+struct Race {
+    struct Runner {
+        const char* name;
+        std::function<void()> step;
+        std::function<int()> awake;
+        double ms = 0.0;
+        int steps = 0;
+        double asleepAt = -1.0;  // game seconds of the first step after which none was awake
+    };
+    std::vector<Runner> runners;
+    int stepsDone = 0;
 
-template <class A, class B>
-void interleaved(A& a, B& b, int steps, double& aMs, double& bMs) {
-    aMs = bMs = 0;
-    for (int i = 0; i < steps; ++i) {
-        auto t0 = Clock::now();
-        a.step();
-        auto t1 = Clock::now();
-        b.step();
-        auto t2 = Clock::now();
-        aMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
-        bMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
+    void run(int steps) {
+        for (Runner& r : runners)
+            r.ms = 0.0, r.steps = 0;
+        for (int i = 0; i < steps; ++i) {
+            ++stepsDone;
+            for (Runner& r : runners) {
+                auto t0 = Clock::now();
+                r.step();
+                r.ms += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+                ++r.steps;
+                if (r.asleepAt < 0 && r.awake() == 0) r.asleepAt = stepsDone * 0.02;
+            }
+        }
     }
-    aMs /= steps;
-    bMs /= steps;
-}
+    double msPerStep(size_t i) const { return runners[i].ms / std::max(runners[i].steps, 1); }
+};
 
-// Falling and piling up: the first three seconds after the drop, then the settled pile.
-void BM_PileEngineVsBareBullet(benchmark::State& state) {
+// A mixed pile dropped and left alone: the engine, Bullet with its defaults and Bullet with
+// the engine's settings, stepped in turn. Colliding: the first three seconds after the drop;
+// settled: the two seconds after ten.
+void BM_PileEngineVsBullet(benchmark::State& state) {
     Log::setEchoToStderr(false);
     int n = static_cast<int>(state.range(0));
     for (auto _ : state) {
         EnginePile engine(n);
-        BarePile bare(n);
-        double e = 0, b = 0;
-        interleaved(engine, bare, 150, e, b);
-        state.counters["falling_engine_ms"] = e;
-        state.counters["falling_bare_ms"] = b;
-        state.counters["falling_ratio"] = e / b;
-        // Until ten seconds of game time since the drop.
-        interleaved(engine, bare, 350, e, b);
-        state.counters["awake_after_10s"] = engine.physics->awakeBodyCount();
-        state.counters["bare_awake_after_10s"] = bare.awakeBodyCount();
-        interleaved(engine, bare, 100, e, b);
-        state.counters["settled_engine_ms"] = e;
-        state.counters["settled_bare_ms"] = b;
-        state.counters["settled_ratio"] = e / b;
+        BarePile plain(n, false);
+        BarePile tuned(n, true);
+        Race race;
+        race.runners.push_back(
+            {"engine", [&] { engine.step(); }, [&] { return engine.awakeBodyCount(); }});
+        race.runners.push_back(
+            {"bullet_default", [&] { plain.step(); }, [&] { return plain.awakeBodyCount(); }});
+        race.runners.push_back(
+            {"bullet_tuned", [&] { tuned.step(); }, [&] { return tuned.awakeBodyCount(); }});
+        race.run(150);
+        double falling[3];
+        for (size_t i = 0; i < 3; ++i)
+            falling[i] = race.msPerStep(i);
+        race.run(350);
+        for (const auto& r : race.runners)
+            state.counters[std::string(r.name) + "_awake_10s"] = r.awake();
+        race.run(100);
+        for (size_t i = 0; i < 3; ++i) {
+            std::string name = race.runners[i].name;
+            state.counters[name + "_colliding_ms"] = falling[i];
+            state.counters[name + "_settled_ms"] = race.msPerStep(i);
+            state.counters[name + "_asleep_s"] = race.runners[i].asleepAt;
+        }
+        state.counters["colliding_vs_default"] = falling[0] / falling[1];
+        state.counters["settled_vs_default"] = race.msPerStep(0) / race.msPerStep(1);
     }
 }
-
-// Game seconds from the drop until the whole 2,000 body pile sleeps, looked at up to 20 s.
-void BM_TimeToSleepPile2000(benchmark::State& state) {
-    Log::setEchoToStderr(false);
-    for (auto _ : state) {
-        EnginePile engine(2000);
-        BarePile bare(2000);
-        int engineSteps = 0, bareSteps = 0;
-        state.counters["engine_s"] = stepsUntilAsleep(engine, engineSteps, 1000);
-        state.counters["bare_s"] = stepsUntilAsleep(bare, bareSteps, 1000);
-        state.counters["engine_awake_at_end"] = engine.physics->awakeBodyCount();
-    }
-}
-BENCHMARK(BM_TimeToSleepPile2000)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BM_PileEngineVsBareBullet)
-    ->Arg(250)
+BENCHMARK(BM_PileEngineVsBullet)
     ->Arg(500)
     ->Arg(1000)
     ->Arg(2000)
@@ -383,29 +460,135 @@ Entity* makeRagdoll(World& w, Vector3 at) {
     return root;
 }
 
-void BM_RagdollDespawnAt4000(benchmark::State& state) {
-    Log::setEchoToStderr(false);
-    EnginePile pile(4000);
-    for (int i = 0; i < 100; ++i)
-        pile.step();
+// The game's load: 2,000 props and 10 ragdolls dropped on them, whole engine frames of one
+// physics step each, against Bullet with its defaults stepping the same bodies and joints.
+struct GameLoad {
+    EnginePile engine{2000};
+    BarePile plain{2000, false};
     std::vector<Entity*> dolls;
-    for (int i = 0; i < 16; ++i)
-        dolls.push_back(makeRagdoll(*pile.world, {-10.0f - i * 2.0f, 0, -5}));
-    for (int i = 0; i < 10; ++i)
-        pile.step();
+    GameLoad() {
+        for (int i = 0; i < 10; ++i) {
+            Vector3 at{2.0f + i * 2.0f, 12.0f, 12.0f};
+            dolls.push_back(makeRagdoll(*engine.world, at));
+            plain.addRagdoll({at.x, at.y, at.z});
+        }
+        engine.physics->flush();
+    }
+    void engineFrame() { engine.world->frame(0.02f); }
+};
+
+void BM_GameLoad2000PropsTenRagdolls(benchmark::State& state) {
+    Log::setEchoToStderr(false);
+    for (auto _ : state) {
+        GameLoad load;
+        Race race;
+        race.runners.push_back({"engine_frame", [&] { load.engineFrame(); },
+                                [&] { return load.engine.awakeBodyCount(); }});
+        race.runners.push_back({"bullet_default", [&] { load.plain.step(); },
+                                [&] { return load.plain.awakeBodyCount(); }});
+        race.run(150);
+        double e = race.msPerStep(0), b = race.msPerStep(1);
+        race.run(500);
+        race.run(100);
+        state.counters["engine_colliding_ms"] = e;
+        state.counters["bullet_colliding_ms"] = b;
+        state.counters["colliding_vs_default"] = e / b;
+        state.counters["engine_settled_ms"] = race.msPerStep(0);
+        state.counters["bullet_settled_ms"] = race.msPerStep(1);
+        state.counters["engine_awake_15s"] = load.engine.awakeBodyCount();
+        int limbsAwake = 0;
+        for (Entity* d : load.dolls)
+            for (RigidBody* rb : d->getComponentsInChildren<RigidBody>())
+                if (!rb->isSleeping()) ++limbsAwake;
+        state.counters["engine_limbs_awake_15s"] = limbsAwake;
+        state.counters["bullet_awake_15s"] = load.plain.awakeBodyCount();
+        state.counters["engine_asleep_s"] = race.runners[0].asleepAt;
+        state.counters["bullet_asleep_s"] = race.runners[1].asleepAt;
+    }
+}
+BENCHMARK(BM_GameLoad2000PropsTenRagdolls)->Iterations(1)->Unit(benchmark::kSecond);
+
+// One prop spawned onto the settled game load: the frame it lands in against an idle frame,
+// and Bullet's own insertion (add the body, one step) against its idle step. The engine's
+// extra work is the first difference less the second.
+void BM_SpawnAt2000Props(benchmark::State& state) {
+    Log::setEchoToStderr(false);
+    GameLoad load;
+    for (int i = 0; i < 750; ++i) {
+        load.engineFrame();
+        load.plain.step();
+    }
+    btBoxShape crate({0.4f, 0.4f, 0.4f});
+    btVector3 inertia;
+    crate.calculateLocalInertia(1, inertia);
+    std::vector<double> engineSpawn, engineIdle, bulletSpawn, bulletIdle;
+    auto us = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::micro>(b - a).count();
+    };
+    int i = 0;
+    for (auto _ : state) {
+        Vector3 at{30.0f + (i % 10) * 3.0f, 0.5f, 30.0f + (i / 10 % 10) * 3.0f};
+        ++i;
+        auto t0 = Clock::now();
+        load.engineFrame();
+        auto t1 = Clock::now();
+        Entity* e = load.engine.world->createEntity("Crate");
+        e->transform().setPosition(at);
+        e->addComponent<RigidBody>();
+        e->addComponent<BoxCollider>()->setSize({0.8f, 0.8f, 0.8f});
+        load.engineFrame();
+        auto t2 = Clock::now();
+        load.plain.step();
+        auto t3 = Clock::now();
+        btDefaultMotionState motion(btTransform(btQuaternion::getIdentity(), {at.x, at.y, at.z}));
+        btRigidBody body(1, &motion, &crate, inertia);
+        load.plain.globals().apply();
+        load.plain.world.addRigidBody(&body);
+        load.plain.step();
+        auto t4 = Clock::now();
+        engineIdle.push_back(us(t0, t1));
+        engineSpawn.push_back(us(t1, t2));
+        bulletIdle.push_back(us(t2, t3));
+        bulletSpawn.push_back(us(t3, t4));
+        state.PauseTiming();
+        load.engine.world->destroy(e);
+        load.engineFrame();
+        load.plain.world.removeRigidBody(&body);
+        state.ResumeTiming();
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    double engineExtra = median(engineSpawn) - median(engineIdle);
+    double bulletExtra = median(bulletSpawn) - median(bulletIdle);
+    state.counters["engine_spawn_frame_us"] = median(engineSpawn);
+    state.counters["engine_idle_frame_us"] = median(engineIdle);
+    state.counters["bullet_insert_step_us"] = median(bulletSpawn);
+    state.counters["bullet_idle_step_us"] = median(bulletIdle);
+    state.counters["engine_work_beyond_bullet_us"] = engineExtra - bulletExtra;
+}
+BENCHMARK(BM_SpawnAt2000Props)->Iterations(50)->Unit(benchmark::kMicrosecond);
+
+// Despawning one ragdoll from the settled game load: the destroy and the batched removal at
+// the end of a whole frame with no physics step in it.
+void BM_RagdollDespawnFromSettledLoad(benchmark::State& state) {
+    Log::setEchoToStderr(false);
+    GameLoad load;
+    for (int i = 0; i < 750; ++i)
+        load.engineFrame();
     size_t next = 0;
     for (auto _ : state) {
-        if (next == dolls.size()) {
+        if (next == load.dolls.size()) {
             state.SkipWithError("out of ragdolls");
             break;
         }
-        pile.world->destroy(dolls[next++]);
-        // A frame with no fixed step: the destroy and the batched removal at its end.
-        pile.world->frame(0.0f);
+        load.engine.world->destroy(load.dolls[next++]);
+        load.engine.world->frame(0.0f);
     }
-    state.counters["bodies_left"] = pile.physics->bodyCount();
+    state.counters["bodies_left"] = load.engine.physics->bodyCount();
 }
-BENCHMARK(BM_RagdollDespawnAt4000)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RagdollDespawnFromSettledLoad)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sb

@@ -13,6 +13,7 @@
 #include "platform/core/log.h"
 #include "platform/core/text_form.h"
 #include "platform/input/input.h"
+#include "platform/physics/body_budget.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
@@ -197,7 +198,7 @@ Entity* itemSpawner_v2::createAtHitPoint(const std::vector<Asset<Template>>& cat
 }
 
 void itemSpawner_v2::Do_Action_0() {
-    createAtHitPoint(itToSpawn_props);
+    if (Entity* e = createAtHitPoint(itToSpawn_props)) BodyBudget::noteSpawned(world(), *e);
 }
 
 void itemSpawner_v2::Do_Action_1() {
@@ -345,6 +346,8 @@ void itemSpawner_v2::action_duplicate() {
 Entity* itemSpawner_v2::Duplicate(Entity& o) {
     const Transform& t = o.transform();
     Entity* copy = world().instantiate(o, t.position() - Vector3(0.0f, 0.0f, 1.0f), t.rotation());
+    // Copies of props count against the body budget; copied ragdolls stay.
+    if (copy && copy->tag() != "dude") BodyBudget::noteSpawned(world(), *copy);
     undo_history::noteSpawn(world(), copy);
     return copy;
 }

@@ -42,9 +42,7 @@ TEST_F(BombTest, TimedBombHissesOnlyWithSoundAndGoesOffAfterFourSeconds) {
         frames(59);
         EXPECT_FALSE(bomb->Exploaded);
         frames(1);  // 64 frames of 1/16 s: 4 s on the dot
-        EXPECT_TRUE(bomb->Exploaded);
         EXPECT_EQ(count("BlastMedium"), 1);
-        frames(1);
         EXPECT_EQ(count("TimedBomb"), 0) << "gone in the frame of its blast";
         tw->destroy(tw->scene().find("BlastMedium"));
         frames(1);

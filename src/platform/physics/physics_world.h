@@ -38,6 +38,7 @@ public:
     // Bodies in the simulation, and how many of them are awake.
     int bodyCount() const;
     int awakeBodyCount() const;
+    int dynamicBodyCount() const;
     // A hash of every body's placement and velocities, to compare runs.
     uint64_t stateHash() const;
     // Brings pending additions, removals and rebuilds into the simulation now.

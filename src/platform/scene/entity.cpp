@@ -112,7 +112,7 @@ Component* Entity::attach(std::unique_ptr<Component> c, const TypeInfo& type) {
     raw->entity_ = this;
     raw->type_ = &type;
     components_.push_back(std::move(c));
-    world().markStructureChanged();
+    if (scene_->isLive()) world().noteComponentAttached(*raw);
     if (activeInHierarchy_) world().syncComponent(*raw);
     return raw;
 }

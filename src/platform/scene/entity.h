@@ -94,6 +94,8 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;  // true only once placed in a live scene
     bool destroyMarked_ = false;
+    // Bits of the world's lists that have not taken in this entity's components yet.
+    unsigned char unlisted_ = 0;
     Entity* parent_ = nullptr;
     std::vector<Entity*> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -27,7 +27,7 @@ Entity* Scene::createEntity(std::string name, Entity* parent) {
     } else {
         roots_.push_back(e);
     }
-    world_->markStructureChanged();
+    if (live_) world_->noteEntityCreated(*e);
     return e;
 }
 
@@ -44,12 +44,14 @@ void Scene::deleteTree(Entity* e) {
     } else {
         removeRoot(e);
     }
+    if (live_)
+        for (const auto& c : e->components_)
+            world_->noteComponentGone(*c);
     // Swap-remove keeps deletion cheap in big scenes; the order lives in roots_/children_.
     size_t index = e->ownedIndex_;
     std::swap(owned_[index], owned_.back());
     owned_[index]->ownedIndex_ = index;
     owned_.pop_back();
-    world_->markStructureChanged();
 }
 
 namespace {

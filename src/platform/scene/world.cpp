@@ -11,6 +11,7 @@
 #include "platform/reflect/type_registry.h"
 #include "platform/scene/clone.h"
 #include "platform/scene/entity.h"
+#include "platform/scene/frame_profile.h"
 
 namespace sb {
 
@@ -43,12 +44,47 @@ void World::setScreenSize(int w, int h) {
 // ---------------------------------------------------------------------------------------
 // The frame
 
+namespace {
+
+// Adds the time since the last mark to a phase of the attached profile, if there is one.
+class PhaseClock {
+public:
+    explicit PhaseClock(FrameProfile* p) : profile_(p) {
+        if (profile_) {
+            profile_->beginFrame();
+            start_ = last_ = std::chrono::steady_clock::now();
+        }
+    }
+    void mark(FrameProfile::Phase phase) {
+        if (!profile_) return;
+        auto now = std::chrono::steady_clock::now();
+        profile_->add(phase, std::chrono::duration<double>(now - last_).count());
+        last_ = now;
+    }
+    void markModule(std::type_index type) {
+        if (profile_) mark(profile_->phaseOf(type));
+    }
+    void finish() {
+        if (profile_) profile_->endFrame(std::chrono::duration<double>(last_ - start_).count());
+    }
+
+private:
+    FrameProfile* profile_;
+    std::chrono::steady_clock::time_point start_, last_;
+};
+
+}  // namespace
+
 void World::frame(float realElapsed) {
+    PhaseClock clock(profile_);
     int fixedSteps = time_.beginFrame(realElapsed);
 
-    for (auto& m : modules_)
+    for (auto& m : modules_) {
         m.module->processInput(*this);
+        clock.mark(FrameProfile::Input);
+    }
     runStarts();
+    clock.mark(FrameProfile::Components);
 
     auto fixedBegin = std::chrono::steady_clock::now();
     for (int i = 0; i < fixedSteps; ++i) {
@@ -58,8 +94,11 @@ void World::frame(float realElapsed) {
             Component* c = fixedList_[k];
             if (c->started_ && c->enabledState_) c->fixedUpdate();
         }
-        for (auto& m : modules_)
+        clock.mark(FrameProfile::Components);
+        for (auto& m : modules_) {
             m.module->fixedStep(*this, Time::kFixedDeltaTime);
+            clock.markModule(m.type);
+        }
         time_.setInFixedStep(false);
     }
     lastFixedStepSeconds_ =
@@ -79,16 +118,26 @@ void World::frame(float realElapsed) {
         Component* c = lateList_[k];
         if (c->started_ && c->enabledState_) c->lateUpdate();
     }
-    for (auto& m : modules_)
+    clock.mark(FrameProfile::Components);
+    for (auto& m : modules_) {
         m.module->lateFrame(*this);
+        clock.markModule(m.type);
+    }
 
     processDestroys();
-    for (auto& m : modules_)
+    clock.mark(FrameProfile::Engine);
+    for (auto& m : modules_) {
         m.module->endFrame(*this);
+        clock.markModule(m.type);
+    }
     processSceneLoad();
+    clock.mark(FrameProfile::Engine);
 
-    for (auto& m : modules_)
+    for (auto& m : modules_) {
         m.module->render(*this);
+        clock.markModule(m.type);
+    }
+    clock.finish();
 }
 
 void World::runStarts() {
@@ -114,49 +163,6 @@ void World::runStarts() {
         Component* c = r.get();
         return !c || c->started_;
     });
-}
-
-void World::rebuildTickLists() {
-    if (!structureChanged_) return;
-    structureChanged_ = false;
-    updateList_.clear();
-    lateList_.clear();
-    fixedList_.clear();
-    std::vector<Component*> all = componentsInSceneOrder();
-    // The same walk serves the per-type lists, which change whenever the tick lists do.
-    if (typeListsChanged_) refillTypeLists(all);
-    std::stable_sort(all.begin(), all.end(), [](const Component* a, const Component* b) {
-        return a->type().executionOrder < b->type().executionOrder;
-    });
-    for (Component* c : all) {
-        const TypeInfo& t = c->type();
-        if (t.hasUpdate) updateList_.push_back(c);
-        if (t.hasLateUpdate) lateList_.push_back(c);
-        if (t.hasFixedUpdate) fixedList_.push_back(c);
-    }
-}
-
-std::vector<Component*> World::componentsInSceneOrder() const {
-    std::vector<Component*> all;
-    scene_->forEachEntity([&](Entity& e) {
-        for (const auto& c : e.components())
-            all.push_back(c.get());
-    });
-    return all;
-}
-
-void World::refillTypeLists(const std::vector<Component*>& sceneOrder) {
-    typeListsChanged_ = false;
-    byType_.clear();
-    for (Component* c : sceneOrder)
-        byType_[&c->type()].push_back(c);
-}
-
-const std::vector<Component*>& World::componentsOfType(const TypeInfo& type) {
-    if (typeListsChanged_) refillTypeLists(componentsInSceneOrder());
-    static const std::vector<Component*> kNone;
-    auto it = byType_.find(&type);
-    return it == byType_.end() ? kNone : it->second;
 }
 
 int World::componentCount() const {
@@ -335,9 +341,9 @@ void World::destroyComponentNow(Component& c) {
         c.destroyDelivered_ = true;
         if (c.awoken_) c.onDestroy();
     }
+    noteComponentGone(c);
     auto& list = c.entity_->components_;
     std::erase_if(list, [&c](const std::unique_ptr<Component>& p) { return p.get() == &c; });
-    markStructureChanged();
 }
 
 void World::processDestroys() {

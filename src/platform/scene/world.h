@@ -19,6 +19,7 @@
 namespace sb {
 
 class AssetCache;
+class FrameProfile;
 class Component;
 class Entity;
 class SceneList;
@@ -103,10 +104,17 @@ public:
     const std::vector<Component*>& componentsOfType(const TypeInfo& type);
 
     // --- used by Entity, Component and the engine modules ---
+    // Something moved in the scene's order (a reparent, a scene switch): every list is
+    // rebuilt from a walk of the scene.
     void markStructureChanged() {
-        structureChanged_ = true;
-        typeListsChanged_ = true;
+        tickLists_.full = true;
+        typeLists_.full = true;
     }
+    // Cheaper notes for the common changes, kept up to date without a scene walk: a new
+    // entity (a spawned tree), a component attached, a component about to be freed.
+    void noteEntityCreated(Entity& e);
+    void noteComponentAttached(const Component& c);
+    void noteComponentGone(const Component& c);
     // Brings a component's enabled state in line with its flag and its entity.
     void syncComponent(Component& c);
     // After an entity's active flag or parent changed: refresh its subtree.
@@ -118,8 +126,20 @@ public:
     // Debug overlay counts and the real time the last frame spent in its physics steps.
     int componentCount() const;
     double lastFixedStepSeconds() const { return lastFixedStepSeconds_; }
+    // Frames are timed phase by phase into this profile while it is set (null: not timed).
+    void setProfile(FrameProfile* profile) { profile_ = profile; }
 
 private:
+    // The tick lists and the per-type lists each follow the scene on their own: new root
+    // trees since they were last brought up to date are walked and merged in, freed
+    // components swept out; a change of order sends them back to a full walk.
+    struct ListState {
+        explicit ListState(unsigned char b) : bit(b) {}
+        unsigned char bit;  // this state's bit in Entity::unlisted_
+        bool full = true;
+        std::vector<Ref<Entity>> newRoots;
+        std::vector<const Component*> gone;
+    };
     struct ModuleSlot {
         std::type_index type;
         std::unique_ptr<WorldModule> module;
@@ -149,8 +169,8 @@ private:
 
     void runStarts();
     void rebuildTickLists();
-    std::vector<Component*> componentsInSceneOrder() const;
-    void refillTypeLists(const std::vector<Component*>& sceneOrder);
+    // Every component in scene order; marks every entity listed for `s`.
+    std::vector<Component*> componentsInSceneOrder(ListState& s);
     void runRoutines();
     void runDelayedDestroys();
     void processDestroys();
@@ -174,11 +194,16 @@ private:
     std::unique_ptr<Scene> scene_;
     std::vector<ModuleSlot> modules_;
 
-    bool structureChanged_ = true;
-    bool typeListsChanged_ = true;
+    ListState tickLists_{1};
+    ListState typeLists_{2};
+    // The components of the new roots, depth-first, marking their entities listed.
+    std::vector<Component*> takeNewComponents(ListState& s);
+    void sweepGone(ListState& s, std::vector<Component*>& list) const;
+    void updateTypeLists();
     // Looked up by type only, never iterated, so the pointer keys cannot change any order.
     std::map<const TypeInfo*, std::vector<Component*>> byType_;
     double lastFixedStepSeconds_ = 0.0;
+    FrameProfile* profile_ = nullptr;
     std::vector<Component*> updateList_, lateList_, fixedList_;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<RoutineRecord> routines_;

@@ -265,24 +265,32 @@ TEST(PhysicsBodies, JointLinkedBodiesDoNotCollide) {
     EXPECT_NEAR(b->transform().position().y, 9.5f, 0.05f) << "the joint holds it where it was made";
 }
 
-uint64_t runScene() {
+// A busy run: bodies dropped, pushed and deleted all the while, on a heap that never settles.
+uint64_t runBusyScene() {
     TestWorld tw;
     makeGround(tw);
-    for (int i = 0; i < 30; ++i) {
-        Vector3 p{(i % 5) * 0.7f, 1.0f + i * 0.9f, (i % 3) * 0.5f};
-        if (i % 3 == 0)
-            makeSphere(tw, "Ball", p);
-        else
-            makeBox(tw, "Crate", p);
+    std::vector<Entity*> live;
+    for (int frame = 0; frame < 600; ++frame) {
+        if (frame % 4 == 0 && frame < 400) {
+            Vector3 p{(frame % 7) * 0.6f - 2.0f, 4.0f + (frame % 5) * 0.5f, (frame % 3) * 0.7f};
+            live.push_back(frame % 8 ? makeBox(tw, "Crate", p) : makeSphere(tw, "Ball", p));
+        }
+        if (frame % 10 == 9 && live.size() > 5) {
+            // Older ones go from the middle of the list, so removals reorder what stays.
+            size_t at = live.size() / 2;
+            tw->destroy(live[at]);
+            live.erase(live.begin() + static_cast<long>(at));
+        }
+        if (frame % 60 == 30)
+            live.front()->getComponent<RigidBody>()->addExplosionForce(300, {0, 0, 0}, 6);
+        tw.step();
     }
-    for (int i = 0; i < 300; ++i)
-        tw.step();  // 500 fixed steps
     return physicsOf(tw).stateHash();
 }
 
-TEST(PhysicsBodies, SameSceneTwiceSameState) {
-    uint64_t first = runScene();
-    EXPECT_EQ(first, runScene());
+TEST(PhysicsBodies, SameScriptTwiceSameState) {
+    uint64_t first = runBusyScene();
+    EXPECT_EQ(first, runBusyScene());
 }
 
 }  // namespace

@@ -36,6 +36,41 @@ TEST(PhysicsReports, CollisionEnterOnceWithThePreImpactRelativeVelocity) {
     EXPECT_LT(g.contacts[0].normal.y, -0.9f);
 }
 
+// The solver slows a fast body in the step before its contact begins; the report must still
+// carry the speed it arrived with.
+TEST(PhysicsReports, FastImpactsReportTheSpeedTheyArrivedWith) {
+    struct Case {
+        const char* name;
+        Vector3 start;
+        Vector3 velocity;
+        bool gravity;
+        float expected;
+    };
+    const Case cases[] = {
+        {"dropped from 20 m", {0, 20.5f, 0}, {}, true, std::sqrt(2.0f * 9.81f * 20.0f)},
+        {"dropped from 40 m", {0, 40.5f, 0}, {}, true, std::sqrt(2.0f * 9.81f * 40.0f)},
+        {"thrown at a wall at 30 m/s", {-10, 3, 0}, {30, 0, 0}, false, 30.0f},
+        {"thrown at a wall at 60 m/s", {-10, 3, 0}, {60, 0, 0}, false, 60.0f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TestWorld tw;
+        makeGround(tw);
+        Entity* wall = tw.create("Wall");
+        wall->transform().setPosition({2, 3, 0});
+        wall->addComponent<BoxCollider>()->setSize({2, 6, 6});
+        Entity* ball = makeSphere(tw, "Ball", k.start);
+        auto* rb = ball->getComponent<RigidBody>();
+        rb->setUseGravity(k.gravity);
+        rb->setVelocity(k.velocity);
+        auto* log = ball->addComponent<ReportRecorder>();
+        tw.seconds(4.0f);
+        ASSERT_FALSE(log->hits.empty());
+        // One fixed step of gravity either way is all the play there is.
+        EXPECT_NEAR(log->hits[0].relativeVelocity.magnitude(), k.expected, 0.25f);
+    }
+}
+
 TEST(PhysicsReports, ChildColliderReportsReachItsEntityAndTheBodyEntity) {
     TestWorld tw;
     makeGround(tw);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,57 @@ TEST_F(LifecycleTest, ComponentsOfATypeFollowSpawnsAndDestroys) {
     tw.step();
     ASSERT_EQ(tw->componentsOfType(type).size(), 1u);
     EXPECT_EQ(tw->componentsOfType(type)[0]->objectId(), a->getComponent<Recorder>()->objectId());
+}
+
+// The lists follow spawns and destroys without walking the scene; whatever changed, a frame
+// must tick components in the order a full walk of the scene gives.
+TEST_F(LifecycleTest, TickOrderAfterStructuralChangesIsTheSceneOrder) {
+    TypeRegistry::instance().add<Late>("LateType");
+    TypeRegistry::instance().add<Early>("EarlyType").executionOrder = -100;
+    auto tree = [&](const std::string& name, Entity* parent = nullptr) {
+        Entity* e = tw.create(name, parent);
+        e->addComponent<Recorder>()->label = name;
+        e->addComponent<Early>();
+        Entity* child = tw.create(name + ".child", e);
+        child->addComponent<Late>();
+        child->addComponent<Recorder>()->label = name + ".child";
+        return e;
+    };
+    std::vector<Entity*> roots;
+    for (int i = 0; i < 4; ++i)
+        roots.push_back(tree("old" + std::to_string(i)));
+    tw.step();
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"spawns", [&] { roots.push_back(tree("new")); }},
+        {"a destroy in the middle", [&] { tw->destroy(roots[1]); }},
+        {"a spawn under an old entity", [&] { tree("nested", roots[0]); }},
+        {"a component added to an old entity",
+         [&] { roots[2]->addComponent<Recorder>()->label = "added"; }},
+        {"a component removed", [&] { tw->destroy(roots[3]->getComponent<Early>()); }},
+        {"a reparent", [&] { roots[0]->setParent(roots.back()); }},
+        {"spawn and destroy in one frame",
+         [&] {
+             Entity* e = tree("brief");
+             tw->destroy(e);
+             roots.push_back(tree("stays"));
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        k.change();
+        tw.step();  // the change lands, creation steps run
+        events().clear();
+        tw.step();
+        std::vector<std::string> kept = events();
+        tw->markStructureChanged();
+        events().clear();
+        tw.step();
+        EXPECT_EQ(kept, events());
+    }
 }
 
 TEST_F(LifecycleTest, SetParentKeepsOrResetsTheWorldPlacement) {

@@ -1,0 +1,224 @@
+// Contact and trigger reports: touching pairs found after each step, diffed against the
+// pairs of the step before, and delivered to the components of both sides.
+#include "platform/physics/physics_backend.h"
+
+namespace sb {
+
+namespace {
+
+// How long a near pair remembers an approach: a fast body is slowed over one or two steps
+// before it touches; a body lingering near longer than this is not on its way in.
+constexpr uint64_t kApproachMemorySteps = 5;
+
+}  // namespace
+
+// New touching pairs since the last step become events, in the order the manifolds list them.
+void PhysicsWorld::Impl::findContacts(std::vector<PendingEvent>& events, bool quiet) {
+    ++stamp;
+    // Only a moving side makes a pair worth looking at; in a sleeping world none is.
+    bool anyMoving = !quiet && (!awake.empty() || !kinematic.empty() || !followers.empty());
+    int n = anyMoving ? dispatcher.getNumManifolds() : 0;
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        int np = m->getNumContacts();
+        if (np == 0) continue;
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        if (!moving(o0) && !moving(o1)) continue;
+        PhysicsObject* p0 = objectOf(o0);
+        PhysicsObject* p1 = objectOf(o1);
+        if (!p0 || !p1) continue;
+        noteHeap(o0, p0, o1, p1, m);
+        bool perPoint = p0->compound || p1->compound;
+        for (int k = 0; k < np; ++k) {
+            const btManifoldPoint& pt = m->getContactPoint(k);
+            PhysicsCollider* c0 = p0->part(pt.m_index0);
+            PhysicsCollider* c1 = p1->part(pt.m_index1);
+            if (!c0 || !c1 || c0 == c1) continue;
+            if (!perPoint) {
+                // One pair for the whole manifold: any point touching is enough.
+                float best = pt.getDistance();
+                for (int q = 1; q < np; ++q)
+                    best = std::min(best, m->getContactPoint(q).getDistance());
+                visitPair(c0, c1, best, m, -1, events);
+                break;
+            }
+            visitPair(c0, c1, pt.getDistance(), m, k, events);
+        }
+    }
+    expirePairs();
+}
+
+void PhysicsWorld::Impl::visitPair(PhysicsCollider* c0, PhysicsCollider* c1, float distance,
+                                   btPersistentManifold* m, int point,
+                                   std::vector<PendingEvent>& events) {
+    bool flip = c1->serial < c0->serial;
+    PhysicsCollider* a = flip ? c1 : c0;
+    PhysicsCollider* b = flip ? c0 : c1;
+    PhysicsBody* ba = a->owner ? a->owner : a->follows;
+    PhysicsBody* bb = b->owner ? b->owner : b->follows;
+    Vector3 velA = ba ? sbv(ba->preVelocity) : Vector3::zero();
+    Vector3 velB = bb ? sbv(bb->preVelocity) : Vector3::zero();
+    Partner* pair = nullptr;
+    for (Partner& p : a->partners)
+        if (p.other == b) {
+            pair = &p;
+            break;
+        }
+    if (pair && pair->touching) {
+        pair->stamp = stamp;
+        return;
+    }
+    if (!pair) {
+        if (a->dead || b->dead || !a->live || !b->live) return;
+        a->partners.push_back({.other = b, .stamp = stamp});
+        b->partners.push_back({.other = a, .stamp = 0});
+        pair = &a->partners.back();
+        pair->approachStamp = stamp;
+        pair->velA = velA;
+        pair->velB = velB;
+    }
+    pair->stamp = stamp;
+    // A near pair keeps the fastest approach of its last few steps: a body resting beside a
+    // wall and then thrown at it reports the throw, not the rest.
+    bool stale = stamp - pair->approachStamp > kApproachMemorySteps;
+    if (stale || (velA - velB).sqrMagnitude() >= (pair->velA - pair->velB).sqrMagnitude()) {
+        pair->approachStamp = stamp;
+        pair->velA = velA;
+        pair->velB = velB;
+    }
+    if (distance > 0.0f) return;
+    pair->touching = true;
+    PendingEvent ev;
+    ev.trigger = a->comp->isTrigger_ || b->comp->isTrigger_;
+    ev.a = a->comp;
+    ev.b = b->comp;
+    if (ba) ev.bodyA = ba->comp;
+    if (bb) ev.bodyB = bb->comp;
+    ev.velA = pair->velA;
+    ev.velB = pair->velB;
+    if (ev.trigger) {
+        // Something entering a trigger wakes the bodies on both sides.
+        if (ba) ba->obj.bt->activate(true);
+        if (bb) bb->obj.bt->activate(true);
+    } else {
+        for (int k = 0; k < m->getNumContacts(); ++k) {
+            if (point >= 0 && k != point) continue;
+            const btManifoldPoint& pt = m->getContactPoint(k);
+            if (pt.getDistance() > 0.0f) continue;
+            Vector3 normal = sbv(pt.m_normalWorldOnB);
+            ev.contacts.push_back(
+                {sbv(pt.getPositionWorldOnB()), flip ? -normal : normal, pt.getDistance()});
+        }
+    }
+    events.push_back(std::move(ev));
+}
+
+// A pair missed this step ends when either side moves or left the world; pairs between
+// sleeping bodies stay as they were. Only colliders that could end a pair are looked at:
+// those of moving objects and those whose objects changed.
+void PhysicsWorld::Impl::expirePairs() {
+    for (PhysicsBody* b : awake)
+        expireAround(*b);
+    for (PhysicsBody* b : kinematic)
+        expireAround(*b);
+    for (PhysicsCollider* c : followers)
+        expireFrom(*c);
+    for (PhysicsCollider* c : recheck) {
+        c->recheck = false;
+        expireFrom(*c);
+    }
+    recheck.clear();
+}
+
+void PhysicsWorld::Impl::expireAround(PhysicsBody& b) {
+    for (PhysicsCollider* c : b.obj.parts)
+        expireFrom(*c);
+    for (PhysicsCollider* c : b.triggers)
+        expireFrom(*c);
+}
+
+void PhysicsWorld::Impl::dropPartner(PhysicsCollider& c, const PhysicsCollider* other) {
+    for (size_t i = 0; i < c.partners.size(); ++i)
+        if (c.partners[i].other == other) {
+            c.partners[i] = c.partners.back();
+            c.partners.pop_back();
+            return;
+        }
+}
+
+void PhysicsWorld::Impl::expireFrom(PhysicsCollider& c) {
+    if (c.checkedStamp == stamp) return;
+    c.checkedStamp = stamp;
+    for (size_t i = 0; i < c.partners.size();) {
+        PhysicsCollider* other = c.partners[i].other;
+        // The stamp lives on the lower serial's side.
+        uint64_t seen = c.partners[i].stamp;
+        if (seen == 0)
+            for (const Partner& q : other->partners)
+                if (q.other == &c) seen = q.stamp;
+        if (seen == stamp) {
+            ++i;
+            continue;
+        }
+        PhysicsObject* ha = holder(&c);
+        PhysicsObject* hb = holder(other);
+        bool gone = !ha->inWorld || !hb->inWorld || c.dead || other->dead;
+        if (!gone && !moving(ha->bt.get()) && !moving(hb->bt.get())) {
+            ++i;
+            continue;
+        }
+        dropPartner(*other, &c);
+        c.partners[i] = c.partners.back();
+        c.partners.pop_back();
+    }
+}
+
+void PhysicsWorld::Impl::unlinkPartners(PhysicsCollider& c) {
+    for (const Partner& p : c.partners)
+        std::erase_if(p.other->partners, [&](const Partner& q) { return q.other == &c; });
+    c.partners.clear();
+}
+
+void PhysicsWorld::Impl::deliver(const PendingEvent& ev) {
+    auto side = [&](const Ref<Collider>& self, const Ref<RigidBody>& selfBody,
+                    const Ref<Collider>& other, const Ref<RigidBody>& otherBody, Vector3 selfVel,
+                    Vector3 otherVel, bool flipNormals) {
+        Collider* me = self.get();
+        Collider* them = other.get();
+        if (!me || !them) return;
+        std::vector<Ref<Component>> targets;
+        for (const auto& c : me->entity().components())
+            targets.push_back(c.get());
+        if (RigidBody* rb = selfBody.get(); rb && &rb->entity() != &me->entity())
+            for (const auto& c : rb->entity().components())
+                targets.push_back(c.get());
+        Collision col;
+        if (!ev.trigger) {
+            col.collider = them;
+            col.rigidbody = otherBody.get();
+            col.entity = &them->entity();
+            col.relativeVelocity = otherVel - selfVel;
+            col.contacts = ev.contacts;
+            if (flipNormals)
+                for (auto& p : col.contacts)
+                    p.normal = -p.normal;
+        }
+        for (auto& t : targets) {
+            Component* c = t.get();
+            // Handlers may have switched things off or destroyed them in the meantime.
+            if (!c || !other.get()) continue;
+            if (ev.trigger)
+                c->onTriggerEnter(*other.get());
+            else {
+                col.collider = other.get();
+                col.rigidbody = otherBody.get();
+                c->onCollisionEnter(col);
+            }
+        }
+    };
+    side(ev.a, ev.bodyA, ev.b, ev.bodyB, ev.velA, ev.velB, false);
+    side(ev.b, ev.bodyB, ev.a, ev.bodyA, ev.velB, ev.velA, true);
+}
+
+}  // namespace sb

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "physics_fixture.h"
+#include "platform/data/asset_path.h"
+#include "platform/data/template.h"
+#include "platform/physics/capsule_collider.h"
+#include "platform/physics/cone_twist_joint.h"
+#include "platform/physics/hinge_joint.h"
+
+namespace sb::test {
+namespace {
+
+WorldOptions realAssets() {
+    WorldOptions o;
+    o.assetRoot = sb::defaultAssetRoot();
+    return o;
+}
+
+// Builds a structure and returns its topmost body.
+using Build = std::function<Entity*(TestWorld&)>;
+
+Entity* column(TestWorld& tw) {
+    Entity* top = nullptr;
+    for (int i = 0; i < 10; ++i)
+        top = makeBox(tw, "Crate", {0, 0.25f + i * 0.5f, 0}, {0.5f, 0.5f, 0.5f});
+    return top;
+}
+
+Entity* pyramid(TestWorld& tw) {
+    Entity* top = nullptr;
+    for (int row = 0; row < 5; ++row)
+        for (int i = 0; i < 5 - row; ++i)
+            top = makeBox(tw, "Crate", {(i - (4 - row) * 0.5f) * 1.0f, 0.5f + row * 1.0f, 0});
+    return top;
+}
+
+Entity* tower(TestWorld& tw) {
+    auto tpl = tw->assets().load<Template>("templates/structures/tower.json");
+    if (!tpl) return nullptr;
+    Entity* t = tw->instantiate(*tpl, {0, 0, 0}, Quaternion::identity());
+    Entity* top = nullptr;
+    for (Entity* c : t->children())
+        if (c->getComponent<RigidBody>() &&
+            (!top || c->transform().position().y > top->transform().position().y))
+            top = c;
+    return top;
+}
+
+// What a player builds or spawns and leaves alone must stand and sleep, not creep and fall.
+TEST(PhysicsStacking, StructuresStandUntouchedForTenMinutesAndSleep) {
+    struct Case {
+        const char* name;
+        Build build;
+    };
+    const Case cases[] = {{"10-box column", column}, {"15-box pyramid", pyramid}, {"Tower", tower}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TestWorld tw{realAssets()};
+        makeGround(tw);
+        Entity* top = k.build(tw);
+        ASSERT_TRUE(top);
+        tw.seconds(2.0f);
+        EXPECT_EQ(physicsOf(tw).awakeBodyCount(), 0) << "asleep within 2 s";
+        Vector3 start = top->transform().position();
+        tw.seconds(600.0f);
+        EXPECT_LT(Vector3::distance(top->transform().position(), start), 0.005f);
+    }
+}
+
+// An 11-capsule ragdoll joined by hinges and cone-twists, like Bullet's own benchmark doll.
+Entity* makeRagdoll(TestWorld& tw, Vector3 at) {
+    World& w = tw.world();
+    Entity* root = w.createEntity("Ragdoll");
+    root->transform().setPosition(at);
+    struct Part {
+        const char* name;
+        Vector3 pos;
+        float radius, height;
+        int parent;
+        bool hinge;
+    };
+    const Part parts[] = {{"Pelvis", {0, 1.0f, 0}, 0.15f, 0.5f, -1, false},
+                          {"Spine", {0, 1.4f, 0}, 0.15f, 0.5f, 0, false},
+                          {"Head", {0, 1.8f, 0}, 0.1f, 0.3f, 1, false},
+                          {"LeftUpperLeg", {-0.18f, 0.65f, 0}, 0.07f, 0.6f, 0, false},
+                          {"LeftLowerLeg", {-0.18f, 0.2f, 0}, 0.05f, 0.5f, 3, true},
+                          {"RightUpperLeg", {0.18f, 0.65f, 0}, 0.07f, 0.6f, 0, false},
+                          {"RightLowerLeg", {0.18f, 0.2f, 0}, 0.05f, 0.5f, 5, true},
+                          {"LeftUpperArm", {-0.35f, 1.45f, 0}, 0.05f, 0.4f, 1, false},
+                          {"LeftLowerArm", {-0.7f, 1.45f, 0}, 0.04f, 0.35f, 7, true},
+                          {"RightUpperArm", {0.35f, 1.45f, 0}, 0.05f, 0.4f, 1, false},
+                          {"RightLowerArm", {0.7f, 1.45f, 0}, 0.04f, 0.35f, 9, true}};
+    std::vector<RigidBody*> bodies;
+    for (const Part& p : parts) {
+        Entity* e = w.createEntity(p.name, root);
+        e->transform().setLocalPosition(p.pos);
+        auto* rb = e->addComponent<RigidBody>();
+        auto* c = e->addComponent<CapsuleCollider>();
+        c->setRadius(p.radius);
+        c->setHeight(p.height);
+        if (p.parent >= 0) {
+            Joint* j = p.hinge ? static_cast<Joint*>(e->addComponent<HingeJoint>())
+                               : static_cast<Joint*>(e->addComponent<ConeTwistJoint>());
+            j->setConnectedBody(bodies[p.parent]);
+        }
+        bodies.push_back(rb);
+    }
+    return root;
+}
+
+// Limbs on joints tremble long after the doll came to rest; the heap under them must still
+// fall asleep.
+TEST(PhysicsStacking, RagdollsOnAHeapLetItSleep) {
+    TestWorld tw;
+    makeGround(tw);
+    for (int i = 0; i < 600; ++i) {
+        Vector3 p{(i % 12) * 0.9f, 0.5f + (i / 144) * 0.9f, (i / 12 % 12) * 0.9f};
+        if (i % 3)
+            makeBox(tw, "Crate", p, {0.8f, 0.8f, 0.8f});
+        else
+            makeSphere(tw, "Ball", p, 0.4f);
+    }
+    for (int i = 0; i < 10; ++i)
+        makeRagdoll(tw, {1.0f + i * 1.0f, 6.0f, 5.0f});
+    tw.seconds(15.0f);
+    EXPECT_EQ(physicsOf(tw).awakeBodyCount(), 0);
+}
+
+}  // namespace
+}  // namespace sb::test
