@@ -9,6 +9,7 @@ packages=(
   fonts-dejavu-core nlohmann-json3-dev libfmt-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-format xvfb xauth sox
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "session/options.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <string_view>
 
@@ -65,10 +66,15 @@ bool parseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
             o.seconds = s;
         } else if (a == "--seed") {
             if (!value(v)) return false;
+            // strtoul would take "-1" as 2^64-1 and saturate on overflow: digits only, and
+            // the value must fit the generator's 32-bit seed.
             char* end = nullptr;
-            unsigned long s = std::strtoul(v.c_str(), &end, 10);
-            if (end == v.c_str() || *end) {
-                error = "--seed needs a whole number, got \"" + v + "\"";
+            errno = 0;
+            unsigned long long s = std::strtoull(v.c_str(), &end, 10);
+            bool digits = !v.empty() && v.find_first_not_of("0123456789") == std::string::npos;
+            if (!digits || errno == ERANGE || s > 0xffffffffull) {
+                error = "--seed needs a whole number 0.." + std::to_string(0xffffffffu) +
+                        ", got \"" + v + "\"";
                 return false;
             }
             o.seed = static_cast<unsigned>(s);

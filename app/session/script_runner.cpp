@@ -14,6 +14,27 @@ using nlohmann::json;
 
 namespace {
 
+// Optional fields of a step: absent leaves `out` as it is; a value of another JSON type fails
+// the step with a message instead of throwing out of the frame.
+bool textField(const json& step, const char* key, std::string& out, std::string& error) {
+    if (!step.contains(key)) return true;
+    if (!step[key].is_string()) {
+        error = std::string("\"") + key + "\" must be a string, got " + jsonTypeName(step[key]);
+        return false;
+    }
+    out = step[key].get<std::string>();
+    return true;
+}
+
+bool countField(const json& step, const char* key, int& out, std::string& error) {
+    if (!step.contains(key)) return true;
+    if (!intFromJson(step[key], out) || out < 0) {
+        error = std::string("\"") + key + "\" must be a whole number >= 0, got " + step[key].dump();
+        return false;
+    }
+    return true;
+}
+
 Entity* findNamed(World& world, const json& step, std::string& error) {
     if (!step.contains("entity") || !step["entity"].is_string()) {
         error = "the step needs \"entity\": an entity name";
@@ -28,7 +49,8 @@ Entity* findNamed(World& world, const json& step, std::string& error) {
 Component* findComponent(World& world, const json& step, std::string& error) {
     Entity* e = findNamed(world, step, error);
     if (!e) return nullptr;
-    std::string type = step.value("component", "");
+    std::string type;
+    if (!textField(step, "component", type, error)) return nullptr;
     Component* c = e->getComponent(type);
     if (!c) error = "\"" + e->name() + "\" has no component \"" + type + "\"";
     return c;
@@ -37,9 +59,14 @@ Component* findComponent(World& world, const json& step, std::string& error) {
 StepResult stepCall(World& world, const json& step) {
     std::string error;
     Entity* e = findNamed(world, step, error);
+    // An optional call (the monkey's) is skipped when its entity is not in the scene.
+    if (!e && step.contains("optional") && step["optional"] == true &&
+        error.rfind("no entity", 0) == 0)
+        return {};
     if (!e) return StepResult::fail(error);
-    std::string type = step.value("component", "");
-    std::string op = step.value("operation", "");
+    std::string type, op;
+    if (!textField(step, "component", type, error) || !textField(step, "operation", op, error))
+        return StepResult::fail(error);
     ArgKind kind = ArgKind::Bool;
     if (type != "Entity") {
         Component* c = e->getComponent(type);
@@ -87,7 +114,8 @@ StepResult stepSet(World& world, const json& step) {
     std::string error;
     Component* c = findComponent(world, step, error);
     if (!c) return StepResult::fail(error);
-    std::string name = step.value("field", "");
+    std::string name;
+    if (!textField(step, "field", name, error)) return StepResult::fail(error);
     const FieldInfo* f = c->type().field(name);
     if (!f) return StepResult::fail(c->type().name + " has no field \"" + name + "\"");
     StepReadContext ctx(world);
@@ -104,7 +132,8 @@ StepResult stepExpectField(World& world, const json& step) {
     std::string error;
     Component* c = findComponent(world, step, error);
     if (!c) return StepResult::fail(error);
-    std::string name = step.value("field", "");
+    std::string name;
+    if (!textField(step, "field", name, error)) return StepResult::fail(error);
     const FieldInfo* f = c->type().field(name);
     if (!f) return StepResult::fail(c->type().name + " has no field \"" + name + "\"");
     NameIds ids;
@@ -117,14 +146,25 @@ StepResult stepExpectField(World& world, const json& step) {
 }
 
 StepResult stepWait(World&, const json& step) {
-    if (!step.contains("seconds") || !step["seconds"].is_number())
-        return StepResult::fail("a wait needs \"seconds\"");
-    return {true, {}, step["seconds"].get<float>()};
+    float seconds = 0.0f;
+    if (!step.contains("seconds") || !floatFromJson(step["seconds"], seconds) || seconds < 0.0f)
+        return StepResult::fail("a wait needs \"seconds\": a number >= 0");
+    return {true, {}, seconds};
+}
+
+StepResult stepLog(World&, const json& step) {
+    std::string text, error;
+    if (!textField(step, "text", text, error)) return StepResult::fail(error);
+    Log::info(text);
+    return {};
 }
 
 StepResult stepExpectEntity(World& world, const json& step) {
-    std::string name = step.value("name", "");
-    std::string tag = step.value("tag", "");
+    std::string name, tag, error;
+    int want = -1;
+    if (!textField(step, "name", name, error) || !textField(step, "tag", tag, error) ||
+        !countField(step, "count", want, error))
+        return StepResult::fail(error);
     int count = 0;
     world.scene().forEachEntity([&](Entity& e) {
         if (!e.activeInHierarchy()) return;
@@ -132,8 +172,7 @@ StepResult stepExpectEntity(World& world, const json& step) {
         if (!tag.empty() && e.tag() != tag) return;
         ++count;
     });
-    if (step.contains("count")) {
-        int want = step["count"].get<int>();
+    if (want >= 0) {
         if (count != want)
             return StepResult::fail("expected " + std::to_string(want) + " entities (" + name +
                                     tag + "), found " + std::to_string(count));
@@ -261,6 +300,7 @@ StepResult stepExpectCountNear(World& world, const json& step) {
 std::vector<std::pair<std::string, ScriptRunner::StepHandler>>& ScriptRunner::handlers() {
     static std::vector<std::pair<std::string, StepHandler>> list{
         {"wait", stepWait},
+        {"log", stepLog},
         {"call", stepCall},
         {"set", stepSet},
         {"expect_entity", stepExpectEntity},
@@ -304,13 +344,25 @@ bool ScriptRunner::load(const json& script, std::string& error) {
             return false;
         }
         std::string kind = s["step"].get<std::string>();
-        if (kind != "log" && kind != "expect_log" && !handler(kind)) {
+        if (kind != "expect_log" && !handler(kind)) {
             error = where + ": unknown step \"" + kind + "\"";
             return false;
         }
         steps_.push_back(s);
     }
     return true;
+}
+
+StepResult ScriptRunner::expectLog(const json& step) const {
+    std::string text, error;
+    int want = -1;
+    if (!textField(step, "text", text, error) || !countField(step, "count", want, error))
+        return StepResult::fail(error);
+    int have = log_.count(text);
+    if (want >= 0 ? have == want : have > 0) return {};
+    return StepResult::fail("expected the log to hold \"" + text + "\"" +
+                            (want >= 0 ? " " + std::to_string(want) + " times" : "") + ", found " +
+                            std::to_string(have));
 }
 
 void ScriptRunner::processInput(World& world) {
@@ -323,20 +375,7 @@ void ScriptRunner::processInput(World& world) {
     while (next_ < steps_.size()) {
         const json& s = steps_[next_];
         std::string kind = s["step"].get<std::string>();
-        StepResult r;
-        if (kind == "log") {
-            Log::info(s.value("text", ""));
-        } else if (kind == "expect_log") {
-            std::string text = s.value("text", "");
-            int want = s.value("count", -1);
-            int have = log_.count(text);
-            if (want >= 0 ? have != want : have == 0)
-                r = StepResult::fail("expected the log to hold \"" + text + "\"" +
-                                     (want >= 0 ? " " + std::to_string(want) + " times" : "") +
-                                     ", found " + std::to_string(have));
-        } else {
-            r = (*handler(kind))(world, s);
-        }
+        StepResult r = kind == "expect_log" ? expectLog(s) : (*handler(kind))(world, s);
         ++next_;
         if (!r.ok) {
             error_ = "script step " + std::to_string(next_ - 1) + " (" + kind + "): " + r.error;

@@ -38,6 +38,7 @@ struct StepResult {
 //      "moved_at_least": 1, "turned_at_least": 5},
 //     {"step": "expect_transform", "entity": "Main Camera", "at": "Station", "within": 0.1},
 //     {"step": "expect_scene", "index": 1} ]
+// A call with "optional": true is skipped when its entity is not in the scene.
 // Waits count real (unscaled) time, so a paused game does not hold a script forever.
 // Engine modules add their own steps (taps, screenshots) with registerStep.
 class ScriptRunner : public WorldModule {
@@ -45,17 +46,21 @@ public:
     using StepHandler = std::function<StepResult(World&, const nlohmann::json& step)>;
     static void registerStep(const std::string& name, StepHandler handler);
 
-    // False, with the reason, when the script is not a list of known steps.
+    // Appends the steps; false, with the reason, when the script is not a list of known steps.
     bool load(const nlohmann::json& script, std::string& error);
     void processInput(World& world) override;
 
     bool finished() const { return next_ >= steps_.size() && wait_ <= 0.0f; }
+    // Steps loaded but not started yet (a script may be extended while it runs).
+    size_t pendingSteps() const { return steps_.size() - next_; }
     bool failed() const { return !error_.empty(); }
     const std::string& error() const { return error_; }
 
 private:
     static std::vector<std::pair<std::string, StepHandler>>& handlers();
     static const StepHandler* handler(const std::string& name);
+    // Checks the log captured since the script started.
+    StepResult expectLog(const nlohmann::json& step) const;
 
     std::vector<nlohmann::json> steps_;
     size_t next_ = 0;

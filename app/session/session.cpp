@@ -11,6 +11,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/data/json_file.h"
 #include "platform/data/scene_list.h"
 #include "platform/input/input.h"
 #include "platform/input/input_script.h"
@@ -33,7 +34,16 @@ void installModules(World& world, const RunOptions& options, bool headless) {
     // Input first: the UI reads its pointer events in the same frame step.
     installInput(world, headless);
     installUi(world);
-    installApplication(world, options.lang);
+    if (headless) {
+        // Headless runs are tests, CI and the monkey: a web address is logged, never opened
+        // in a browser of whoever runs them.
+        world.addModule<Application>(options.lang, [](const std::vector<std::string>& argv) {
+            Log::info("headless run: \"" + argv.back() + "\" is not opened");
+            return true;
+        });
+    } else {
+        installApplication(world, options.lang);
+    }
     auto addSteps = [](const auto& steps) {
         for (const auto& [name, run] : steps)
             ScriptRunner::registerStep(name, [run = run](World& w, const nlohmann::json& step) {
@@ -58,14 +68,9 @@ bool addScript(World& world, const RunOptions& options, ScriptRunner*& script,
                nlohmann::json& doc) {
     script = nullptr;
     if (options.script.empty()) return true;
-    std::ifstream in(options.script);
-    if (!in) {
-        Log::error("cannot open script " + options.script);
-        return false;
-    }
-    doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded()) {
-        Log::error(options.script + ": not valid JSON");
+    std::string error;
+    if (!readJsonFile(options.script, options.script, doc, error)) {
+        Log::error("cannot read the script: " + error);
         return false;
     }
     script = &world.addModule<ScriptRunner>();

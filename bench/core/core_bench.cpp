@@ -65,6 +65,51 @@ void BM_InstantiateTwentyEntityTemplate(benchmark::State& state) {
 }
 BENCHMARK(BM_InstantiateTwentyEntityTemplate);
 
+// A flat scene of n entities, each with a placement and one component.
+std::string flatScene(int n) {
+    std::string entities;
+    for (int i = 0; i < n; ++i) {
+        if (i) entities += ",";
+        entities += R"({"name": "e)" + std::to_string(i) + R"(", "transform": {"position": [)" +
+                    std::to_string(i % 100) + ", 0, " + std::to_string(i / 100) +
+                    R"(]}, "components": [{"type": "BenchInert", "value": 2}]})";
+    }
+    return R"({"name": "flat", "entities": [)" + entities + "]}";
+}
+
+// The plain JSON library with its defaults on the same text: the floor under our load time.
+void BM_ParseFlatSceneJsonOnly(benchmark::State& state) {
+    std::string text = flatScene(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(nlohmann::json::parse(text));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ParseFlatSceneJsonOnly)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+
+// Loading the scene (parse, checks, build, activation) and switching away from it again:
+// items per second should hold as the scene grows.
+void BM_LoadAndLeaveFlatScene(benchmark::State& state) {
+    registerBenchTypes();
+    TestWorld tw;
+    std::string text = flatScene(static_cast<int>(state.range(0)));
+    std::string errors;
+    for (auto _ : state) {
+        if (!tw.loadSceneText(text, &errors)) state.SkipWithError(errors.c_str());
+        if (!tw.loadSceneText(R"({"name": "empty", "entities": []})", &errors))
+            state.SkipWithError(errors.c_str());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_LoadAndLeaveFlatScene)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+
 template <class T>
 void frameWith(benchmark::State& state) {
     registerBenchTypes();

@@ -10,10 +10,12 @@
 #include "interaction/delete_all.h"
 #include "interaction/undo_history.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/layers.h"
 #include "platform/core/log.h"
 #include "platform/core/text_form.h"
 #include "platform/input/input.h"
 #include "platform/physics/body_budget.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
@@ -361,6 +363,22 @@ bool withinBand(Vector3 scale, Vector3 original, float factor) {
     }
     return true;
 }
+
+// The first body of a tree that a move from `before` to where it is now carries through the
+// map's static geometry (a collider with no body), or null.
+RigidBody* bodyPushedThroughTheMap(World& world, const std::vector<RigidBody*>& bodies,
+                                   const std::vector<Vector3>& before) {
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        Vector3 step = bodies[i]->transform().position() - before[i];
+        float length = step.magnitude();
+        if (!(length > 1e-4f)) continue;
+        for (const RaycastHit& hit :
+             Physics::raycastAll(world, {before[i], step / length}, length, Layers::kAll, false))
+            if (!hit.collider->attachedRigidbody()) return bodies[i];
+    }
+    return nullptr;
+}
+
 // Whether scaling the object by `factor` leaves it smaller across than a player can see or
 // tap. Objects that draw nothing are not held back.
 bool tooSmallToTap(const Entity& object, float factor) {
@@ -387,9 +405,26 @@ void itemSpawner_v2::action_changeSizeOfObj(bool bigger) {
                   toText(traits->originalScale()));
         return;
     }
+    // Scaling moves every body below the trait carrier about its pivot: a Tower's fallen
+    // blocks, still its children, would be carried through the floor and fall for ever.
+    // Such a resize is taken back.
+    std::vector<RigidBody*> bodies;
+    std::vector<Vector3> before;
+    for (RigidBody* rb : traits->entity().getComponentsInChildren<RigidBody>()) {
+        if (rb->isKinematic()) continue;
+        bodies.push_back(rb);
+        before.push_back(rb->transform().position());
+    }
     Vector3 oldScale = t.localScale(), oldPosition = t.localPosition();
     t.setLocalScale(scale);
     if (bigger) t.translate(Vector3::up() * traits->changeSize_posChange_up);
+    if (RigidBody* stuck = bodyPushedThroughTheMap(world(), bodies, before)) {
+        Log::info("resize stopped: it would push \"" + stuck->entity().name() +
+                  "\" into the map's fixed geometry");
+        t.setLocalScale(oldScale);
+        t.setLocalPosition(oldPosition);
+        return;
+    }
     undo_history::noteResize(world(), traits->entity(), oldScale, oldPosition);
 }
 

@@ -333,6 +333,35 @@ TEST_F(ToolTest, ResizeStopsAtSixtyFourTimesTheObjectsOwnScaleEitherWay) {
     EXPECT_GT(tw.log().count("resize stopped"), 5);
 }
 
+TEST_F(ToolTest, EnlargingNeverCarriesAFallenChildBodyThroughTheFloor) {
+    // A tower on a kinematic base 6 m up (as on a platform) whose block has fallen to the
+    // ground but is still its child: growing the tower about its base (and lifting it 1 m)
+    // would move the block from 0.5 m to 1.25 m below the floor.
+    writeTemplate("tower", R"({"name": "Tower", "components": [
+        {"type": "RigidBody", "isKinematic": true}, {"type": "BoxCollider", "size": [2, 0.2, 2]},
+        {"type": "obj_rates"}],
+      "children": [{"name": "Block", "transform": {"position": [3, 0.5, 0]}, "components": [
+        {"type": "RigidBody"}, {"type": "BoxCollider"}]}]})");
+    Entity* tower = spawn("tower", {0.0f, 6.0f, 0.0f});
+    Entity* block = tower->findChild("Block");
+    tw.seconds(2.5f);
+    ASSERT_NEAR(block->transform().position().y, 0.5f, 0.05f) << "the block fell to the ground";
+    useTool(4);
+    actOn(tower);
+    EXPECT_EQ(tower->transform().localScale(), Vector3::one());
+    EXPECT_EQ(tw.log().count("resize stopped: it would push \"Block\" into the map"), 1)
+        << tw.log().dump();
+    tw.seconds(2.0f);
+    EXPECT_GT(block->transform().position().y, 0.4f);
+
+    // Standing on its base, the same tower grows as before.
+    Entity* standing = spawn("tower", {6.0f, 0.2f, 0.0f});
+    standing->findChild("Block")->transform().setLocalPosition({0.0f, 0.6f, 0.0f});
+    tw.step(1);
+    actOn(standing);
+    expectNear(standing->transform().localScale(), {1.5f, 1.5f, 1.5f});
+}
+
 TEST_F(ToolTest, ShrinkingStopsBeforeADrawnObjectIsLessThanFiveCentimetresAcross) {
     // Half a metre across: 25, 12.5 and 6.25 cm are allowed, 3.1 cm is not.
     writeTemplate("drawn_crate", R"({"name": "Crate", "transform": {"scale": [0.5, 0.5, 0.5]},

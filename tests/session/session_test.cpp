@@ -10,6 +10,7 @@
 #include "session/dump.h"
 #include "session/options.h"
 #include "session/script_runner.h"
+#include "session/session.h"
 #include "support/test_world.h"
 
 namespace sb {
@@ -80,6 +81,24 @@ TEST_F(SessionTest, BadScriptsAreRefusedOrFailWithTheStepNamed) {
         {R"([{"step": "expect_entity", "name": "Thing", "count": 2}])", nullptr,
          "expected 2 entities"},
         {R"([{"step": "expect_log", "text": "never said"}])", nullptr, "expected the log to hold"},
+        // Fields of the wrong JSON type fail the step instead of aborting the game.
+        {R"([{"step": "log", "text": 5}])", nullptr, "\"text\" must be a string"},
+        {R"([{"step": "expect_entity", "name": 5}])", nullptr, "\"name\" must be a string"},
+        {R"([{"step": "expect_entity", "name": "Thing", "count": "1"}])", nullptr,
+         "\"count\" must be a whole number"},
+        {R"([{"step": "expect_entity", "name": "Thing", "count": 1.5}])", nullptr,
+         "\"count\" must be a whole number"},
+        {R"([{"step": "expect_log", "text": "x", "count": "2"}])", nullptr,
+         "\"count\" must be a whole number"},
+        {R"([{"step": "call", "entity": "Thing", "component": 5, "operation": "Add"}])", nullptr,
+         "\"component\" must be a string"},
+        {R"([{"step": "call", "entity": "Thing", "component": "Counter", "operation": 5}])",
+         nullptr, "\"operation\" must be a string"},
+        {R"([{"step": "set", "entity": "Thing", "component": "Counter", "field": 5, "value": 1}])",
+         nullptr, "\"field\" must be a string"},
+        {R"([{"step": "call", "entity": "Thing", "component": "Counter", "operation": "Add", "argument": 1e300}])",
+         nullptr, "the operation takes int"},
+        {R"([{"step": "wait", "seconds": 1e300}])", nullptr, "a wait needs \"seconds\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -98,6 +117,20 @@ TEST_F(SessionTest, BadScriptsAreRefusedOrFailWithTheStepNamed) {
         EXPECT_TRUE(script.failed());
         EXPECT_NE(script.error().find(c.runError), std::string::npos) << script.error();
     }
+}
+
+TEST_F(SessionTest, ScriptFilesThatAreFoldersOrEndlessAreRefused) {
+    RunOptions o;
+    o.script = std::filesystem::temp_directory_path().string();
+    TestWorld tw;
+    LogCapture log;
+    ScriptRunner* script = nullptr;
+    nlohmann::json doc;
+    EXPECT_FALSE(addScript(tw.world(), o, script, doc));
+    EXPECT_EQ(log.count("is a folder, not a file"), 1);
+    o.script = "/dev/zero";
+    EXPECT_FALSE(addScript(tw.world(), o, script, doc));
+    EXPECT_EQ(log.count("the limit for one data file"), 1);
 }
 
 TEST_F(SessionTest, DumpListsEveryEntityWithPlacementAndComponents) {
@@ -142,6 +175,10 @@ TEST_F(SessionTest, OptionsRefuseBadValues) {
         {{"--size", "10x10"}, "--size needs WIDTHxHEIGHT"},
         {{"--scene"}, "--scene needs a value"},
         {{"--frobnicate"}, "unknown option"},
+        {{"--seed", "-1"}, "--seed needs a whole number"},
+        {{"--seed", "4294967296"}, "--seed needs a whole number"},
+        {{"--seed", "99999999999999999999999"}, "--seed needs a whole number"},
+        {{"--seed", "+3"}, "--seed needs a whole number"},
     };
     for (const auto& c : cases) {
         std::vector<char*> argv{const_cast<char*>("sandbox")};

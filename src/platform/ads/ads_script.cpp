@@ -4,6 +4,7 @@
 
 #include "platform/ads/mobile_ads.h"
 #include "platform/core/text_form.h"
+#include "platform/reflect/field_codec.h"
 #include "platform/scene/time.h"
 #include "platform/scene/world.h"
 
@@ -21,15 +22,17 @@ std::string expectAd(World& world, const nlohmann::json& step) {
             return showing ? "an interstitial is on screen" : "no interstitial is on screen";
     }
     if (auto it = step.find("banners"); it != step.end()) {
-        if (!it->is_number_integer()) return "\"banners\" must be a whole number";
-        if (sdk->visibleBannerCount() != it->get<int>())
-            return "expected " + std::to_string(it->get<int>()) + " banners on screen, found " +
+        int want = 0;
+        if (!intFromJson(*it, want)) return "\"banners\" must be a whole number";
+        if (sdk->visibleBannerCount() != want)
+            return "expected " + std::to_string(want) + " banners on screen, found " +
                    std::to_string(sdk->visibleBannerCount());
     }
     if (auto it = step.find("timeScale"); it != step.end()) {
-        if (!it->is_number()) return "\"timeScale\" must be a number";
-        if (Time::timeScale() != it->get<float>())
-            return "expected the time scale " + toText(it->get<float>()) + ", it is " +
+        float want = 0.0f;
+        if (!floatFromJson(*it, want)) return "\"timeScale\" must be a number";
+        if (Time::timeScale() != want)
+            return "expected the time scale " + toText(want) + ", it is " +
                    toText(Time::timeScale());
     }
     return {};

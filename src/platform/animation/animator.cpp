@@ -13,11 +13,8 @@ using nlohmann::json;
 namespace {
 
 bool readVector(const json& j, Vector3& out) {
-    if (!j.is_array() || j.size() != 3) return false;
-    for (const auto& e : j)
-        if (!e.is_number()) return false;
-    out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
-    return true;
+    return j.is_array() && j.size() == 3 && floatFromJson(j[0], out.x) &&
+           floatFromJson(j[1], out.y) && floatFromJson(j[2], out.z);
 }
 
 bool sameKey(const AnimationKey& a, const AnimationKey& b) {
@@ -107,9 +104,8 @@ void FieldCodec<AnimationClip>::read(AnimationClip& v, const json& j, ReadContex
             const json& kj = tj["keys"][k];
             std::string kat = at + ".keys[" + std::to_string(k) + "]";
             AnimationKey key;
-            if (!kj.is_object() || !kj.value("t", json()).is_number())
+            if (!kj.is_object() || !floatFromJson(kj.value("t", json()), key.time))
                 return fail(kat, "a key needs \"t\", its time in seconds");
-            key.time = kj["t"].get<float>();
             if (key.time < 0.0f || key.time < last)
                 return fail(kat + ".t", "key times must be >= 0 and in order");
             last = key.time;

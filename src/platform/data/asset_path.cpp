@@ -22,6 +22,8 @@ bool isSafeAssetPath(const std::string& path, std::string* why) {
     return true;
 }
 
-std::filesystem::path defaultAssetRoot() { return SANDBOX_ASSET_DIR; }
+std::filesystem::path defaultAssetRoot() {
+    return SANDBOX_ASSET_DIR;
+}
 
 }  // namespace sb

@@ -1,12 +1,11 @@
 #include "platform/data/scene_loader.h"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "platform/core/layers.h"
 #include "platform/data/asset.h"
+#include "platform/data/json_file.h"
 #include "platform/data/template.h"
 #include "platform/reflect/type_registry.h"
 #include "platform/scene/clone.h"
@@ -61,7 +60,29 @@ public:
     }
 
     AssetCache& assets() { return assets_; }
+
+    // Books `count` more entities whose deepest reaches `height` levels below the current
+    // one; false (with the error, once) when that breaks a limit: the rest of the file is
+    // then skipped, so a huge file reports one fault rather than one per entity.
+    bool reserve(int count, int height) {
+        if (overLimit_) return false;
+        if (depth + height > kMaxEntityDepth)
+            error("entities nest deeper than " + std::to_string(kMaxEntityDepth) +
+                  " levels (templates' entities included)");
+        else if (entities_ + count > kMaxEntitiesPerLoad)
+            error("the file expands to more than " + std::to_string(kMaxEntitiesPerLoad) +
+                  " entities (templates' copies included)");
+        else {
+            entities_ += count;
+            return true;
+        }
+        overLimit_ = true;
+        return false;
+    }
+
     std::vector<std::string> errors;
+    // Level of the entity being read: 0 at the file's top.
+    int depth = 0;
 
 private:
     struct Pending {
@@ -71,6 +92,8 @@ private:
     };
     std::string file_;
     AssetCache& assets_;
+    int entities_ = 0;
+    bool overLimit_ = false;
     std::map<std::string, Entity*> ids_;
     std::vector<Pending> pending_;
 };
@@ -178,8 +201,9 @@ void readEntityKeys(Entity& e, const json& j, Scene& scene, FileContext& ctx, bo
             else
                 e.setTag(v.get<std::string>());
         } else if (key == "layer") {
-            if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() < Layers::Count) {
-                e.setLayer(v.get<int>());
+            int index = -1;
+            if (intFromJson(v, index) && index >= 0 && index < Layers::Count) {
+                e.setLayer(index);
             } else if (v.is_string()) {
                 auto layer = Layers::fromName(v.get<std::string>());
                 if (layer)
@@ -203,10 +227,12 @@ void readEntityKeys(Entity& e, const json& j, Scene& scene, FileContext& ctx, bo
                 expectedError(ctx, "a list of entities", v);
                 continue;
             }
+            ++ctx.depth;
             for (size_t i = 0; i < v.size(); ++i) {
                 PathGuard cg(ctx, "[" + std::to_string(i) + "]");
                 buildEntity(v[i], scene, &e, ctx);
             }
+            --ctx.depth;
         } else {
             ctx.error("unknown entity key \"" + key + "\"");
         }
@@ -234,44 +260,49 @@ Entity* buildEntity(const json& j, Scene& scene, Entity* parent, FileContext& ct
                 ctx.error("template \"" + t->path() + "\" places itself inside itself");
                 return nullptr;
             }
+            if (!ctx.reserve(t->entityCount(), t->height())) return nullptr;
             e = cloneTree(*t->root(), scene, parent);
         }
         readEntityKeys(*e, j, scene, ctx, true);
         return e;
     }
+    if (!ctx.reserve(1, 1)) return nullptr;
     Entity* e = scene.createEntity("Entity", parent);
     readEntityKeys(*e, j, scene, ctx, false);
     return e;
 }
+
+// Entities in a tree and the levels it spans.
+void measureTree(const Entity& e, int level, int& count, int& height) {
+    ++count;
+    height = std::max(height, level);
+    for (const Entity* c : e.children())
+        measureTree(*c, level + 1, count, height);
+}
+
+// Templates being built, one inside another: a placement inside a template's file loads the
+// placed template there and then.
+int templateNesting = 0;
 
 LoadReport finish(FileContext& ctx, Scene& into, const std::vector<Entity*>& built) {
     ctx.resolveAll();
     LoadReport report;
     report.errors = std::move(ctx.errors);
     if (!report.ok()) {
-        // All or nothing: a faulty file leaves no entity behind.
-        for (Entity* e : built)
-            into.discardTree(e);
+        // All or nothing: a faulty file leaves no entity behind. Last first, which keeps
+        // each removal from the scene's root list cheap.
+        for (auto it = built.rbegin(); it != built.rend(); ++it)
+            into.discardTree(*it);
     }
     return report;
 }
 
 bool parseFile(const std::filesystem::path& file, const std::string& display, json& out,
                std::vector<std::string>& errors) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        errors.push_back(display + ": cannot open the file");
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    try {
-        out = json::parse(text.str());
-    } catch (const json::parse_error& e) {
-        errors.push_back(display + ": not valid JSON: " + e.what());
-        return false;
-    }
-    return true;
+    std::string error;
+    if (readJsonFile(file, display, out, error)) return true;
+    errors.push_back(error);
+    return false;
 }
 
 }  // namespace
@@ -340,6 +371,11 @@ std::vector<std::string> templatesNamedInFile(const std::filesystem::path& file)
 void registerTemplateLoader() {
     AssetCache::registerLoader<Template>([](AssetCache& cache, const std::string& path,
                                             std::string& error) -> std::shared_ptr<const void> {
+        if (templateNesting >= kMaxTemplateNesting) {
+            error = path + ": templates place templates more than " +
+                    std::to_string(kMaxTemplateNesting) + " files deep";
+            return nullptr;
+        }
         json doc;
         std::vector<std::string> errors;
         if (!parseFile(cache.fullPath(path), path, doc, errors)) {
@@ -351,7 +387,9 @@ void registerTemplateLoader() {
         cache.put(typeid(Template), path, t);
         FileContext ctx(path, cache);
         ctx.path = "$";
+        ++templateNesting;
         Entity* root = buildEntity(doc, cache.templateStore(), nullptr, ctx);
+        --templateNesting;
         std::vector<Entity*> built;
         if (root) built.push_back(root);
         LoadReport report = finish(ctx, cache.templateStore(), built);
@@ -360,7 +398,9 @@ void registerTemplateLoader() {
             error = report.ok() ? path + ": the template holds no entity" : report.text();
             return nullptr;
         }
-        t->setRoot(root);
+        int count = 0, height = 0;
+        measureTree(*root, 1, count, height);
+        t->setRoot(root, count, height);
         return t;
     });
 }

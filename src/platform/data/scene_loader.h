@@ -24,6 +24,14 @@ class Scene;
 //
 // Loading is all or nothing: any fault leaves nothing built and is reported as
 // "<file>: <JSON path>: <what is wrong>".
+//
+// One file may build at most kMaxEntitiesPerLoad entities (templates' copies included) nested
+// at most kMaxEntityDepth levels, and templates may place templates kMaxTemplateNesting files
+// deep: templates that place each other four times over would otherwise expand exponentially.
+constexpr int kMaxEntitiesPerLoad = 100000;
+constexpr int kMaxEntityDepth = 64;
+constexpr int kMaxTemplateNesting = 32;
+
 struct LoadReport {
     std::vector<std::string> errors;
     bool ok() const { return errors.empty(); }

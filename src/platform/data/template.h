@@ -16,11 +16,20 @@ public:
     const std::string& path() const { return path_; }
     // The prototype's root; null only while the file is still being built (a cycle).
     Entity* root() const { return root_; }
-    void setRoot(Entity* root) { root_ = root; }
+    void setRoot(Entity* root, int entityCount, int height) {
+        root_ = root;
+        entityCount_ = entityCount;
+        height_ = height;
+    }
+    // Entities one copy adds and levels it spans: what a placement costs the loader's limits.
+    int entityCount() const { return entityCount_; }
+    int height() const { return height_; }
 
 private:
     std::string path_;
     Entity* root_ = nullptr;
+    int entityCount_ = 0;
+    int height_ = 0;
 };
 
 }  // namespace sb

@@ -121,24 +121,27 @@ void Input::deviceTouchUp(long long deviceId, Vector2 position) {
 }
 
 int Input::freeFinger() const {
-    auto used = [&](int id) {
-        for (const Touch& t : touches_)
-            if (t.fingerId == id && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled)
-                return true;
-        for (const Raw& r : queue_)
-            if (r.kind == Raw::Kind::TouchDown && r.finger == id) return true;
-        for (const Drag& d : drags_)
-            if (d.finger == id) return true;
-        for (const auto& [device, f] : deviceFingers_)
-            if (f == id) return true;
-        return std::find(pendingTapUps_.begin(), pendingTapUps_.end(), id) !=
-                   pendingTapUps_.end() ||
-               std::find(tapUpsDue_.begin(), tapUpsDue_.end(), id) != tapUpsDue_.end();
+    // One pass marks the ids in use: the lowest free one is at most the number of entries.
+    // Testing id after id against every list instead costs the cube of the taps in a frame.
+    std::vector<char> used(touches_.size() + queue_.size() + drags_.size() + deviceFingers_.size() +
+                               pendingTapUps_.size() + tapUpsDue_.size() + 1,
+                           0);
+    auto mark = [&](int id) {
+        if (id >= 0 && static_cast<size_t>(id) < used.size()) used[id] = 1;
     };
-    int id = 0;
-    while (used(id))
-        ++id;
-    return id;
+    for (const Touch& t : touches_)
+        if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) mark(t.fingerId);
+    for (const Raw& r : queue_)
+        if (r.kind == Raw::Kind::TouchDown) mark(r.finger);
+    for (const Drag& d : drags_)
+        mark(d.finger);
+    for (const auto& [device, f] : deviceFingers_)
+        mark(f);
+    for (int id : pendingTapUps_)
+        mark(id);
+    for (int id : tapUpsDue_)
+        mark(id);
+    return static_cast<int>(std::find(used.begin(), used.end(), 0) - used.begin());
 }
 
 void Input::scriptTap(Vector2 position) {

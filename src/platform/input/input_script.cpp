@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/input/input.h"
+#include "platform/reflect/field_codec.h"
 #include "platform/render/camera.h"
 #include "platform/scene/world.h"
 
@@ -13,17 +14,13 @@ namespace {
 using nlohmann::json;
 
 bool number(const json& step, const char* key, float& out) {
-    if (!step.contains(key) || !step[key].is_number()) return false;
-    out = step[key].get<float>();
-    return true;
+    return step.contains(key) && floatFromJson(step[key], out);
 }
 
 bool point2(const json& step, const char* key, Vector2& out) {
     const json* j = step.contains(key) ? &step[key] : nullptr;
-    if (!j || !j->is_array() || j->size() != 2 || !(*j)[0].is_number() || !(*j)[1].is_number())
-        return false;
-    out = {(*j)[0].get<float>(), (*j)[1].get<float>()};
-    return true;
+    return j && j->is_array() && j->size() == 2 && floatFromJson((*j)[0], out.x) &&
+           floatFromJson((*j)[1], out.y);
 }
 
 std::string withInput(World& world, const std::function<std::string(Input&)>& f) {
@@ -44,10 +41,10 @@ std::string tap(World& world, const json& step) {
 
 std::string tapWorld(World& world, const json& step) {
     const json* p = step.contains("point") ? &step["point"] : nullptr;
-    if (!p || !p->is_array() || p->size() != 3 || !(*p)[0].is_number() || !(*p)[1].is_number() ||
-        !(*p)[2].is_number())
+    Vector3 world3;
+    if (!p || !p->is_array() || p->size() != 3 || !floatFromJson((*p)[0], world3.x) ||
+        !floatFromJson((*p)[1], world3.y) || !floatFromJson((*p)[2], world3.z))
         return "the step needs \"point\": [x, y, z] in world space";
-    Vector3 world3{(*p)[0].get<float>(), (*p)[1].get<float>(), (*p)[2].get<float>()};
     Camera* cam = Camera::main(world);
     if (!cam) return "there is no main camera to tap through";
     Vector3 screen = cam->worldToScreenPoint(world3);

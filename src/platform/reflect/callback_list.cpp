@@ -48,18 +48,22 @@ bool argumentFromJson(ArgKind kind, const nlohmann::json& j, ArgValue& out) {
             if (!j.is_null()) return false;
             out = ArgValue::none();
             return true;
-        case ArgKind::Int:
-            if (!j.is_number_integer()) return false;
-            out = ArgValue::ofInt(j.get<int>());
+        case ArgKind::Int: {
+            int i = 0;
+            if (!intFromJson(j, i)) return false;
+            out = ArgValue::ofInt(i);
             return true;
+        }
         case ArgKind::Bool:
             if (!j.is_boolean()) return false;
             out = ArgValue::ofBool(j.get<bool>());
             return true;
-        case ArgKind::Float:
-            if (!j.is_number()) return false;
-            out = ArgValue::ofFloat(j.get<float>());
+        case ArgKind::Float: {
+            float f = 0.0f;
+            if (!floatFromJson(j, f)) return false;
+            out = ArgValue::ofFloat(f);
             return true;
+        }
         case ArgKind::String:
             if (!j.is_string()) return false;
             out = ArgValue::ofString(j.get<std::string>());

@@ -1,5 +1,8 @@
 #include "platform/reflect/field_codec.h"
 
+#include <cmath>
+#include <limits>
+
 #include "platform/scene/entity.h"
 
 namespace sb {
@@ -30,6 +33,53 @@ void expectedError(ReadContext& ctx, const char* what, const nlohmann::json& j) 
     ctx.error(std::string("expected ") + what + ", got " + jsonTypeName(j));
 }
 
+bool floatFromJson(const nlohmann::json& j, float& out) {
+    if (!j.is_number()) return false;
+    double d = j.get<double>();
+    if (!(std::fabs(d) <= std::numeric_limits<float>::max())) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
+bool intFromJson(const nlohmann::json& j, int& out) {
+    if (j.is_number_unsigned()) {
+        if (j.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int>::max()))
+            return false;
+    } else if (j.is_number_integer()) {
+        int64_t v = j.get<int64_t>();
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+            return false;
+    } else {
+        return false;
+    }
+    out = static_cast<int>(j.get<int64_t>());
+    return true;
+}
+
+bool readNumber(const nlohmann::json& j, float& out, ReadContext& ctx) {
+    if (!j.is_number()) {
+        expectedError(ctx, "a number", j);
+        return false;
+    }
+    if (!floatFromJson(j, out)) {
+        ctx.error("the number " + j.dump() + " is too large");
+        return false;
+    }
+    return true;
+}
+
+bool readWholeNumber(const nlohmann::json& j, int& out, ReadContext& ctx) {
+    if (!j.is_number_integer()) {
+        expectedError(ctx, "a whole number", j);
+        return false;
+    }
+    if (!intFromJson(j, out)) {
+        ctx.error("the whole number " + j.dump() + " is too large");
+        return false;
+    }
+    return true;
+}
+
 bool readFloats(const nlohmann::json& j, float* out, size_t n, ReadContext& ctx, const char* what) {
     if (!j.is_array() || j.size() != n) {
         expectedError(ctx, what, j);
@@ -40,7 +90,7 @@ bool readFloats(const nlohmann::json& j, float* out, size_t n, ReadContext& ctx,
             expectedError(ctx, what, j);
             return false;
         }
-        out[i] = j[i].get<float>();
+        if (!readNumber(j[i], out[i], ctx)) return false;
     }
     return true;
 }

@@ -52,6 +52,16 @@ Component* findComponentOfType(Entity* e, bool (*matches)(Component*));
 // The written id of the entity that carries a component.
 nlohmann::json idOfOwner(WriteContext& ctx, const Component* c);
 
+// A JSON number as a finite float / an int that fits; false for anything else. Every reader of
+// numbers from data files and scripts goes through these: a plain get<float>() of 1e300 is inf
+// (and undefined behaviour), a get<int>() of 1.5 is 1.
+bool floatFromJson(const nlohmann::json& j, float& out);
+bool intFromJson(const nlohmann::json& j, int& out);
+// The same with an error at the context's path; false (with an error at the context's path) for
+// anything else, so that 1e300 does not become inf and 1.5 or 1e10 does not become an int.
+bool readNumber(const nlohmann::json& j, float& out, ReadContext& ctx);
+bool readWholeNumber(const nlohmann::json& j, int& out, ReadContext& ctx);
+
 // How one C++ field type is read, written, compared, copied and remapped.
 template <class T, class Enable = void>
 struct FieldCodec;
@@ -59,10 +69,7 @@ struct FieldCodec;
 template <>
 struct FieldCodec<float> {
     static std::string typeName() { return "float"; }
-    static void read(float& v, const nlohmann::json& j, ReadContext& ctx) {
-        if (!j.is_number()) return expectedError(ctx, "a number", j);
-        v = j.get<float>();
-    }
+    static void read(float& v, const nlohmann::json& j, ReadContext& ctx) { readNumber(j, v, ctx); }
     static nlohmann::json write(float v, WriteContext&) { return v; }
     static bool equal(float a, float b) { return a == b; }
     static void remap(float&, const RefRemap&) {}
@@ -72,8 +79,7 @@ template <>
 struct FieldCodec<int> {
     static std::string typeName() { return "int"; }
     static void read(int& v, const nlohmann::json& j, ReadContext& ctx) {
-        if (!j.is_number_integer()) return expectedError(ctx, "a whole number", j);
-        v = j.get<int>();
+        readWholeNumber(j, v, ctx);
     }
     static nlohmann::json write(int v, WriteContext&) { return v; }
     static bool equal(int a, int b) { return a == b; }
@@ -162,8 +168,8 @@ template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static std::string typeName() { return "int"; }
     static void read(E& v, const nlohmann::json& j, ReadContext& ctx) {
-        if (!j.is_number_integer()) return expectedError(ctx, "a whole number", j);
-        v = static_cast<E>(j.get<int>());
+        int i = 0;
+        if (readWholeNumber(j, i, ctx)) v = static_cast<E>(i);
     }
     static nlohmann::json write(E v, WriteContext&) { return static_cast<int>(v); }
     static bool equal(E a, E b) { return a == b; }

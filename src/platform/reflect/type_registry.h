@@ -68,6 +68,10 @@ public:
 
     template <class M>
     TypeBuilder& field(std::string name, M T::*member);
+    // A number field whose value sizes memory or a loop: files and scripts may only set it
+    // within [lo, hi], anything else is reported as a fault of the file.
+    template <class M>
+    requires std::is_arithmetic_v<M> TypeBuilder& field(std::string name, M T::*member, M lo, M hi);
     TypeBuilder& operation(std::string name, void (T::*fn)());
     TypeBuilder& operation(std::string name, void (T::*fn)(int));
     TypeBuilder& operation(std::string name, void (T::*fn)(bool));
@@ -140,6 +144,42 @@ public:
 private:
     M C::*member_;
 };
+
+template <class C, class M>
+class BoundedField final : public FieldAccess {
+public:
+    BoundedField(M C::*member, M lo, M hi) : inner_(member), member_(member), lo_(lo), hi_(hi) {}
+    void read(Component& c, const nlohmann::json& j, ReadContext& ctx) const override {
+        M v = static_cast<C&>(c).*member_;
+        FieldCodec<M>::read(v, j, ctx);
+        if (!(v >= lo_ && v <= hi_)) {
+            ctx.error("the value " + j.dump() + " is outside " + nlohmann::json(lo_).dump() + ".." +
+                      nlohmann::json(hi_).dump());
+            return;
+        }
+        static_cast<C&>(c).*member_ = v;
+    }
+    nlohmann::json write(const Component& c, WriteContext& ctx) const override {
+        return inner_.write(c, ctx);
+    }
+    bool equal(const Component& a, const Component& b) const override { return inner_.equal(a, b); }
+    void copy(Component& dst, const Component& src) const override { inner_.copy(dst, src); }
+    void remap(Component& c, const RefRemap& remap) const override { inner_.remap(c, remap); }
+
+private:
+    MemberField<C, M> inner_;
+    M C::*member_;
+    M lo_, hi_;
+};
+
+template <class T>
+template <class M>
+requires std::is_arithmetic_v<M> TypeBuilder<T>
+&TypeBuilder<T>::field(std::string name, M T::*member, M lo, M hi) {
+    info_.fields.push_back({std::move(name), FieldCodec<M>::typeName(),
+                            std::make_unique<BoundedField<T, M>>(member, lo, hi)});
+    return *this;
+}
 
 template <class T>
 template <class M>

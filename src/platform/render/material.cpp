@@ -1,12 +1,10 @@
 #include "platform/render/material.h"
 
-#include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/data/asset.h"
 #include "platform/data/asset_path.h"
+#include "platform/data/json_file.h"
 
 namespace sb {
 
@@ -23,11 +21,11 @@ namespace {
 bool readNumber(const nlohmann::json& j, const char* key, float lo, float hi, float& out,
                 std::string& error) {
     if (!j.contains(key)) return true;
-    if (!j[key].is_number()) {
+    float v = 0.0f;
+    if (!floatFromJson(j[key], v)) {
         error = std::string("\"") + key + "\" must be a number";
         return false;
     }
-    float v = j[key].get<float>();
     if (!(v >= lo && v <= hi)) {
         error = std::string("\"") + key + "\" must lie in " + nlohmann::json(lo).dump() + ".." +
                 nlohmann::json(hi).dump();
@@ -39,8 +37,9 @@ bool readNumber(const nlohmann::json& j, const char* key, float lo, float hi, fl
 }  // namespace
 
 bool parseMaterial(const std::string& text, Material& out, std::string& error) {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    nlohmann::json j;
+    if (!parseJsonText(text, j, error)) return false;
+    if (!j.is_object()) {
         error = "not a JSON object";
         return false;
     }
@@ -54,15 +53,15 @@ bool parseMaterial(const std::string& text, Material& out, std::string& error) {
     }
     if (j.contains("color")) {
         const auto& c = j["color"];
+        float f[4] = {1.0f, 1.0f, 1.0f, 1.0f};
         bool ok = c.is_array() && (c.size() == 3 || c.size() == 4);
-        for (const auto& e : c)
-            ok = ok && e.is_number();
+        for (size_t i = 0; ok && i < c.size(); ++i)
+            ok = floatFromJson(c[i], f[i]);
         if (!ok) {
             error = "\"color\" must be a list of 3 or 4 numbers";
             return false;
         }
-        out.color = {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(),
-                     c.size() == 4 ? c[3].get<float>() : 1.0f};
+        out.color = {f[0], f[1], f[2], f[3]};
     }
     if (j.contains("texture")) {
         if (!j["texture"].is_string()) {
@@ -85,16 +84,12 @@ bool parseMaterial(const std::string& text, Material& out, std::string& error) {
 void registerMaterialLoader() {
     AssetCache::registerLoader<Material>([](AssetCache& cache, const std::string& path,
                                             std::string& error) -> std::shared_ptr<const void> {
-        std::ifstream in(cache.fullPath(path));
-        if (!in) {
-            error = "cannot open material " + path;
+        std::string text;
+        if (!readTextFile(cache.fullPath(path), path, JsonLimits{}.maxBytes, text, error))
             return nullptr;
-        }
-        std::stringstream text;
-        text << in.rdbuf();
         auto m = std::make_shared<Material>();
         m->path = path;
-        if (!parseMaterial(text.str(), *m, error)) {
+        if (!parseMaterial(text, *m, error)) {
             error = path + ": " + error;
             return nullptr;
         }

@@ -14,8 +14,8 @@ constexpr float kGravity = 9.81f;
 }
 
 void ParticleEffect::reflect(TypeBuilder<ParticleEffect>& t) {
-    t.field("burstCount", &ParticleEffect::burstCount)
-        .field("emissionRate", &ParticleEffect::emissionRate)
+    t.field("burstCount", &ParticleEffect::burstCount, 0, kMaxParticles)
+        .field("emissionRate", &ParticleEffect::emissionRate, 0.0f, kMaxEmissionRate)
         .field("duration", &ParticleEffect::duration)
         .field("lifetime", &ParticleEffect::lifetime)
         .field("lifetimeVariation", &ParticleEffect::lifetimeVariation)
@@ -72,6 +72,7 @@ void ParticleEffect::emit(int count) {
     Vector3 origin = tr.position();
     Quaternion rot = tr.rotation();
     float cosSpread = std::cos(clampf(spreadAngle, 0.0f, 180.0f) * kDeg2Rad);
+    count = std::min(count, kMaxParticles - static_cast<int>(particles_.size()));
     for (int i = 0; i < count; ++i) {
         // A direction uniformly spread over the cap of the cone around local up.
         float y = 1.0f - random01() * (1.0f - cosSpread);
@@ -94,7 +95,10 @@ void ParticleEffect::advance(float dt) {
     if (playing_) {
         float until = duration > 0.0f ? std::min(elapsed_, duration) : elapsed_;
         float before = duration > 0.0f ? std::min(elapsed_ - dt, duration) : elapsed_ - dt;
-        emitDebt_ += emissionRate * std::max(0.0f, until - before);
+        // Clamped before the cast: a rate set from code is not checked like a file's, and a
+        // float too large for an int is undefined behaviour.
+        emitDebt_ += clampf(emissionRate, 0.0f, kMaxEmissionRate) * std::max(0.0f, until - before);
+        emitDebt_ = std::min(emitDebt_, static_cast<float>(kMaxParticles));
         int n = static_cast<int>(emitDebt_);
         emitDebt_ -= static_cast<float>(n);
         emit(n);

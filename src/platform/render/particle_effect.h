@@ -20,6 +20,11 @@ struct Particle {
 // flash. Driven by game time, so a paused game freezes it. Plays when it becomes enabled.
 class ParticleEffect : public Component {
 public:
+    // Particles one effect keeps alive at most, whatever its burst, rate and lifetime: the
+    // renderer draws each one, so this bounds both memory and frame time.
+    static constexpr int kMaxParticles = 10000;
+    static constexpr float kMaxEmissionRate = 10000.0f;
+
     int burstCount = 30;
     float emissionRate = 0.0f;  // particles per second after the burst
     float duration = 1.0f;      // seconds of emission at emissionRate; 0 keeps emitting

@@ -374,8 +374,10 @@ void World::tearDownScene() {
     std::vector<Ref<Entity>> roots(scene_->roots().begin(), scene_->roots().end());
     for (auto& r : roots)
         if (Entity* e = r.get()) deliverDisableAndDestroy(*e);
-    for (auto& r : roots)
-        if (Entity* e = r.get()) scene_->deleteTree(e);
+    // Last first: each root then sits at the end of the scene's list, where removing it is
+    // cheap; front first costs the square of the root count (minutes for a big map).
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+        if (Entity* e = it->get()) scene_->deleteTree(e);
     for (auto& r : routines_)
         if (r.handle) r.handle.destroy();
     routines_.clear();

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/input/input.h"
+#include "platform/reflect/field_codec.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/world.h"
 #include "platform/ui/event_system.h"
@@ -44,16 +45,18 @@ std::string dragUi(World& world, const json& step) {
     UiElement el{};
     if (std::string error = findElement(world, step, el); !error.empty()) return error;
     const json* by = step.contains("by") ? &step["by"] : nullptr;
-    if (!by || !by->is_array() || by->size() != 2 || !(*by)[0].is_number() ||
-        !(*by)[1].is_number() || !step.contains("seconds") || !step["seconds"].is_number())
+    Vector2 fraction;
+    float seconds = 0.0f;
+    if (!by || !by->is_array() || by->size() != 2 || !floatFromJson((*by)[0], fraction.x) ||
+        !floatFromJson((*by)[1], fraction.y) || !step.contains("seconds") ||
+        !floatFromJson(step["seconds"], seconds))
         return "the step needs \"by\": [x, y] (fractions of the half size) and \"seconds\"";
     Input* input = world.module<Input>();
     if (!input) return "this world has no input module";
     Vector2 from = el.rect.center();
-    Vector2 to{from.x + (*by)[0].get<float>() * el.rect.width * 0.5f,
-               from.y + (*by)[1].get<float>() * el.rect.height * 0.5f};
+    Vector2 to{from.x + fraction.x * el.rect.width * 0.5f,
+               from.y + fraction.y * el.rect.height * 0.5f};
     // A quick slide to the held point, then it stays there for the rest of the time.
-    float seconds = step["seconds"].get<float>();
     float slide = std::min(0.2f, seconds);
     input->scriptDrag(from, to, slide, seconds - slide);
     return {};

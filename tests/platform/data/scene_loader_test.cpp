@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/layers.h"
+#include "platform/data/json_file.h"
 #include "platform/data/scene_loader.h"
 #include "platform/reflect/callback_list.h"
 #include "support/test_world.h"
@@ -143,6 +144,23 @@ TEST_F(SceneLoaderTest, FaultsAreReportedWithFileAndJsonPathAndNothingIsBuilt) {
          R"([{"id": "t", "components": [{"type": "Gadget", "onFire": [{"target": "t", "operation": "Gadget.SetCount", "argument": true}]}]}])",
          "takes int, the argument is a bool"},
         {"unknown layer", R"([{"layer": "Lava"}])", "unknown layer \"Lava\""},
+        {"number beyond a double", "[{\"transform\": {\"position\": [1e999, 0, 0]}}]",
+         "not valid JSON: a number too large for a double at line 1, column 58"},
+        {"number beyond a float", R"([{"transform": {"scale": [1e300, 1, 1]}}])",
+         "$.entities[0].transform.scale: the number 1e+300 is too large"},
+        {"float field beyond a float", R"([{"components": [{"type": "Gadget", "power": 1e300}]}])",
+         "$.entities[0].components[0].power: the number 1e+300 is too large"},
+        {"whole number beyond an int",
+         R"([{"components": [{"type": "Gadget", "count": 10000000000}]}])",
+         "count: the whole number 10000000000 is too large"},
+        {"particle burst too large",
+         R"([{"components": [{"type": "ParticleEffect", "burstCount": 100000000}]}])",
+         "burstCount: the value 100000000 is outside 0..10000"},
+        {"particle rate too large",
+         R"([{"components": [{"type": "ParticleEffect", "emissionRate": 1e30}]}])",
+         "emissionRate: the value 1e+30 is outside 0.0..10000.0"},
+        {"mass beyond a float", R"([{"components": [{"type": "RigidBody", "mass": 1e300}]}])",
+         "mass: the number 1e+300 is too large"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,6 +219,62 @@ TEST_F(SceneLoaderTest, TemplatePlacingItselfIsAnErrorNotARecursion) {
                   R"({"name": "L", "children": [{"template": "templates/loop.json"}]})");
     std::string err = load(R"({"entities": [{"template": "templates/loop.json"}]})");
     EXPECT_NE(err.find("places itself inside itself"), std::string::npos) << err;
+}
+
+// Files that would exhaust the game: nesting, sheer size and templates multiplying each other.
+class LoaderLimitsTest : public SceneLoaderTest {
+protected:
+    static std::string nested(int levels) {
+        std::string s;
+        for (int i = 0; i < levels; ++i)
+            s += R"({"name": "n", "children": [)";
+        s += "{}";
+        for (int i = 0; i < levels; ++i)
+            s += "]}";
+        return s;
+    }
+};
+
+TEST_F(LoaderLimitsTest, DeepNestingIsRefusedWithoutExhaustingTheStack) {
+    std::string err = load(R"({"entities": [)" + nested(kMaxEntityDepth) + "]}");
+    EXPECT_NE(err.find("entities nest deeper than 64 levels"), std::string::npos) << err;
+    EXPECT_EQ(load(R"({"entities": [)" + nested(kMaxEntityDepth - 1) + "]}"), "");
+
+    err = load(R"({"entities": [)" + nested(10000) + "]}");
+    EXPECT_NE(err.find("nested deeper than 200 levels"), std::string::npos) << err;
+}
+
+TEST_F(LoaderLimitsTest, TemplatesMultiplyingEachOtherStopAtTheEntityLimit) {
+    // Each file places the next one four times: 4^12 entities, if nothing stopped it.
+    for (int i = 0; i < 12; ++i) {
+        std::string next = R"({"template": "templates/x)" + std::to_string(i + 1) + R"(.json"})";
+        std::string kids = i == 11 ? "" : next + "," + next + "," + next + "," + next;
+        tw.writeAsset("templates/x" + std::to_string(i) + ".json",
+                      R"({"name": "X", "children": [)" + kids + "]}");
+    }
+    int before = Object::liveCount();
+    std::string err = load(R"({"entities": [{"template": "templates/x0.json"}]})");
+    EXPECT_NE(err.find("expands to more than 100000 entities"), std::string::npos) << err;
+    EXPECT_LT(Object::liveCount() - before, kMaxEntitiesPerLoad * 2);
+}
+
+TEST_F(LoaderLimitsTest, ALongChainOfTemplatesStops) {
+    for (int i = 0; i < 3000; ++i)
+        tw.writeAsset(
+            "templates/c" + std::to_string(i) + ".json",
+            R"({"children": [{"template": "templates/c)" + std::to_string(i + 1) + R"(.json"}]})");
+    std::string err = load(R"({"entities": [{"template": "templates/c0.json"}]})");
+    EXPECT_NE(err.find("templates place templates more than 32 files deep"), std::string::npos)
+        << err;
+}
+
+TEST_F(LoaderLimitsTest, EndlessFilesAndFoldersAreRefused) {
+    nlohmann::json doc;
+    std::string err;
+    EXPECT_FALSE(readJsonFile("/dev/zero", "zero", doc, err));
+    EXPECT_NE(err.find("zero: larger than 16 MB"), std::string::npos) << err;
+    EXPECT_FALSE(readJsonFile(tw->assetRoot(), "assets", doc, err));
+    EXPECT_NE(err.find("assets: is a folder"), std::string::npos) << err;
 }
 
 }  // namespace

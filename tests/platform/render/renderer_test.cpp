@@ -153,6 +153,8 @@ TEST(MaterialFile, ReadsValuesAndRejectsBadOnes) {
     };
     const Bad cases[] = {
         {R"([1, 2])", "not a JSON object"},
+        {R"({"roughness": 1e999})", "a number too large for a double at line 1, column 15"},
+        {R"({"color": [1e300, 1, 1]})", "\"color\" must be a list of 3 or 4 numbers"},
         {R"({"colour": [1, 1, 1]})", "unknown key \"colour\""},
         {R"({"color": [1, 1]})", "\"color\" must be a list of 3 or 4 numbers"},
         {R"({"color": [1, "a", 1]})", "\"color\" must be a list of 3 or 4 numbers"},
@@ -230,6 +232,21 @@ TEST_F(ParticleTest, StreamEmitsAtItsRateForItsDuration) {
     fx->advance(1.0f);  // the second half of the duration, then nothing more
     EXPECT_EQ(fx->particles().size(), 30u);
     EXPECT_FALSE(fx->isPlaying());
+}
+
+TEST_F(ParticleTest, BurstAndStreamSetFromCodeStayWithinTheParticleLimit) {
+    ParticleEffect* fx = make();
+    fx->burstCount = 2000000000;
+    fx->emissionRate = 1e30f;  // beyond an int: the emission count must not overflow
+    fx->duration = 0.0f;
+    fx->lifetime = 100.0f;
+    fx->entity().setActive(true);
+    EXPECT_EQ(fx->particles().size(), size_t(ParticleEffect::kMaxParticles));
+    fx->burstCount = 0;
+    fx->play();
+    for (int i = 0; i < 10; ++i)
+        fx->advance(1.0f);
+    EXPECT_EQ(fx->particles().size(), size_t(ParticleEffect::kMaxParticles));
 }
 
 TEST_F(ParticleTest, FlashFadesAndDestroyWhenDoneRemovesTheEntity) {
