@@ -21,6 +21,7 @@ const char* usageText() {
            "  --screenshot FILE     write a PNG of the last frame (window mode)\n"
            "  --size WxH            window size (default 1280x720)\n"
            "  --debug-overlay       start with the debug overlay shown (F3 toggles it)\n"
+           "  --frame-times         log the median frame and physics times at the end\n"
            "  --profile             time every frame by phase (components, physics, render,\n"
            "                        audio) and print medians and percentiles at the end\n"
            "  --lang en|ru          override the system language\n"
@@ -46,6 +47,8 @@ bool parseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
             o.checkScenes = true;
         else if (a == "--debug-overlay")
             o.debugOverlay = true;
+        else if (a == "--frame-times")
+            o.frameTimes = true;
         else if (a == "--profile")
             o.profile = true;
         else if (a == "--help" || a == "-h")

@@ -11,6 +11,7 @@ struct RunOptions {
     bool checkScenes = false;
     bool help = false;
     bool debugOverlay = false;
+    bool frameTimes = false;
     bool profile = false;
     std::string scene;  // an index into the scene list or a path to a scene file
     std::optional<float> seconds;

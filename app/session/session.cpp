@@ -1,5 +1,6 @@
 #include "session/session.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include "platform/ui/ui_script.h"
 #include "platform/ui/ui_types.h"
 #include "session/dump.h"
+#include "session/frame_times.h"
 #include "session/photo_steps.h"
 #include "session/script_runner.h"
 
@@ -151,14 +153,21 @@ int runHeadless(const RunOptions& options) {
         return 1;
     }
     Log::info("headless run of scene \"" + world.scene().name() + "\"");
+    FrameTimes* times = options.frameTimes ? &world.addModule<FrameTimes>() : nullptr;
 
     // Without a script the run lasts --seconds (10 by default); a script runs to its end.
     float seconds = options.seconds.value_or(script ? 3600.0f : 10.0f);
     long frames = static_cast<long>(seconds / kHeadlessFrameTime + 0.5f);
     for (long f = 0; f < frames; ++f) {
+        auto begin = std::chrono::steady_clock::now();
         world.frame(kHeadlessFrameTime);
+        if (times)
+            times->add(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(),
+                world.lastFixedStepSeconds());
         if (sessionOver(world, script)) break;
     }
+    if (times) Log::info(times->summary());
     // One more frame so that the last step's effects (end-of-frame destroys) are in the dump.
     world.frame(kHeadlessFrameTime);
 

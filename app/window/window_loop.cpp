@@ -18,6 +18,7 @@
 #include "platform/scene/entity.h"
 #include "platform/scene/world.h"
 #include "session/dump.h"
+#include "session/frame_times.h"
 #include "session/script_runner.h"
 #include "session/session.h"
 
@@ -144,6 +145,7 @@ int runWorld(SdlWindow& win, const RunOptions& options) {
     const double seconds = options.seconds.value_or(fixedFrames ? 1.0f : -1.0f);
     double simulated = 0.0;
     bool screenshotOk = true;
+    FrameTimes& times = world.addModule<FrameTimes>();
     auto last = Clock::now();
     auto begin = last;
     for (;;) {
@@ -168,15 +170,17 @@ int runWorld(SdlWindow& win, const RunOptions& options) {
             });
         auto frameBegin = Clock::now();
         world.frame(dt);
-        DebugStats::addTime("frame",
-                            std::chrono::duration<double>(Clock::now() - frameBegin).count());
+        double frameSeconds = std::chrono::duration<double>(Clock::now() - frameBegin).count();
+        DebugStats::addTime("frame", frameSeconds);
         DebugStats::addTime("physics", world.lastFixedStepSeconds());
+        times.add(frameSeconds, world.lastFixedStepSeconds());
         simulated += dt;
         SDL_GL_SwapWindow(win.window);
         if (lastFrame) break;
         if (sessionOver(world, script)) break;
     }
     DebugStats::removeSource(bodyLine);
+    if (options.frameTimes) Log::info(times.summary());
     if (!options.dump.empty() && !writeDump(world, options.dump)) return 1;
     if (!screenshotOk) return 1;
     if (script && script->failed()) return 1;
@@ -186,6 +190,7 @@ int runWorld(SdlWindow& win, const RunOptions& options) {
 }  // namespace
 
 void registerWindowSteps() {
+    registerFrameTimeSteps();
     ScriptRunner::registerStep(
         "screenshot", [](World& world, const nlohmann::json& step) -> StepResult {
             if (!step.contains("file") || !step["file"].is_string() ||

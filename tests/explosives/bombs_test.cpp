@@ -87,6 +87,26 @@ TEST_F(BombTest, ADroppedImpactBombGoesOffOnlyAboveItsBorder) {
     }
 }
 
+// A fast fall: from 20 m the bomb lands at about 19.6 m/s, and the fuse must see that speed,
+// not what is left of it after the step in which the bomb met the ground.
+TEST_F(BombTest, AFastFallReportsItsFullImpactSpeedToTheFuse) {
+    for (float border : {17.0f, 21.0f}) {
+        SCOPED_TRACE(border);
+        Entity* b = spawn("templates/bombs/impact_bomb.json", {0, 20, 0});
+        b->getComponent<bomb_Exp01>()->velocityBorder = border;
+        Ref<action_Explosion> x = b->getComponent<action_Explosion>();
+        bool exploded = false;
+        // Two seconds of fall, then a little while on the ground; a spent bomb removes itself.
+        for (int i = 0; i < 150 && x && !exploded; ++i) {
+            frames(1);
+            exploded = x && x->exploded();
+        }
+        EXPECT_EQ(exploded, border < 19.0f);
+        if (x) tw->destroy(&x->entity());
+        frames(1);
+    }
+}
+
 TEST_F(BombTest, ImpactOrTimerWhicheverComesFirstTriggersOnce) {
     Entity* e = spawn("templates/bombs/big_bomb.json", {0, 0, 0});
     auto* fuse = e->getComponent<bomb_Exp01>();

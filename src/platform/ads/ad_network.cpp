@@ -1,9 +1,19 @@
 #include "platform/ads/ad_network.h"
 
+// A browser page built without threads has no worker: advanceTo answers the due requests
+// itself, in the same order and with the same draws, so the answers are the same.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define SB_AD_NETWORK_WITHOUT_THREADS 1
+#endif
+
 namespace sb {
 
 SimulatedAdNetwork::SimulatedAdNetwork(AdNetworkSettings settings)
-    : settings_(settings), rng_(settings.seed), worker_([this] { run(); }) {}
+    : settings_(settings), rng_(settings.seed) {
+#ifndef SB_AD_NETWORK_WITHOUT_THREADS
+    worker_ = std::thread([this] { run(); });
+#endif
+}
 
 SimulatedAdNetwork::~SimulatedAdNetwork() {
     {
@@ -11,7 +21,7 @@ SimulatedAdNetwork::~SimulatedAdNetwork() {
         stop_ = true;
     }
     wake_.notify_all();
-    worker_.join();
+    if (worker_.joinable()) worker_.join();
 }
 
 uint64_t SimulatedAdNetwork::requestLoad(const std::string& unit, double now) {
@@ -27,8 +37,16 @@ uint64_t SimulatedAdNetwork::requestLoad(const std::string& unit, double now) {
 std::vector<AdLoadAnswer> SimulatedAdNetwork::advanceTo(double now) {
     std::unique_lock lock(mutex_);
     clock_ = std::max(clock_, now);
+#ifdef SB_AD_NETWORK_WITHOUT_THREADS
+    while (dueLocked()) {
+        Request r = std::move(pending_.front());
+        pending_.pop_front();
+        answers_.push_back(answer(r));
+    }
+#else
     wake_.notify_all();
     answered_.wait(lock, [this] { return !dueLocked() && !working_; });
+#endif
     std::vector<AdLoadAnswer> out;
     out.swap(answers_);
     return out;

@@ -10,6 +10,10 @@
 #include "platform/core/log.h"
 #include "platform/scene/world.h"
 
+#ifdef __EMSCRIPTEN__
+#include "platform/app/web/browser_application.h"
+#endif
+
 namespace sb {
 
 namespace {
@@ -91,6 +95,13 @@ bool Application::openURL(const std::string& url) {
         return false;
     }
     Log::info("opening " + url);
+#ifdef __EMSCRIPTEN__
+    if (!openInBrowserTab(url)) {
+        Log::warning("the browser did not open a tab for " + url);
+        return false;
+    }
+    return true;
+#endif
     if (!launcher_ || !launcher_({"xdg-open", url})) {
         Log::warning("could not start xdg-open for " + url);
         return false;
@@ -100,6 +111,9 @@ bool Application::openURL(const std::string& url) {
 
 SystemLanguage Application::systemLanguage() const {
     if (!languageOverride_.empty()) return languageFromLocale(languageOverride_);
+#ifdef __EMSCRIPTEN__
+    return languageFromLocale(browserLanguage());
+#endif
     for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* v = std::getenv(var);
         if (v && *v) return languageFromLocale(v);

@@ -37,10 +37,12 @@ public:
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
-    // Hands an http(s) address to the desktop's opener; anything else is refused and logged.
+    // Hands an http(s) address to the desktop's opener (in the browser: a new tab); anything
+    // else is refused and logged.
     bool openURL(const std::string& url);
 
-    // The --lang override if given, else LC_ALL, LC_MESSAGES, LANG in that order.
+    // The --lang override if given, else LC_ALL, LC_MESSAGES, LANG in that order (in the
+    // browser: the browser's preferred language).
     SystemLanguage systemLanguage() const;
 
 private:

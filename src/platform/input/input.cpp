@@ -46,11 +46,16 @@ bool keyFromName(std::string_view name, Key& out) {
 }
 
 Input::~Input() {
+#ifdef __EMSCRIPTEN__
+    if (browserCanvas_) disconnectBrowser();
+#endif
     if (windowListener_ >= 0) Window::removeEventListener(windowListener_);
 }
 
 bool Input::connectToWindow() {
-#ifdef SANDBOX_HAVE_SDL
+#if defined(__EMSCRIPTEN__)
+    return connectToBrowser("#canvas");
+#elif defined(SANDBOX_HAVE_SDL)
     if (windowListener_ < 0)
         windowListener_ = Window::addEventListener([this](const void* e) { handleSdlEvent(e); });
     return true;
@@ -88,10 +93,37 @@ void Input::touchUp(int fingerId, Vector2 position) {
     queue_.push_back({Raw::Kind::TouchUp, Key::Escape, false, fingerId, position});
 }
 
+int Input::deviceFinger(long long deviceId) const {
+    for (const auto& [id, finger] : deviceFingers_)
+        if (id == deviceId) return finger;
+    return -1;
+}
+
+void Input::deviceTouchDown(long long deviceId, Vector2 position) {
+    // A second down for a finger still held (its up was lost) keeps the finger's small id.
+    int finger = deviceFinger(deviceId);
+    if (finger < 0) {
+        finger = freeFinger();
+        deviceFingers_.push_back({deviceId, finger});
+    }
+    touchDown(finger, position);
+}
+
+void Input::deviceTouchMoved(long long deviceId, Vector2 position) {
+    if (int f = deviceFinger(deviceId); f >= 0) touchMoved(f, position);
+}
+
+void Input::deviceTouchUp(long long deviceId, Vector2 position) {
+    int f = deviceFinger(deviceId);
+    if (f < 0) return;
+    touchUp(f, position);
+    std::erase_if(deviceFingers_, [&](const auto& p) { return p.first == deviceId; });
+}
+
 int Input::freeFinger() const {
     // One pass marks the ids in use: the lowest free one is at most the number of entries.
     // Testing id after id against every list instead costs the cube of the taps in a frame.
-    std::vector<char> used(touches_.size() + queue_.size() + drags_.size() + sdlFingers_.size() +
+    std::vector<char> used(touches_.size() + queue_.size() + drags_.size() + deviceFingers_.size() +
                                pendingTapUps_.size() + tapUpsDue_.size() + 1,
                            0);
     auto mark = [&](int id) {
@@ -103,7 +135,7 @@ int Input::freeFinger() const {
         if (r.kind == Raw::Kind::TouchDown) mark(r.finger);
     for (const Drag& d : drags_)
         mark(d.finger);
-    for (const auto& [sdl, f] : sdlFingers_)
+    for (const auto& [device, f] : deviceFingers_)
         mark(f);
     for (int id : pendingTapUps_)
         mark(id);

@@ -66,7 +66,8 @@ public:
     Input& operator=(const Input&) = delete;
 
     // Windowed runs: takes every SDL event the window loop polls and applies cursor lock
-    // and visibility to the window. False when this build has no SDL.
+    // and visibility to the window; in the browser, the page's touch, mouse and key events
+    // on the game's canvas. False when this build has neither.
     bool connectToWindow();
 
     // --- raw events, from a backend ---
@@ -78,6 +79,12 @@ public:
     void touchDown(int fingerId, Vector2 position);
     void touchMoved(int fingerId, Vector2 position);
     void touchUp(int fingerId, Vector2 position);
+    // Touches named by a device's own finger ids (large or reused numbers): each finger gets
+    // the lowest free small id from its down to its up. Moves and ups of unknown fingers are
+    // ignored; a canceled touch ends as an up.
+    void deviceTouchDown(long long deviceId, Vector2 position);
+    void deviceTouchMoved(long long deviceId, Vector2 position);
+    void deviceTouchUp(long long deviceId, Vector2 position);
 
     // --- scripted input (headless runs and tests) ---
     // A tap: a touch that goes down this frame and up the next, through the same path.
@@ -120,6 +127,11 @@ public:
     void handleSdlEvent(const void* sdlEvent);
     // Applies cursor lock and visibility to the SDL window (each frame once connected).
     void applySdlCursor() const;
+
+    // Browser backend (input/web): listens to the canvas named by a CSS selector (touches
+    // and the mouse) and to the page's keys.
+    bool connectToBrowser(const char* canvasSelector);
+    void disconnectBrowser();
 
 private:
     static constexpr size_t kKeys = static_cast<size_t>(Key::Count);
@@ -164,11 +176,13 @@ private:
     bool cursorLocked_ = false, cursorVisible_ = true;
     int screenWidth_ = 0, screenHeight_ = 0;
     int windowListener_ = -1;
+    const char* browserCanvas_ = nullptr;
 
     std::vector<int> pendingTapUps_;  // scripted taps made since the last frame
     std::vector<int> tapUpsDue_;      // scripted taps to lift in this frame
-    // SDL's finger ids are large numbers; touches get small ids, the lowest one free.
-    std::vector<std::pair<long long, int>> sdlFingers_;
+    // Devices' finger ids (device id, small id) of the fingers now down.
+    std::vector<std::pair<long long, int>> deviceFingers_;
+    int deviceFinger(long long deviceId) const;
     std::vector<Drag> drags_;
     std::vector<AxisHold> holds_;
 };

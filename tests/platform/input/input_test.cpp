@@ -69,6 +69,46 @@ TEST_F(InputTest, OnlyTheFirstFingerIsThePrimaryPress) {
     EXPECT_EQ(in().touches()[0].phase, TouchPhase::Stationary);
 }
 
+// Devices name fingers with their own numbers (SDL: large ids; browsers: ids that may be
+// reused); the game sees small ids, the lowest free one, and two fingers at once.
+TEST_F(InputTest, DeviceFingersGetSmallIdsWhileTheyAreDown) {
+    const long long kFar = 9'000'000'001LL;
+    in().deviceTouchDown(kFar, {100, 100});
+    in().deviceTouchDown(7, {900, 300});
+    tw.step();
+    ASSERT_EQ(in().touchCount(), 2);
+    EXPECT_EQ(in().touches()[0].fingerId, 0);
+    EXPECT_EQ(in().touches()[1].fingerId, 1);
+    EXPECT_TRUE(in().getButtonDown("Fire1"));
+
+    // Both move in one frame; a stray move or up of a finger never seen changes nothing.
+    in().deviceTouchMoved(kFar, {140, 100});
+    in().deviceTouchMoved(7, {900, 260});
+    in().deviceTouchMoved(55, {1, 1});
+    in().deviceTouchUp(56, {1, 1});
+    in().deviceTouchDown(7, {900, 260});  // a second down of a held finger (its up was lost)
+    tw.step();
+    ASSERT_EQ(in().touchCount(), 2);
+    EXPECT_EQ(in().touches()[0].deltaPosition, Vector2(40, 0));
+    EXPECT_EQ(in().touches()[1].deltaPosition, Vector2(0, -40));
+
+    // The first finger lifts and a new one goes down in the same frame: the new one must not
+    // take the id of the finger that is still ending.
+    in().deviceTouchUp(kFar, {140, 100});
+    in().deviceTouchDown(3, {500, 500});
+    tw.step();
+    ASSERT_EQ(in().touchCount(), 3);
+    EXPECT_EQ(in().touches()[0].phase, TouchPhase::Ended);
+    EXPECT_EQ(in().touches()[2].fingerId, 2);
+
+    // Once gone, its small id is free again for the next finger.
+    tw.step();
+    in().deviceTouchDown(kFar, {10, 10});
+    tw.step();
+    ASSERT_EQ(in().touchCount(), 3);
+    EXPECT_EQ(in().touches().back().fingerId, 0);
+}
+
 TEST_F(InputTest, PressAndReleaseInsideOneFrameBothCount) {
     in().mouseButton(Key::MouseLeft, true, {5, 5});
     in().mouseButton(Key::MouseLeft, false, {5, 5});

@@ -83,14 +83,6 @@ void Input::handleSdlEvent(const void* sdlEvent) {
         return Vector2(static_cast<float>(x), h - static_cast<float>(y));
     };
     auto fingerAt = [&](float x, float y) { return Vector2(x * w, (1.0f - y) * h); };
-    auto fingerId = [&](SDL_FingerID sdlId, bool create) {
-        for (const auto& [id, finger] : sdlFingers_)
-            if (id == static_cast<long long>(sdlId)) return finger;
-        if (!create) return -1;
-        int finger = freeFinger();
-        sdlFingers_.push_back({static_cast<long long>(sdlId), finger});
-        return finger;
-    };
     Key key;
     switch (e.type) {
         case SDL_KEYDOWN:
@@ -111,17 +103,13 @@ void Input::handleSdlEvent(const void* sdlEvent) {
                 mouseButton(key, e.type == SDL_MOUSEBUTTONDOWN, mouseAt(e.button.x, e.button.y));
             break;
         case SDL_FINGERDOWN:
-            touchDown(fingerId(e.tfinger.fingerId, true), fingerAt(e.tfinger.x, e.tfinger.y));
+            deviceTouchDown(e.tfinger.fingerId, fingerAt(e.tfinger.x, e.tfinger.y));
             break;
         case SDL_FINGERMOTION:
-            if (int f = fingerId(e.tfinger.fingerId, false); f >= 0)
-                touchMoved(f, fingerAt(e.tfinger.x, e.tfinger.y));
+            deviceTouchMoved(e.tfinger.fingerId, fingerAt(e.tfinger.x, e.tfinger.y));
             break;
         case SDL_FINGERUP:
-            if (int f = fingerId(e.tfinger.fingerId, false); f >= 0) {
-                touchUp(f, fingerAt(e.tfinger.x, e.tfinger.y));
-                std::erase_if(sdlFingers_, [&](const auto& p) { return p.second == f; });
-            }
+            deviceTouchUp(e.tfinger.fingerId, fingerAt(e.tfinger.x, e.tfinger.y));
             break;
         default:
             break;

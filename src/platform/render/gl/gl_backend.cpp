@@ -1,6 +1,10 @@
 #include "platform/render/gl/gl_backend.h"
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -28,8 +32,12 @@ constexpr float kShadowRadius = 22.0f;
 constexpr float kShadowDepth = 120.0f;
 
 GLuint compile(GLenum kind, const char* body, std::string& error) {
-    // Desktop GL; the bodies are written so that "#version 300 es" would take them too.
+    // Desktop GL 3.3 and WebGL 2 (GLSL ES 3.00) take the same bodies.
+#ifdef __EMSCRIPTEN__
+    const char* parts[] = {"#version 300 es\n", body};
+#else
     const char* parts[] = {"#version 330 core\n", body};
+#endif
     GLuint s = glCreateShader(kind);
     glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
@@ -205,7 +213,9 @@ bool GlBackend::init(std::string& error) {
     glGenFramebuffers(1, &shadowFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
-    glDrawBuffer(GL_NONE);
+    // glDrawBuffers, not glDrawBuffer: GLES 3 has only the former.
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         error = "the shadow map framebuffer is incomplete";

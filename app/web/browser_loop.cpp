@@ -1,0 +1,249 @@
+// The browser's frame loop: the same game as the desktop window, with the page's canvas, a
+// WebGL 2 context and the browser's animation frames in place of SDL and a blocking loop.
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/camera.h"
+#include "platform/render/gl/gl_backend.h"
+#include "platform/render/renderer.h"
+#include "platform/scene/entity.h"
+#include "platform/scene/world.h"
+#include "platform/ui/event_system.h"
+#include "session/dump.h"
+#include "session/frame_times.h"
+#include "session/script_runner.h"
+#include "session/session.h"
+#include "window/window_loop.h"
+
+namespace sb {
+
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+// Phones report ratios up to 3 and more; beyond 2 the extra pixels cost more fill rate than
+// they show.
+constexpr double kMaxPixelRatio = 2.0;
+
+// Everything one page's game owns; it lives as long as the page.
+struct BrowserGame {
+    RunOptions options;
+    std::unique_ptr<World> world;
+    Renderer* renderer = nullptr;
+    ScriptRunner* script = nullptr;
+    nlohmann::json scriptDoc;
+    double lastMs = 0.0;
+    bool over = false;
+    FrameTimes* times = nullptr;
+    std::string statusText;
+};
+
+BrowserGame* gGame = nullptr;
+
+// The drawing buffer follows the canvas's CSS size and the device pixel ratio.
+void drawingBufferSize(int& w, int& h) {
+    double cssW = 0.0, cssH = 0.0;
+    emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
+    double ratio = std::min(emscripten_get_device_pixel_ratio(), kMaxPixelRatio);
+    w = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
+    h = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
+}
+
+void fitCanvas(World& world) {
+    int w = 0, h = 0, cw = 0, ch = 0;
+    drawingBufferSize(w, h);
+    emscripten_get_canvas_element_size(kCanvas, &cw, &ch);
+    if (cw != w || ch != h) emscripten_set_canvas_element_size(kCanvas, w, h);
+    if (world.screenWidth() != w || world.screenHeight() != h) world.setScreenSize(w, h);
+}
+
+EM_JS(void, sbReportState, (const char* state), {
+    if (Module["onGameState"]) Module["onGameState"](UTF8ToString(state));
+});
+
+void frame(void*) {
+    BrowserGame& g = *gGame;
+    if (g.over) return;
+    World& world = *g.world;
+    fitCanvas(world);
+    double now = emscripten_get_now();
+    float real = static_cast<float>((now - g.lastMs) / 1000.0);
+    g.lastMs = now;
+    world.frame(real);
+    double frameSeconds = (emscripten_get_now() - now) / 1000.0;
+    DebugStats::addTime("frame", frameSeconds);
+    DebugStats::addTime("physics", world.lastFixedStepSeconds());
+    g.times->add(frameSeconds, world.lastFixedStepSeconds());
+    if (sessionOver(world, g.script)) {
+        g.over = true;
+        bool failed = g.script && g.script->failed();
+        if (g.options.frameTimes) Log::info(g.times->summary());
+        sbReportState(failed ? "failed" : "finished");
+        emscripten_cancel_main_loop();
+    }
+}
+
+bool createContext() {
+    EmscriptenWebGLContextAttributes attrs;
+    emscripten_webgl_init_context_attributes(&attrs);
+    attrs.majorVersion = 2;
+    attrs.minorVersion = 0;
+    attrs.depth = EM_TRUE;
+    attrs.antialias = EM_TRUE;
+    attrs.alpha = EM_FALSE;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attrs);
+    if (context <= 0) {
+        std::fprintf(stderr, "sandbox: this browser offers no WebGL 2 context\n");
+        return false;
+    }
+    emscripten_webgl_make_context_current(context);
+    return true;
+}
+
+int startGame(BrowserGame& g) {
+    Random::seed(g.options.seed);
+    if (!createContext()) {
+        sbReportState("no-webgl2");
+        return 3;
+    }
+    WorldOptions wo;
+    if (!g.options.assets.empty()) wo.assetRoot = g.options.assets;
+    drawingBufferSize(wo.screenWidth, wo.screenHeight);
+    emscripten_set_canvas_element_size(kCanvas, wo.screenWidth, wo.screenHeight);
+    g.world = std::make_unique<World>(wo);
+    World& world = *g.world;
+    if (!addScript(world, g.options, g.script, g.scriptDoc)) return 2;
+    installModules(world, g.options, false);
+    g.times = &world.addModule<FrameTimes>();
+    if (!startScript(g.script, g.scriptDoc, g.options)) return 2;
+    g.renderer = world.module<Renderer>();
+    std::string error;
+    auto backend = makeGlBackend(world.assetRoot().string(), error);
+    if (!g.renderer || !backend) {
+        Log::error("the renderer cannot start: " + error);
+        return 1;
+    }
+    g.renderer->setBackend(std::move(backend));
+    if (g.options.debugOverlay) g.renderer->toggleDebugOverlay();
+    DebugStats::addSource([&world] {
+        PhysicsWorld* physics = PhysicsWorld::of(world);
+        if (!physics) return std::string();
+        return "bodies " + std::to_string(physics->bodyCount()) + "  awake " +
+               std::to_string(physics->awakeBodyCount());
+    });
+    if (!loadStartScene(world, g.options, error)) {
+        Log::error(error);
+        return 1;
+    }
+    return 0;
+}
+
+// Engine pixels (drawing buffer, from the bottom left) to CSS pixels from the top left.
+void toPage(World& world, Vector2 at, double& x, double& y) {
+    double cssW = 0.0, cssH = 0.0;
+    emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
+    x = at.x * cssW / world.screenWidth();
+    y = (world.screenHeight() - at.y) * cssH / world.screenHeight();
+}
+
+std::string pagePoint(double x, double y) {
+    return nlohmann::json{{"x", x}, {"y", y}}.dump();
+}
+
+// Where an entity shows on the page, in CSS pixels from the top left: the centre of a UI
+// element's rectangle, or an entity's position seen through the main camera.
+bool locate(World& world, const std::string& name, double& x, double& y) {
+    bool found = false;
+    Vector2 at;
+    if (UiModule* ui = world.module<UiModule>())
+        for (const UiElement& el : ui->layout(world))
+            if (el.entity->name() == name) {
+                at = el.rect.center();
+                found = true;
+                break;
+            }
+    if (!found) {
+        Camera* cam = Camera::main(world);
+        world.scene().forEachEntity([&](Entity& e) {
+            if (found || !cam || !e.activeInHierarchy() || e.name() != name) return;
+            Vector3 s = cam->worldToScreenPoint(e.transform().position());
+            if (s.z <= 0.0f) return;
+            at = {s.x, s.y};
+            found = true;
+        });
+    }
+    if (!found) return false;
+    toPage(world, at, x, y);
+    return true;
+}
+
+}  // namespace
+
+// Read by the page and the browser test: the game's state as the dump's JSON, frame times
+// and where a named entity or a world point shows.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* sandbox_status() {
+    if (!gGame || !gGame->world) return "{}";
+    nlohmann::json s = dumpWorld(*gGame->world);
+    if (gGame->times) s["frameTimes"] = gGame->times->toJson();
+    if (PhysicsWorld* physics = PhysicsWorld::of(*gGame->world)) {
+        s["bodies"] = physics->bodyCount();
+        s["awakeBodies"] = physics->awakeBodyCount();
+    }
+    s["screen"] = {gGame->world->screenWidth(), gGame->world->screenHeight()};
+    gGame->statusText = s.dump();
+    return gGame->statusText.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* sandbox_locate(const char* name) {
+    if (!gGame || !gGame->world || !name) return "null";
+    double x = 0.0, y = 0.0;
+    if (!locate(*gGame->world, name, x, y)) return "null";
+    gGame->statusText = pagePoint(x, y);
+    return gGame->statusText.c_str();
+}
+
+// Where a world point shows on the page; null behind the main camera or without one.
+EMSCRIPTEN_KEEPALIVE const char* sandbox_project(float wx, float wy, float wz) {
+    if (!gGame || !gGame->world) return "null";
+    Camera* cam = Camera::main(*gGame->world);
+    if (!cam) return "null";
+    Vector3 s = cam->worldToScreenPoint({wx, wy, wz});
+    if (s.z <= 0.0f) return "null";
+    double x = 0.0, y = 0.0;
+    toPage(*gGame->world, {s.x, s.y}, x, y);
+    gGame->statusText = pagePoint(x, y);
+    return gGame->statusText.c_str();
+}
+
+}  // extern "C"
+
+void registerWindowSteps() {
+    registerFrameTimeSteps();
+}
+
+int runWindow(const RunOptions& options) {
+    gGame = new BrowserGame();  // lives as long as the page
+    gGame->options = options;
+    int code = startGame(*gGame);
+    if (code != 0) {
+        sbReportState("failed");
+        return code;
+    }
+    sbReportState("running");
+    gGame->lastMs = emscripten_get_now();
+    // The browser calls each frame at its display's pace; main returns at once and the
+    // runtime stays up for the frames.
+    emscripten_set_main_loop_arg(frame, nullptr, 0, 0);
+    return 0;
+}
+
+}  // namespace sb

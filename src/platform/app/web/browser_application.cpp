@@ -1,0 +1,44 @@
+#include "platform/app/web/browser_application.h"
+
+#include <emscripten/emscripten.h>
+
+#include <cstdlib>
+
+namespace sb {
+
+namespace {
+
+// The new tab gets no handle on this page (opener cleared). A tap's frame runs right after
+// the touch, while the browser still counts it as the player's gesture, so pop-up blockers
+// let it through; null means the browser refused.
+// clang-format off
+EM_JS(int, sbOpenTab, (const char* url), {
+    var w = window.open(UTF8ToString(url), "_blank");
+    if (!w) return 0;
+    w.opener = null;
+    return 1;
+});
+
+EM_JS(char*, sbBrowserLanguage, (), {
+    var l = (navigator.languages && navigator.languages[0]) || navigator.language || "";
+    var n = lengthBytesUTF8(l) + 1;
+    var p = _malloc(n);
+    stringToUTF8(l, p, n);
+    return p;
+});
+// clang-format on
+
+}  // namespace
+
+bool openInBrowserTab(const std::string& url) {
+    return sbOpenTab(url.c_str()) != 0;
+}
+
+std::string browserLanguage() {
+    char* p = sbBrowserLanguage();
+    std::string language = p ? p : "";
+    std::free(p);
+    return language;
+}
+
+}  // namespace sb

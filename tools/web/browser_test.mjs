@@ -1,0 +1,228 @@
+// The browser test: Debian's headless Chromium opens the built page in a phone-sized touch
+// viewport, waits for the Playground, taps a spawn-menu item and then the ground, drags on the
+// touch field while a second finger holds the joystick, and checks through the game's own
+// status that the item spawned and the camera turned and moved. It saves a screenshot.
+//   node tools/web/browser_test.mjs [--site DIR] [--out DIR]
+// With --shots it only takes screenshots of the page in phone viewports (landscape, portrait);
+// with --measure N it runs the 200-crate heap session N times and prints the frame times.
+// Skipped, with the reason, only when Chromium cannot start on this machine.
+import { mkdirSync } from "node:fs";
+import { join, resolve } from "node:path";
+import puppeteer from "puppeteer-core";
+import { startServer } from "./static_server.mjs";
+
+const argv = process.argv.slice(2);
+const option = (name, fallback) => {
+  const i = argv.indexOf(name);
+  return i >= 0 && i + 1 < argv.length ? argv[i + 1] : fallback;
+};
+const site = resolve(option("--site", "build-web/site"));
+const outDir = resolve(option("--out", "build-web/browser-test"));
+const shotsOnly = argv.includes("--shots");
+const measureRuns = Number(option("--measure", "0"));
+const chromium = process.env.CHROMIUM ?? "/usr/bin/chromium";
+mkdirSync(outDir, { recursive: true });
+
+const landscape = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
+const portrait = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: false };
+
+let passed = 0;
+let failed = 0;
+function check(ok, what, detail = "") {
+  if (ok) passed++;
+  else failed++;
+  console.log(`${ok ? "ok  " : "FAIL"} ${what}${detail ? ": " + detail : ""}`);
+}
+
+const server = await startServer(site, { host: "127.0.0.1", port: 0 });
+const base = `http://127.0.0.1:${server.address().port}/`;
+
+let browser;
+try {
+  browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: "new",
+    // Software WebGL 2 (SwiftShader through ANGLE): CI machines have no GPU.
+    args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+           "--disable-dev-shm-usage"],
+    timeout: 60000,
+  });
+} catch (e) {
+  console.log(`browser test: skipped: Chromium cannot start here (${chromium}): ${e.message.split("\n")[0]}`);
+  server.close();
+  process.exit(0);
+}
+
+async function openGame(viewport, query = "") {
+  const page = await browser.newPage();
+  await page.setViewport(viewport);
+  page.on("console", (m) => { if (process.env.VERBOSE) console.log("  page: " + m.text()); });
+  page.on("pageerror", (e) => console.log("  page error: " + e.message));
+  await page.goto(base + query, { waitUntil: "load" });
+  await page.waitForFunction(() => window.sandbox && window.sandbox.state !== "loading",
+                             { timeout: 180000, polling: 200 });
+  return page;
+}
+
+const status = (page) => page.evaluate(() => window.sandbox.status());
+const locate = (page, name) => page.evaluate((n) => window.sandbox.locate(n), name);
+const project = (page, p) => page.evaluate((q) => window.sandbox.project(q[0], q[1], q[2]), p);
+async function waitFrames(page, n) {
+  const start = (await status(page)).frames;
+  await page.waitForFunction((f) => window.sandbox.status().frames >= f,
+                             { timeout: 60000, polling: 50 }, start + n);
+}
+const named = (s, name) => s.entities.filter((e) => e.name === name && e.active).length;
+const withComponent = (s, type) => s.entities.find((e) => e.active && e.components.includes(type));
+const camera = (s) => withComponent(s, "Camera");
+const distance = (a, b) => Math.hypot(...a.map((v, i) => v - b[i]));
+// Angles in [0, 360): the turn between two readings, whichever way round.
+const turn = (a, b) => Math.max(...a.map((v, i) => { const d = Math.abs(v - b[i]) % 360; return Math.min(d, 360 - d); }));
+
+async function shoot(page, name) {
+  const file = join(outDir, name);
+  await page.screenshot({ path: file });
+  console.log(`     screenshot ${file}`);
+}
+
+// Touches through the DevTools protocol: real touchstart/move/end events, several fingers.
+async function touch(cdp, type, points) {
+  await cdp.send("Input.dispatchTouchEvent", {
+    type,
+    touchPoints: points.map((p) => ({ x: p.x, y: p.y, id: p.id, radiusX: 4, radiusY: 4, force: 1 })),
+  });
+}
+
+try {
+  if (measureRuns > 0) {
+    const runs = [];
+    for (let i = 0; i < measureRuns; i++) {
+      const page = await openGame(landscape, "?script=playground_200&frametimes=1");
+      await page.waitForFunction(() => window.sandbox.state !== "running", { timeout: 300000, polling: 500 });
+      const st = await status(page);
+      const t = st.frameTimes;
+      console.log(`run ${i + 1}: ${await page.evaluate(() => window.sandbox.state)}, ${named(st, "SmallCrate")} crates, median frame ${t.medianFrameMs.toFixed(2)} ms, physics ${t.medianPhysicsMs.toFixed(2)} ms over ${t.frames} frames`);
+      if ((await page.evaluate(() => window.sandbox.state)) !== "finished")
+        console.log("     " + (await page.evaluate(() => window.sandbox.log.slice(-3).join(" | "))));
+      runs.push(t);
+      await page.close();
+    }
+    const median = (v) => v.sort((a, b) => a - b)[Math.floor(v.length / 2)];
+    console.log(`median of ${runs.length} runs: frame ${median(runs.map((r) => r.medianFrameMs)).toFixed(2)} ms, physics ${median(runs.map((r) => r.medianPhysicsMs)).toFixed(2)} ms`);
+  } else if (shotsOnly) {
+    for (const [name, viewport] of [["landscape", landscape], ["portrait", portrait]]) {
+      const page = await openGame(viewport);
+      await waitFrames(page, 90);
+      await shoot(page, `page-${name}.png`);
+      await page.close();
+    }
+  } else {
+    const page = await openGame(landscape);
+    const cdp = await page.createCDPSession();
+    check(await page.evaluate(() => window.sandbox.state) === "running", "the game starts in the page",
+          await page.evaluate(() => window.sandbox.state + " " + window.sandbox.log.slice(-3).join(" | ")));
+    await waitFrames(page, 30);
+    let s = await status(page);
+    check(s.sceneIndex === 2, "the Playground is open", `scene ${s.scene} (${s.sceneIndex})`);
+    check(s.screen[0] === Math.round(landscape.width * 2) && s.screen[1] === Math.round(landscape.height * 2),
+          "the drawing buffer follows the page size and pixel ratio (capped at 2)", `${s.screen}`);
+
+    // A tap on a menu item, then a tap on the ground.
+    let item = await locate(page, "Item_Smallcrate");
+    if (!item) {
+      for (const tab of ["Tab_Props", "Category_props"]) {
+        const t = await locate(page, tab);
+        if (t) { await page.touchscreen.tap(t.x, t.y); await waitFrames(page, 5); }
+      }
+      item = await locate(page, "Item_Smallcrate");
+    }
+    check(item !== null, "the small crate's menu item shows on the page", JSON.stringify(item));
+    if (item) {
+      const before = named(await status(page), "SmallCrate");
+      const audioBefore = await page.evaluate(() => window.sandbox.audioStates());
+      await page.touchscreen.tap(item.x, item.y);
+      await waitFrames(page, 6);
+      const audioAfter = await page.evaluate(() => window.sandbox.audioStates());
+      check(audioAfter.length > 0 && audioAfter.every((st) => st === "running"),
+            "the game's audio (Web Audio through OpenAL) runs after the first touch",
+            `${audioBefore} -> ${audioAfter}`);
+      check(named(await status(page), "SmallCrate") === before, "a tap on the menu spawns nothing");
+      const ground = await project(page, [8, 0, 6]);
+      await page.touchscreen.tap(ground.x, ground.y);
+      await waitFrames(page, 10);
+      s = await status(page);
+      check(named(s, "SmallCrate") === before + 1, "a tap on the ground spawns the crate",
+            `${named(s, "SmallCrate")} crate(s), ${s.bodies} bodies`);
+    }
+    await shoot(page, "playground.png");
+
+    // Two fingers at once: one holds the joystick up, the other drags over the touch field.
+    s = await status(page);
+    const field = withComponent(s, "FixedTouchField");
+    const stick = withComponent(s, "Joystick");
+    if (!field) {
+      console.log("skip the camera drag: this Playground has no touch field (FixedTouchField)");
+    } else {
+      const cam0 = camera(s);
+      const f = await locate(page, field.name);
+      const j = stick ? await locate(page, stick.name) : null;
+      const fingers = (dx) => [...(j ? [{ id: 1, x: j.x, y: j.y - 30 }] : []), { id: 2, x: f.x + 120 - dx, y: f.y }];
+      await touch(cdp, "touchStart", fingers(0));
+      for (let dx = 0; dx <= 240; dx += 20) {
+        await touch(cdp, "touchMove", fingers(dx));
+        await waitFrames(page, 1);
+      }
+      await waitFrames(page, 20);
+      await touch(cdp, "touchEnd", []);
+      await waitFrames(page, 30);
+      const cam1 = camera(await status(page));
+      check(turn(cam0.rotation, cam1.rotation) > 5, "a drag on the touch field turns the camera",
+            `${cam0.rotation.map((v) => v.toFixed(1))} -> ${cam1.rotation.map((v) => v.toFixed(1))}`);
+      if (j)
+        check(distance(cam0.position, cam1.position) > 0.3, "the joystick held at the same time moves the camera",
+              `${cam0.position.map((v) => v.toFixed(2))} -> ${cam1.position.map((v) => v.toFixed(2))}`);
+    }
+    await shoot(page, "playground-after-drag.png");
+    const errors = (await page.evaluate(() => window.sandbox.log)).filter((l) => /error/i.test(l));
+    check(errors.length === 0, "the game logged no errors", errors.slice(0, 3).join(" | "));
+
+    // Every other scene of the list opens in the page too (maps not made yet are skipped).
+    for (const index of [0, 1, 3, 4]) {
+      const other = await openGame(landscape, `?scene=${index}`);
+      const log = await other.evaluate(() => window.sandbox.log.join("\n"));
+      if ((await other.evaluate(() => window.sandbox.state)) === "failed" && /no scene with index/.test(log)) {
+        console.log(`skip scene ${index}: not in this build's scene list`);
+        await other.close();
+        continue;
+      }
+      await waitFrames(other, 3);
+      const st = await status(other);  // read early: the intro moves on by itself
+      await waitFrames(other, 30);
+      const bad = (await other.evaluate(() => window.sandbox.log)).filter((l) => /error/i.test(l));
+      check(st.sceneIndex === index && bad.length === 0, `scene ${index} opens in the page`,
+            `${st.scene} ${bad.slice(0, 2).join(" | ")}`);
+      await shoot(other, `scene-${index}.png`);
+      await other.close();
+    }
+
+    // Without WebGL 2 the page says so instead of failing silently.
+    const bare = await browser.newPage();
+    await bare.evaluateOnNewDocument(() => {
+      const original = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return kind === "webgl2" ? null : original.call(this, kind, ...rest);
+      };
+    });
+    await bare.goto(base, { waitUntil: "load" });
+    const message = await bare.$eval("#status", (e) => e.textContent);
+    check(/WebGL 2/.test(message) && (await bare.evaluate(() => window.sandbox.state)) === "no-webgl2",
+          "without WebGL 2 the page says what is missing", message.slice(0, 60));
+  }
+} catch (e) {
+  check(false, "the browser test ran to its end", e.message.split("\n")[0]);
+} finally {
+  await browser.close();
+  server.close();
+}
+if (!shotsOnly && !measureRuns) console.log(`browser test: ${passed} passed, ${failed} failed`);
+process.exit(failed === 0 ? 0 : 1);
