@@ -22,8 +22,8 @@ struct Recorded {
     uint64_t frame;
 };
 
-std::vector<Recorded>* attachRecorder(InterstitialAd& ad, World& world) {
-    auto* seen = new std::vector<Recorded>();
+std::shared_ptr<std::vector<Recorded>> attachRecorder(InterstitialAd& ad, World& world) {
+    auto seen = std::make_shared<std::vector<Recorded>>();
     for (AdEvent e : {AdEvent::Loaded, AdEvent::FailedToLoad, AdEvent::Opening, AdEvent::Closed,
                       AdEvent::LeavingApplication})
         ad.addHandler(e, [seen, &world](const AdEventArgs& a) {
@@ -33,10 +33,26 @@ std::vector<Recorded>* attachRecorder(InterstitialAd& ad, World& world) {
     return seen;
 }
 
+// A test interstitial loaded and put on screen, with what its handlers saw.
+struct ShownAd {
+    std::shared_ptr<InterstitialAd> ad;
+    std::shared_ptr<std::vector<Recorded>> seen;
+};
+
+ShownAd loadAndShow(AdsWorld& aw) {
+    ShownAd s{aw.sdk().createInterstitial(kTestInterstitialUnit), nullptr};
+    s.seen = attachRecorder(*s.ad, aw.world());
+    s.ad->loadAd(AdRequest{});
+    aw.tw().seconds(0.6f);
+    s.ad->show();
+    aw.tw().step(1);
+    return s;
+}
+
 TEST(MobileAdsTest, LoadIsAnsweredAfterItsLatencyOnTheMainThread) {
     AdsWorld aw;
     auto ad = aw.sdk().createInterstitial(kTestInterstitialUnit);
-    std::unique_ptr<std::vector<Recorded>> seen(attachRecorder(*ad, aw.world()));
+    auto seen = attachRecorder(*ad, aw.world());
     ad->loadAd(AdRequest{});
     aw.tw().seconds(0.45f);
     EXPECT_TRUE(seen->empty());
@@ -51,12 +67,7 @@ TEST(MobileAdsTest, LoadIsAnsweredAfterItsLatencyOnTheMainThread) {
 TEST(MobileAdsTest, HandlersRunOnTheMainThreadEvenWhileTheGameIsPaused) {
     AdsWorld aw;
     Time::setTimeScale(0.0f);
-    auto ad = aw.sdk().createInterstitial(kTestInterstitialUnit);
-    std::unique_ptr<std::vector<Recorded>> seen(attachRecorder(*ad, aw.world()));
-    ad->loadAd(AdRequest{});
-    aw.tw().seconds(0.6f);
-    ad->show();
-    aw.tw().step(1);
+    auto [ad, seen] = loadAndShow(aw);
     aw.sdk().closeShowing();
     aw.tw().step(1);
     ASSERT_EQ(seen->size(), 3u);
@@ -80,7 +91,7 @@ TEST_P(NetworkOutcome, LoadEndsAsTheNetworkIsSetUp) {
     const NetworkCase& c = GetParam();
     AdsWorld aw(c.settings);
     auto ad = aw.sdk().createInterstitial(c.unit);
-    std::unique_ptr<std::vector<Recorded>> seen(attachRecorder(*ad, aw.world()));
+    auto seen = attachRecorder(*ad, aw.world());
     ad->loadAd(AdRequest{});
     aw.tw().seconds(0.3f);
     ASSERT_EQ(seen->size(), 1u);
@@ -132,12 +143,7 @@ TEST(MobileAdsTest, TheSameSeedGivesTheSameFills) {
 
 TEST(MobileAdsTest, InterstitialOverlayClosesOnlyAfterItsCountdownByATap) {
     AdsWorld aw;
-    auto ad = aw.sdk().createInterstitial(kTestInterstitialUnit);
-    std::unique_ptr<std::vector<Recorded>> seen(attachRecorder(*ad, aw.world()));
-    ad->loadAd(AdRequest{});
-    aw.tw().seconds(0.6f);
-    ad->show();
-    aw.tw().step(1);
+    auto [ad, seen] = loadAndShow(aw);
     ASSERT_NE(aw.world().scene().find("AdInterstitial"), nullptr);
     EXPECT_EQ(aw.sdk().showing(), ad.get());
 
@@ -158,12 +164,7 @@ TEST(MobileAdsTest, InterstitialOverlayClosesOnlyAfterItsCountdownByATap) {
 
 TEST(MobileAdsTest, ATapOnTheAdvertisementLeavesTheApplication) {
     AdsWorld aw;
-    auto ad = aw.sdk().createInterstitial(kTestInterstitialUnit);
-    std::unique_ptr<std::vector<Recorded>> seen(attachRecorder(*ad, aw.world()));
-    ad->loadAd(AdRequest{});
-    aw.tw().seconds(0.6f);
-    ad->show();
-    aw.tw().step(1);
+    auto [ad, seen] = loadAndShow(aw);
     ASSERT_TRUE(aw.tapElement("Card"));
     ASSERT_EQ(seen->size(), 3u);
     EXPECT_EQ(seen->back().event, AdEvent::LeavingApplication);
