@@ -85,6 +85,10 @@ struct NetworkCase {
     const char* messagePart;
 };
 
+void PrintTo(const NetworkCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class NetworkOutcome : public ::testing::TestWithParam<NetworkCase> {};
 
 TEST_P(NetworkOutcome, LoadEndsAsTheNetworkIsSetUp) {
