@@ -224,5 +224,5 @@ try {
   await browser.close();
   server.close();
 }
-if (!shotsOnly && !measureRuns) console.log(`browser test: ${passed} passed, ${failed} failed`);
+if (!shotsOnly && !measureRuns) console.log(`browser: ${passed} passed, ${failed} failed`);
 process.exit(failed === 0 ? 0 : 1);
