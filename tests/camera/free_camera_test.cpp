@@ -202,6 +202,28 @@ TEST_F(FreeCameraTest, WithoutCanMoveCamDragsDoNotTurnButTheJoystickMoves) {
     EXPECT_GT(position().x, 1.0f);
 }
 
+TEST(KeyboardCameraTest, TheMouseTurnsOnlyWhileTheRightButtonHoldsTheCursor) {
+    TestWorld tw;
+    Entity* e = tw.create("camera");
+    auto* cam = e->addComponent<FBasic_FreeCameraBehaviour_edited>();
+    Input& in = *tw->module<Input>();
+    tw.step();
+    in.mouseDelta({4, 0});
+    tw.step();
+    EXPECT_FLOAT_EQ(cam->rotation.y, 0.0f) << "a free cursor over the menu leaves the view alone";
+    in.keyEvent(Key::MouseRight, true);
+    tw.step();
+    in.mouseDelta({4, 0});
+    tw.step();
+    EXPECT_NEAR(cam->rotation.y, 2.0f, 1e-4f) << "0.4 of \"Mouse X\" at 5 degrees each";
+    EXPECT_TRUE(in.cursorLocked());
+    EXPECT_FALSE(in.cursorVisible());
+    in.keyEvent(Key::MouseRight, false);
+    tw.seconds(0.1f);
+    EXPECT_FALSE(in.cursorLocked());
+    EXPECT_TRUE(in.cursorVisible());
+}
+
 TEST(FreeCameraFormsTest, KeysHandTheCameraToTheKeyboardFormAndBackWithTheGlide) {
     TestWorld tw;
     Entity* e = tw.create("camera");
