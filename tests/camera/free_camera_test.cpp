@@ -46,6 +46,15 @@ TEST_F(TouchFieldTest, DragIsTheMoveSinceTheLastFrameAndAStillPressIsZero) {
     input().touchMoved(0, {200, 95});
     tw.step();
     EXPECT_EQ(field->TouchDist, (Vector2{0, 0})) << "released: no drag";
+
+    // Hidden while held, it never hears the release: it lets go instead of turning on.
+    field->onPointerDown(down(0, {200, 95}));
+    field->entity().setActive(false);
+    field->entity().setActive(true);
+    input().touchMoved(0, {260, 95});
+    tw.step();
+    EXPECT_FALSE(field->Pressed);
+    EXPECT_EQ(field->TouchDist, (Vector2{0, 0}));
 }
 
 TEST_F(TouchFieldTest, PointerIdIsAPositionInTheTouchListNotAFingerId) {
