@@ -13,6 +13,7 @@
 #include "interaction/VectorHelper01.h"
 #include "interaction/VectorHelper02.h"
 #include "interaction/itemSpawner_v2.h"
+#include "interaction/undo_history.h"
 #include "state/obj_rates.h"
 #include "ui/scene_flow_types.h"
 
@@ -25,6 +26,7 @@ void registerGameTypes() {
     r.add<VectorHelper01>("VectorHelper01");
     r.add<VectorHelper02>("VectorHelper02");
     r.add<Button_DeleteAll>("Button_DeleteAll");
+    r.add<undo_history>("undo_history");
     r.add<Sound_items_hit>("Sound_items_hit");
     r.add<Sound_items_hit_v2>("Sound_items_hit_v2");
     r.add<Sound_items_hit_v2_oneSound>("Sound_items_hit_v2_oneSound");

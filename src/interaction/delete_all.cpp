@@ -1,5 +1,9 @@
 #include "interaction/delete_all.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "interaction/undo_history.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigid_body.h"
@@ -10,14 +14,27 @@ namespace sb {
 
 void deleteAllAround(World& world, Entity* centre, float radius) {
     if (!centre) return;
+    std::vector<Entity*> going;
     for (Collider* c : Physics::overlapSphere(world, centre->transform().position(), radius)) {
         // Only a body's own entity: a child collider of a compound goes with its parent,
         // and static geometry has no body at all.
-        if (c->entity().getComponent<RigidBody>()) world.destroy(&c->entity());
+        if (c->entity().getComponent<RigidBody>()) going.push_back(&c->entity());
     }
-    world.scene().forEachEntity([&world](Entity& e) {
-        if (e.compareTag("dude")) world.destroy(&e);
+    world.scene().forEachEntity([&going](Entity& e) {
+        if (e.compareTag("dude")) going.push_back(&e);
     });
+    // The history keeps whole objects: the root of what goes, where the root goes with it.
+    std::vector<Entity*> kept;
+    for (Entity* e : going) {
+        Entity* whole = &e->root();
+        bool rootGoes = std::find(going.begin(), going.end(), whole) != going.end();
+        Entity* k = rootGoes ? whole : e;
+        if (!k->isDestroyed() && std::find(kept.begin(), kept.end(), k) == kept.end())
+            kept.push_back(k);
+    }
+    undo_history::noteDelete(world, kept);
+    for (Entity* e : going)
+        world.destroy(e);
 }
 
 }  // namespace sb

@@ -8,6 +8,7 @@
 #include "audio/sound_play.h"
 #include "interaction/VectorHelper01.h"
 #include "interaction/delete_all.h"
+#include "interaction/undo_history.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/core/text_form.h"
@@ -62,8 +63,10 @@ void itemSpawner_v2::reflect(TypeBuilder<itemSpawner_v2>& b) {
 }
 
 void itemSpawner_v2::Apply_RagdollMatID(int i) {
+    int before = global_otherVals::Get_dudeMatVal();
     RagdollMatID = i;
     global_otherVals::Set_dudeMatVal(i);
+    undo_history::noteMaterial(world(), before, i);
 }
 
 void itemSpawner_v2::DeleteAll() {
@@ -189,6 +192,7 @@ Entity* itemSpawner_v2::createAtHitPoint(const std::vector<Asset<Template>>& cat
     Entity* e = world().instantiate(*t, pointOfRaycast, Quaternion::identity());
     if (e && spawnEffect && spawnEffect->root())
         world().instantiate(*spawnEffect, pointOfRaycast, Quaternion::identity());
+    undo_history::noteSpawn(world(), e);
     return e;
 }
 
@@ -229,6 +233,7 @@ void itemSpawner_v2::Do_Action_6() {
     const Transform& view = cam->transform();
     Vector3 local = view.inverseTransformPoint(posOfRaycast) + Vhelper->returnRandVector();
     Entity* e = world().instantiate(*t, view.transformPoint(local), Quaternion::identity());
+    undo_history::noteSpawn(world(), e);
     if (e) e->transform().lookAt(pointOfRaycast);
 }
 
@@ -263,6 +268,7 @@ void itemSpawner_v2::ThrowObjectToScene() {
     if (staticSettingsHolder::Get_SoundStatus()) SoundSwingPlay();
     Entity* e = world().instantiate(*t, posOfRaycast, Quaternion::identity());
     if (!e) return;
+    undo_history::noteSpawn(world(), e);
     e->transform().lookAt(pointOfRaycast, Vector3::up());
     if (auto* body = e->getComponent<RigidBody>())
         body->addForce(e->transform().forward() * ThrowForce, ForceMode::VelocityChange);
@@ -322,7 +328,9 @@ void itemSpawner_v2::AddForce_NormalObj() {
 void itemSpawner_v2::DeleteObject() {
     RigidBody* body = rememberedBody();
     if (!body) return;
-    world().destroy(&body->entity().root());
+    Entity& object = body->entity().root();
+    undo_history::noteDelete(world(), {&object});
+    world().destroy(&object);
 }
 
 void itemSpawner_v2::action_duplicate() {
@@ -336,7 +344,9 @@ void itemSpawner_v2::action_duplicate() {
 
 Entity* itemSpawner_v2::Duplicate(Entity& o) {
     const Transform& t = o.transform();
-    return world().instantiate(o, t.position() - Vector3(0.0f, 0.0f, 1.0f), t.rotation());
+    Entity* copy = world().instantiate(o, t.position() - Vector3(0.0f, 0.0f, 1.0f), t.rotation());
+    undo_history::noteSpawn(world(), copy);
+    return copy;
 }
 
 namespace {
@@ -374,8 +384,10 @@ void itemSpawner_v2::action_changeSizeOfObj(bool bigger) {
                   toText(traits->originalScale()));
         return;
     }
+    Vector3 oldScale = t.localScale(), oldPosition = t.localPosition();
     t.setLocalScale(scale);
     if (bigger) t.translate(Vector3::up() * traits->changeSize_posChange_up);
+    undo_history::noteResize(world(), traits->entity(), oldScale, oldPosition);
 }
 
 }  // namespace sb

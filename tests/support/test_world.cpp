@@ -34,6 +34,7 @@ TestWorld::TestWorld(WorldOptions options) {
     registerAllComponentTypes();
     Random::seed(1);
     Time::setTimeScale(1.0f);
+    Time::resetPlayerControl();
     if (options.assetRoot.empty()) {
         tempAssets_ = makeTempDir();
         options.assetRoot = tempAssets_;
@@ -46,6 +47,7 @@ TestWorld::TestWorld(WorldOptions options) {
 TestWorld::~TestWorld() {
     world_.reset();
     Time::setTimeScale(1.0f);
+    Time::resetPlayerControl();
     if (!tempAssets_.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(tempAssets_, ec);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game_types.h"
+#include "platform/app/application.h"
 #include "platform/input/input.h"
 #include "platform/physics/rigid_body.h"
 #include "state/globalAdsStatus.h"
@@ -11,6 +13,7 @@
 #include "ui/MenuManager.h"
 #include "ui/backToMainMenu.h"
 #include "ui/loadMainMenuFromIntro.h"
+#include "ui/openURL_privacy.h"
 #include "ui/pauseGame.h"
 #include "ui/zaplatka_timescale0.h"
 
@@ -316,6 +319,45 @@ TEST_F(MapLoaderTest, AMapThatIsMissingOrBrokenLeavesTheMenuUsable) {
     loader->LoadLevelAs(2);
     tw.step(10);
     EXPECT_EQ(sceneName(), "02_Map") << "a good map still loads afterwards";
+}
+
+// The privacy button hands its address to the platform as one argument of the desktop's
+// opener, and only a plain web address at that.
+TEST(PrivacyButtonTest, OpensOnlyWebAddressesAndNeverThroughAShell) {
+    registerAllComponentTypes();
+    LogCapture log;
+    std::vector<std::vector<std::string>> launched;
+    World world;
+    world.addModule<Application>("", [&](const std::vector<std::string>& argv) {
+        launched.push_back(argv);
+        return true;
+    });
+    auto* button = world.createEntity("Privacy")->addComponent<openURL_privacy>();
+    struct Case {
+        const char* url;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"https://example.com/sandbox/privacy", true},
+        {"http://example.com/privacy?lang=ru", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        // Shell syntax reaches the opener as plain text inside its one argument.
+        {"https://example.com/$(reboot)", true},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        launched.clear();
+        button->URL = c.url;
+        button->openURL();
+        if (c.opens) {
+            ASSERT_EQ(launched.size(), 1u);
+            EXPECT_EQ(launched[0], (std::vector<std::string>{"xdg-open", c.url}));
+        } else {
+            EXPECT_TRUE(launched.empty());
+        }
+    }
 }
 
 }  // namespace

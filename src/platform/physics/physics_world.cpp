@@ -1762,7 +1762,12 @@ void RigidBody::wakeUp() {
 void RigidBody::onCloned(const Component& source) {
     // The copy's backend body comes with its awake(), so the state waits until then.
     auto& src = static_cast<const RigidBody&>(source);
-    if (!src.body_) return;
+    if (!src.body_) {
+        // A copy of a copy that never lived (a kept object of the undo history) passes on
+        // the state it was given.
+        if (src.cloned_) cloned_ = std::make_unique<ClonedState>(*src.cloned_);
+        return;
+    }
     cloned_ = std::make_unique<ClonedState>();
     cloned_->velocity = src.velocity();
     cloned_->angularVelocity = src.angularVelocity();

@@ -7,7 +7,10 @@ namespace sb {
 
 namespace {
 float gTimeScale = 1.0f;
-}
+float gPlayerSpeed = 1.0f;
+bool gPlayerPaused = false;
+bool gStepRequested = false;
+}  // namespace
 
 float Time::timeScale() {
     return gTimeScale;
@@ -18,10 +21,45 @@ void Time::setTimeScale(float scale) {
     gTimeScale = std::isfinite(scale) && scale > 0.0f ? scale : 0.0f;
 }
 
+float Time::playerSpeed() {
+    return gPlayerSpeed;
+}
+
+void Time::setPlayerSpeed(float speed) {
+    if (std::isfinite(speed) && speed > 0.0f && speed <= 1.0f) gPlayerSpeed = speed;
+}
+
+bool Time::playerPaused() {
+    return gPlayerPaused;
+}
+
+void Time::setPlayerPaused(bool paused) {
+    gPlayerPaused = paused;
+    if (!paused) gStepRequested = false;
+}
+
+void Time::requestFrameStep() {
+    if (gPlayerPaused) gStepRequested = true;
+}
+
+void Time::resetPlayerControl() {
+    gPlayerSpeed = 1.0f;
+    gPlayerPaused = false;
+    gStepRequested = false;
+}
+
+float Time::effectiveTimeScale() {
+    return gPlayerPaused ? 0.0f : gTimeScale * gPlayerSpeed;
+}
+
 int Time::beginFrame(float realElapsed) {
     if (!std::isfinite(realElapsed) || realElapsed < 0.0f) realElapsed = 0.0f;
     unscaledDeltaTime_ = std::min(realElapsed, kMaxFrameTime);
-    deltaTime_ = unscaledDeltaTime_ * gTimeScale;
+    deltaTime_ = unscaledDeltaTime_ * effectiveTimeScale();
+    if (gStepRequested) {
+        gStepRequested = false;
+        if (gPlayerPaused && gTimeScale > 0.0f) deltaTime_ = kFixedDeltaTime;
+    }
     time_ += deltaTime_;
     unscaledTime_ += unscaledDeltaTime_;
     ++frameCount_;
