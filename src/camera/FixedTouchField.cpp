@@ -25,6 +25,11 @@ void FixedTouchField::onPointerUp(const PointerEvent&) {
     Pressed = false;
 }
 
+void FixedTouchField::onDisable() {
+    Pressed = false;
+    TouchDist = {};
+}
+
 void FixedTouchField::update() {
     if (!Pressed) {
         TouchDist = {};

@@ -20,6 +20,8 @@ public:
     void update() override;
     void onPointerDown(const PointerEvent& e) override;
     void onPointerUp(const PointerEvent& e) override;
+    // A field hidden under a held finger gets no release: it lets go there.
+    void onDisable() override;
 };
 
 }  // namespace sb

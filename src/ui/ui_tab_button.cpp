@@ -5,6 +5,7 @@
 #include "interaction/itemSpawner_v2.h"
 #include "platform/scene/entity.h"
 #include "platform/ui/image.h"
+#include "ui/Button_menu_activation.h"
 #include "ui/ui_category_lister.h"
 #include "ui/ui_item_button.h"
 
@@ -13,6 +14,7 @@ namespace sb {
 void ui_tab_button::reflect(TypeBuilder<ui_tab_button>& t) {
     using T = ui_tab_button;
     t.field("lister", &T::lister)
+        .field("table", &T::table)
         .field("index", &T::index)
         .field("normalColor", &T::normalColor)
         .field("selectedColor", &T::selectedColor)
@@ -20,6 +22,7 @@ void ui_tab_button::reflect(TypeBuilder<ui_tab_button>& t) {
 }
 
 void ui_tab_button::Choose() {
+    if (Button_menu_activation* t = table.get()) t->SelectPlane_ReActNum(index);
     ui_category_lister* l = lister.get();
     if (!l) return;
     l->cat_switch(index);
@@ -36,10 +39,15 @@ void ui_tab_button::Choose() {
     if (!armedHere) tool->Apply_ActionID(kNothingArmed);
 }
 
+bool ui_tab_button::isShown() const {
+    if (const ui_category_lister* l = lister.get()) return l->cat_current == index;
+    const Button_menu_activation* t = table.get();
+    const local_scSettings* memory = t ? t->localSet.get() : nullptr;
+    return memory && memory->vkladkaNum == index;
+}
+
 void ui_tab_button::lateUpdate() {
-    const ui_category_lister* l = lister.get();
-    if (auto* image = getComponent<Image>())
-        image->color = l && l->cat_current == index ? selectedColor : normalColor;
+    if (auto* image = getComponent<Image>()) image->color = isShown() ? selectedColor : normalColor;
 }
 
 }  // namespace sb

@@ -5,14 +5,17 @@
 
 namespace sb {
 
+class Button_menu_activation;
 class ui_category_lister;
 
-// A category tab of the spawn menu: shows its category and lights up while it is the one
-// shown. Opening a tab disarms the tool unless the armed choice is one of that tab's own
-// entries, so a tap on the scene never carries out a choice the player cannot see.
+// A tab of the spawn menu that lights up while it is the one shown. A category tab (with
+// `lister`) shows its category and disarms the tool unless the armed choice is one of that
+// tab's own entries, so a tap on the scene never carries out a choice the player cannot
+// see. A tab of the options table (with `table`) switches the table's page.
 class ui_tab_button : public Component {
 public:
     Ref<ui_category_lister> lister;
+    Ref<Button_menu_activation> table;
     int index = 0;
     Color normalColor{0.22f, 0.3f, 0.42f, 1.0f};
     Color selectedColor{0.95f, 0.7f, 0.2f, 1.0f};
@@ -24,6 +27,9 @@ public:
 
     // The action value that arms nothing: a tap then does nothing.
     static constexpr int kNothingArmed = -1;
+
+private:
+    bool isShown() const;
 };
 
 }  // namespace sb

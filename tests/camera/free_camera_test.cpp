@@ -46,6 +46,15 @@ TEST_F(TouchFieldTest, DragIsTheMoveSinceTheLastFrameAndAStillPressIsZero) {
     input().touchMoved(0, {200, 95});
     tw.step();
     EXPECT_EQ(field->TouchDist, (Vector2{0, 0})) << "released: no drag";
+
+    // Hidden while held, it never hears the release: it lets go instead of turning on.
+    field->onPointerDown(down(0, {200, 95}));
+    field->entity().setActive(false);
+    field->entity().setActive(true);
+    input().touchMoved(0, {260, 95});
+    tw.step();
+    EXPECT_FALSE(field->Pressed);
+    EXPECT_EQ(field->TouchDist, (Vector2{0, 0}));
 }
 
 TEST_F(TouchFieldTest, PointerIdIsAPositionInTheTouchListNotAFingerId) {
@@ -200,6 +209,28 @@ TEST_F(FreeCameraTest, WithoutCanMoveCamDragsDoNotTurnButTheJoystickMoves) {
     tw.seconds(0.5f);
     EXPECT_FLOAT_EQ(cam->rotation.y, 0.0f);
     EXPECT_GT(position().x, 1.0f);
+}
+
+TEST(KeyboardCameraTest, TheMouseTurnsOnlyWhileTheRightButtonHoldsTheCursor) {
+    TestWorld tw;
+    Entity* e = tw.create("camera");
+    auto* cam = e->addComponent<FBasic_FreeCameraBehaviour_edited>();
+    Input& in = *tw->module<Input>();
+    tw.step();
+    in.mouseDelta({4, 0});
+    tw.step();
+    EXPECT_FLOAT_EQ(cam->rotation.y, 0.0f) << "a free cursor over the menu leaves the view alone";
+    in.keyEvent(Key::MouseRight, true);
+    tw.step();
+    in.mouseDelta({4, 0});
+    tw.step();
+    EXPECT_NEAR(cam->rotation.y, 2.0f, 1e-4f) << "0.4 of \"Mouse X\" at 5 degrees each";
+    EXPECT_TRUE(in.cursorLocked());
+    EXPECT_FALSE(in.cursorVisible());
+    in.keyEvent(Key::MouseRight, false);
+    tw.seconds(0.1f);
+    EXPECT_FALSE(in.cursorLocked());
+    EXPECT_TRUE(in.cursorVisible());
 }
 
 TEST(FreeCameraFormsTest, KeysHandTheCameraToTheKeyboardFormAndBackWithTheGlide) {

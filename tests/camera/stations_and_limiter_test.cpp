@@ -4,6 +4,8 @@
 #include "camera/cameraCTRL_v2.h"
 #include "camera/cameraCtrl.h"
 #include "camera/freeCam_limiter.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/audio_source.h"
 #include "platform/render/camera.h"
 #include "support/expect_near.h"
 #include "support/test_world.h"
@@ -42,6 +44,16 @@ TEST_F(LimiterTest, TheBoxIsStrictAndTheFirstCheckComesAfterCheckFreq) {
         tw.seconds(0.2f);
         expectNear(cam->transform().position(), c.putBack ? marker->transform().position() : c.at);
     }
+}
+
+TEST_F(LimiterTest, AResetPlaysTheTeleportSound) {
+    cam->addComponent<AudioSource>();
+    limiter->teleport_sound = tw->assets().get<AudioClip>("sounds/teleport.wav");
+    cam->transform().setPosition({0, 0, 300});
+    tw.seconds(5.2f);
+    const auto& played = tw->module<Audio>()->recorded();
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0].clip, "sounds/teleport.wav");
 }
 
 TEST_F(LimiterTest, WithoutAStartMarkerTheCameraStaysAndTheLogSaysWhy) {

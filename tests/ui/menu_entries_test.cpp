@@ -41,7 +41,13 @@ const char* kMenu = R"({"name": "Menu", "entities": [
   {"name": "Throw", "components": [
      {"type": "ui_item_button", "actionID": 1, "actionID2": 1, "title": "Throw bomb"}]},
   {"name": "Label", "components": [{"type": "Text"}, {"type": "ui_selection_label"}]},
-  {"name": "ViewMode", "active": false, "components": [{"type": "ui_view_mode"}]}
+  {"name": "ViewMode", "active": false, "components": [{"type": "ui_view_mode"}]},
+  {"id": "memory", "name": "Memory", "components": [{"type": "local_scSettings"}]},
+  {"id": "table", "name": "Table", "components": [{"type": "Button_menu_activation",
+     "SelectPlanes": ["page0", "page1"], "localSet": "memory"}],
+   "children": [{"id": "page0", "name": "Page0"}, {"id": "page1", "name": "Page1", "active": false},
+     {"name": "TableTab1", "components": [{"type": "Image"},
+       {"type": "ui_tab_button", "table": "table", "index": 1}]}]}
 ]})";
 
 class MenuEntriesTest : public ::testing::Test {
@@ -110,6 +116,17 @@ TEST_F(MenuEntriesTest, OpeningATabWithoutTheArmedEntryArmsNothing) {
     EXPECT_EQ(on<Image>("Tab_Bombs")->color, on<ui_tab_button>("Tab_Bombs")->selectedColor);
     EXPECT_FALSE(on<ui_item_button>("Barrel")->isArmed());
     EXPECT_EQ(label(), on<ui_selection_label>("Label")->nothingText);
+}
+
+TEST_F(MenuEntriesTest, AnOptionsTableTabSwitchesThePageAndLightsUpWithoutDisarming) {
+    auto* tab = on<ui_tab_button>("TableTab1");
+    EXPECT_NE(on<Image>("TableTab1")->color, tab->selectedColor);
+    tab->Choose();
+    tw.step();
+    EXPECT_TRUE(tw->scene().find("Page1"));
+    EXPECT_FALSE(tw->scene().find("Page0"));
+    EXPECT_EQ(on<Image>("TableTab1")->color, tab->selectedColor);
+    EXPECT_EQ(tool()->ActionID, 0) << "the table's tabs refine the choice, they do not drop it";
 }
 
 TEST_F(MenuEntriesTest, ViewModeSwitchesTheToolOffAndBackWithItsChoice) {

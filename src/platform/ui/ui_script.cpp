@@ -37,7 +37,14 @@ std::string tapUi(World& world, const json& step) {
     if (std::string error = findElement(world, step, el); !error.empty()) return error;
     Input* input = world.module<Input>();
     if (!input) return "this world has no input module";
-    input->scriptTap(el.rect.center());
+    Vector2 at{0.5f, 0.5f};
+    if (step.contains("at")) {
+        const json& a = step["at"];
+        if (!a.is_array() || a.size() != 2 || !a[0].is_number() || !a[1].is_number())
+            return "\"at\" is [x, y]: fractions of the element's width and height";
+        at = {a[0].get<float>(), a[1].get<float>()};
+    }
+    input->scriptTap({el.rect.x + at.x * el.rect.width, el.rect.y + at.y * el.rect.height});
     return {};
 }
 

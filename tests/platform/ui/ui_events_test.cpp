@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/canvas.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_types.h"
 #include "ui_fixture.h"
@@ -84,6 +85,21 @@ INSTANTIATE_TEST_SUITE_P(
         HitCase{"bar keeps its scaled margin", 1280, 720, kBar, {1250, 20}, false},
         HitCase{"bar height is scaled", 1920, 1080, kBar, {960, 85}, true},
         HitCase{"bar ends at its height", 1920, 1080, kBar, {960, 95}, false}));
+
+// A canvas that fits its whole reference area takes the smaller ratio: wide phones scale by
+// the height, portrait screens by the width, so nothing laid out in it can overlap.
+TEST(CanvasScale, FittingTheWholeReferenceTakesTheSmallerRatio) {
+    struct Case {
+        float w, h, scale;
+    };
+    Canvas canvas;
+    canvas.fitWholeReference = true;
+    for (Case c : {Case{1920, 1080, 1.0f}, Case{1280, 720, 2.0f / 3.0f}, Case{2400, 1080, 1.0f},
+                   Case{2340, 1080, 1.0f}, Case{720, 1280, 0.375f}}) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        EXPECT_FLOAT_EQ(canvas.scaleFactor(c.w, c.h), c.scale);
+    }
+}
 
 TEST(UiHitTest, TopmostDrawnElementWinsAndHiddenPanelsAreSkipped) {
     TestWorld tw;
