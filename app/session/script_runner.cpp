@@ -110,14 +110,22 @@ private:
     World& world_;
 };
 
+// The component and the reflected field that a "set" or "expect_field" step names.
+const FieldInfo* namedField(World& world, const json& step, Component*& c, std::string& error) {
+    c = findComponent(world, step, error);
+    if (!c) return nullptr;
+    std::string name;
+    if (!textField(step, "field", name, error)) return nullptr;
+    const FieldInfo* f = c->type().field(name);
+    if (!f) error = c->type().name + " has no field \"" + name + "\"";
+    return f;
+}
+
 StepResult stepSet(World& world, const json& step) {
     std::string error;
-    Component* c = findComponent(world, step, error);
-    if (!c) return StepResult::fail(error);
-    std::string name;
-    if (!textField(step, "field", name, error)) return StepResult::fail(error);
-    const FieldInfo* f = c->type().field(name);
-    if (!f) return StepResult::fail(c->type().name + " has no field \"" + name + "\"");
+    Component* c = nullptr;
+    const FieldInfo* f = namedField(world, step, c, error);
+    if (!f) return StepResult::fail(error);
     StepReadContext ctx(world);
     f->access->read(*c, step.contains("value") ? step["value"] : json(), ctx);
     if (!ctx.errors.empty()) return StepResult::fail(ctx.errors);
@@ -130,17 +138,14 @@ StepResult stepExpectField(World& world, const json& step) {
         json idOf(const Entity* e) override { return e ? json(e->name()) : json(); }
     };
     std::string error;
-    Component* c = findComponent(world, step, error);
-    if (!c) return StepResult::fail(error);
-    std::string name;
-    if (!textField(step, "field", name, error)) return StepResult::fail(error);
-    const FieldInfo* f = c->type().field(name);
-    if (!f) return StepResult::fail(c->type().name + " has no field \"" + name + "\"");
+    Component* c = nullptr;
+    const FieldInfo* f = namedField(world, step, c, error);
+    if (!f) return StepResult::fail(error);
     NameIds ids;
     json have = f->access->write(*c, ids);
     json want = step.contains("value") ? step["value"] : json();
     if (have != want)
-        return StepResult::fail(c->entity().name() + "." + c->type().name + "." + name + " is " +
+        return StepResult::fail(c->entity().name() + "." + c->type().name + "." + f->name + " is " +
                                 have.dump() + ", expected " + want.dump());
     return {};
 }

@@ -27,6 +27,7 @@
 #include "platform/physics/sphere_collider.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/world.h"
+#include "support/chain_ragdoll.h"
 
 namespace sb {
 namespace {
@@ -420,46 +421,6 @@ void BM_OverlapSphereR5SettledPile2000(benchmark::State& state) {
 }
 BENCHMARK(BM_OverlapSphereR5SettledPile2000)->Unit(benchmark::kMicrosecond);
 
-// An 11-capsule ragdoll joined by hinges and cone-twists, like Bullet's own benchmark doll.
-Entity* makeRagdoll(World& w, Vector3 at) {
-    Entity* root = w.createEntity("Ragdoll");
-    root->transform().setPosition(at);
-    struct Part {
-        const char* name;
-        Vector3 pos;
-        float radius, height;
-        int parent;
-        bool hinge;
-    };
-    const Part parts[] = {{"Pelvis", {0, 1.0f, 0}, 0.15f, 0.5f, -1, false},
-                          {"Spine", {0, 1.4f, 0}, 0.15f, 0.5f, 0, false},
-                          {"Head", {0, 1.8f, 0}, 0.1f, 0.3f, 1, false},
-                          {"LeftUpperLeg", {-0.18f, 0.65f, 0}, 0.07f, 0.6f, 0, false},
-                          {"LeftLowerLeg", {-0.18f, 0.2f, 0}, 0.05f, 0.5f, 3, true},
-                          {"RightUpperLeg", {0.18f, 0.65f, 0}, 0.07f, 0.6f, 0, false},
-                          {"RightLowerLeg", {0.18f, 0.2f, 0}, 0.05f, 0.5f, 5, true},
-                          {"LeftUpperArm", {-0.35f, 1.45f, 0}, 0.05f, 0.4f, 1, false},
-                          {"LeftLowerArm", {-0.7f, 1.45f, 0}, 0.04f, 0.35f, 7, true},
-                          {"RightUpperArm", {0.35f, 1.45f, 0}, 0.05f, 0.4f, 1, false},
-                          {"RightLowerArm", {0.7f, 1.45f, 0}, 0.04f, 0.35f, 9, true}};
-    std::vector<RigidBody*> bodies;
-    for (const Part& p : parts) {
-        Entity* e = w.createEntity(p.name, root);
-        e->transform().setLocalPosition(p.pos);
-        auto* rb = e->addComponent<RigidBody>();
-        auto* c = e->addComponent<CapsuleCollider>();
-        c->setRadius(p.radius);
-        c->setHeight(p.height);
-        if (p.parent >= 0) {
-            Joint* j = p.hinge ? static_cast<Joint*>(e->addComponent<HingeJoint>())
-                               : static_cast<Joint*>(e->addComponent<ConeTwistJoint>());
-            j->setConnectedBody(bodies[p.parent]);
-        }
-        bodies.push_back(rb);
-    }
-    return root;
-}
-
 // The game's load: 2,000 props and 10 ragdolls dropped on them, whole engine frames of one
 // physics step each, against Bullet with its defaults stepping the same bodies and joints.
 struct GameLoad {
@@ -469,7 +430,7 @@ struct GameLoad {
     GameLoad() {
         for (int i = 0; i < 10; ++i) {
             Vector3 at{2.0f + i * 2.0f, 12.0f, 12.0f};
-            dolls.push_back(makeRagdoll(*engine.world, at));
+            dolls.push_back(makeChainRagdoll(*engine.world, at));
             plain.addRagdoll({at.x, at.y, at.z});
         }
         engine.physics->flush();

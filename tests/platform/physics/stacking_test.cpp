@@ -5,9 +5,7 @@
 #include "physics_fixture.h"
 #include "platform/data/asset_path.h"
 #include "platform/data/template.h"
-#include "platform/physics/capsule_collider.h"
-#include "platform/physics/cone_twist_joint.h"
-#include "platform/physics/hinge_joint.h"
+#include "support/chain_ragdoll.h"
 
 namespace sb::test {
 namespace {
@@ -69,47 +67,6 @@ TEST(PhysicsStacking, StructuresStandUntouchedForTenMinutesAndSleep) {
     }
 }
 
-// An 11-capsule ragdoll joined by hinges and cone-twists, like Bullet's own benchmark doll.
-Entity* makeRagdoll(TestWorld& tw, Vector3 at) {
-    World& w = tw.world();
-    Entity* root = w.createEntity("Ragdoll");
-    root->transform().setPosition(at);
-    struct Part {
-        const char* name;
-        Vector3 pos;
-        float radius, height;
-        int parent;
-        bool hinge;
-    };
-    const Part parts[] = {{"Pelvis", {0, 1.0f, 0}, 0.15f, 0.5f, -1, false},
-                          {"Spine", {0, 1.4f, 0}, 0.15f, 0.5f, 0, false},
-                          {"Head", {0, 1.8f, 0}, 0.1f, 0.3f, 1, false},
-                          {"LeftUpperLeg", {-0.18f, 0.65f, 0}, 0.07f, 0.6f, 0, false},
-                          {"LeftLowerLeg", {-0.18f, 0.2f, 0}, 0.05f, 0.5f, 3, true},
-                          {"RightUpperLeg", {0.18f, 0.65f, 0}, 0.07f, 0.6f, 0, false},
-                          {"RightLowerLeg", {0.18f, 0.2f, 0}, 0.05f, 0.5f, 5, true},
-                          {"LeftUpperArm", {-0.35f, 1.45f, 0}, 0.05f, 0.4f, 1, false},
-                          {"LeftLowerArm", {-0.7f, 1.45f, 0}, 0.04f, 0.35f, 7, true},
-                          {"RightUpperArm", {0.35f, 1.45f, 0}, 0.05f, 0.4f, 1, false},
-                          {"RightLowerArm", {0.7f, 1.45f, 0}, 0.04f, 0.35f, 9, true}};
-    std::vector<RigidBody*> bodies;
-    for (const Part& p : parts) {
-        Entity* e = w.createEntity(p.name, root);
-        e->transform().setLocalPosition(p.pos);
-        auto* rb = e->addComponent<RigidBody>();
-        auto* c = e->addComponent<CapsuleCollider>();
-        c->setRadius(p.radius);
-        c->setHeight(p.height);
-        if (p.parent >= 0) {
-            Joint* j = p.hinge ? static_cast<Joint*>(e->addComponent<HingeJoint>())
-                               : static_cast<Joint*>(e->addComponent<ConeTwistJoint>());
-            j->setConnectedBody(bodies[p.parent]);
-        }
-        bodies.push_back(rb);
-    }
-    return root;
-}
-
 // Limbs on joints tremble long after the doll came to rest; the heap under them must still
 // fall asleep.
 TEST(PhysicsStacking, RagdollsOnAHeapLetItSleep) {
@@ -123,7 +80,7 @@ TEST(PhysicsStacking, RagdollsOnAHeapLetItSleep) {
             makeSphere(tw, "Ball", p, 0.4f);
     }
     for (int i = 0; i < 10; ++i)
-        makeRagdoll(tw, {1.0f + i * 1.0f, 6.0f, 5.0f});
+        makeChainRagdoll(tw.world(), {1.0f + i * 1.0f, 6.0f, 5.0f});
     tw.seconds(15.0f);
     EXPECT_EQ(physicsOf(tw).awakeBodyCount(), 0);
 }
