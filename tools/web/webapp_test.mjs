@@ -93,7 +93,7 @@ async function serverChecks() {
 
     const outside = await Promise.all(["/../../etc/passwd", "/%2e%2e/%2e%2e/etc/passwd", `/${wasm}.br`, "/nowhere.js", "/%zz"]
       .map((p) => fetchRaw(port, p).then((r) => r.status)));
-    check(outside.join() === "403,403,404,404,400" || outside.every((s) => s >= 400 && s < 500),
+    check(outside.every((st) => st >= 400 && st < 500),
           "nothing outside the folder, no twin by its own name, bad addresses refused", outside.join(" "));
 
     const cases = [
@@ -118,15 +118,16 @@ async function serverChecks() {
           "hashed names are cached for a year, the page is revalidated",
           `${wasm}: ${wasmHeaders["cache-control"]}; index.html: ${h["cache-control"]}`);
 
-    const byTag = await fetchRaw(port, "/", { headers: { "if-none-match": h.etag, "accept-encoding": "br" } });
-    const plainTag = (await fetchRaw(port, "/", { method: "HEAD", headers: { "accept-encoding": "br" } })).headers.etag;
+    // Each encoding is its own representation with its own tag.
+    const brTag = (await fetchRaw(port, "/", { method: "HEAD", headers: { "accept-encoding": "br" } })).headers.etag;
+    const otherTag = await fetchRaw(port, "/", { headers: { "if-none-match": brTag } });
+    const sameTag = await fetchRaw(port, "/", { headers: { "if-none-match": h.etag } });
     const byDate = await fetchRaw(port, "/", { headers: { "if-modified-since": h["last-modified"] } });
     const stale = await fetchRaw(port, "/", { headers: { "if-modified-since": new Date(0).toUTCString() } });
-    check(byTag.status === 304 || plainTag !== h.etag, "If-None-Match with the ETag gets 304", `${byTag.status}`);
-    const byTagSame = await fetchRaw(port, "/", { headers: { "if-none-match": h.etag } });
-    check(byTagSame.status === 304 && byDate.status === 304 && stale.status === 200 && byTagSame.body.length === 0,
-          "ETag and Last-Modified validators answer 304, an older date the page",
-          `${byTagSame.status} ${byDate.status} ${stale.status}`);
+    check(sameTag.status === 304 && sameTag.body.length === 0 && byDate.status === 304 && stale.status === 200 &&
+          brTag !== h.etag && otherTag.status === 200,
+          "ETag and Last-Modified validators answer 304; another encoding's tag or an older date get the page",
+          `${sameTag.status} ${byDate.status}; ${otherTag.status} ${stale.status}`);
 
     const size = original.length;
     const ranges = [
@@ -273,6 +274,11 @@ async function visits(browser) {
     check(firstBytes <= 3.5 * 1048576, "at most 3.5 MB transferred on a first visit",
           `${(firstBytes / 1048576).toFixed(2)} MB in ${first.length} responses (${first.map((s) => `${s.path.slice(1) || "/"} ${kb(s.bytes)}`).join(", ")})`);
 
+    const offer = await until(cdp, "getComputedStyle(document.getElementById('install')).display === 'block'", 15000);
+    const button = await read(cdp, "JSON.stringify((r => [r.width, r.height])(document.getElementById('install').getBoundingClientRect()))");
+    if (offer) await shoot(page, "install-offer-800x360.png");
+    check(!offer || JSON.parse(button).every((v) => v >= 44), "where the browser offers to install, the page's button for it is thumb-sized",
+          offer ? `${button} CSS px` : "not offered by this browser");
     const manifest = await cdp.send("Page.getAppManifest");
     const installErrors = (await cdp.send("Page.getInstallabilityErrors")).installabilityErrors;
     let parsed = {};
@@ -285,11 +291,13 @@ async function visits(browser) {
     await page.close();
 
     // Second visit: every game file from the cache.
-    const again = await openPage(context);
+    const again = await openPage(context, upright);
     const t1 = Date.now();
     await again.cdp.send("Page.navigate", { url: base + "?scene=2" });
     await until(again.cdp, firstFrame, 60000);
     const secondMs = Date.now() - t1;
+    if (await until(again.cdp, "getComputedStyle(document.getElementById('install')).display === 'block'", 15000))
+      await shoot(again.page, "install-offer-360x800.png");
     await sleep(300);
     const second = server.stats.served.splice(0);
     check(bytes(gameFiles(second)) === 0, "no bytes of game files on a second visit",
@@ -430,9 +438,9 @@ async function badScenes(browser) {
       if (scene === "abc" || scene === "2.5") await shoot(page, `bad-scene-${lang}-${viewport.width}x${viewport.height}.png`);
       await page.close();
     }
-    const same = (s) => new RegExp(`^failed: The game could not start: no scene with index ${s.replace(/[.-]/g, "\\$&")} in /assets/scenes$`);
-    check(["77", "999", "-1", "abc"].every((s) => same(s).test(messages[s])) &&
-          /^failed: Игра не смогла запуститься: no scene with index 2\.5/.test(messages["2.5"]),
+    const same = (s) => `failed: The game could not start: there is no scene number ${s} in /assets/scenes.`;
+    check(["77", "999", "-1", "abc"].every((s) => messages[s] === same(s)) &&
+          messages["2.5"] === "failed: Игра не смогла запуститься: нет сцены с номером 2.5 в /assets/scenes.",
           "a scene that is not a scene number gets the message of a scene not in the list",
           Object.entries(messages).map(([k, v]) => `"${k}" ${v}`).join(" | "));
   } finally {
