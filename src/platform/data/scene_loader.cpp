@@ -151,8 +151,19 @@ void readComponentFields(Component& c, const json& j, FileContext& ctx) {
     }
 }
 
+// The `nth` (from 0) live component of a type on the entity, or null.
+Component* nthComponent(const Entity& e, const std::string& typeName, int nth) {
+    for (const auto& c : e.components())
+        if (c->type().name == typeName && !c->isDestroyed() && nth-- == 0) return c.get();
+    return nullptr;
+}
+
 void readComponents(Entity& e, const json& list, FileContext& ctx, bool overrideExisting) {
     if (!list.is_array()) return expectedError(ctx, "a list of components", list);
+    // A placement's n-th listing of a type overrides the template's n-th component of it:
+    // reading one component twice would leave the first read's pending references
+    // pointing into storage the second read replaced.
+    std::map<std::string, int> listed;
     for (size_t i = 0; i < list.size(); ++i) {
         PathGuard g(ctx, "[" + std::to_string(i) + "]");
         const json& cj = list[i];
@@ -171,7 +182,8 @@ void readComponents(Entity& e, const json& list, FileContext& ctx, bool override
             ctx.error("unknown component type \"" + typeName + "\"");
             continue;
         }
-        Component* target = overrideExisting ? e.getComponent(typeName) : nullptr;
+        Component* target =
+            overrideExisting ? nthComponent(e, typeName, listed[typeName]++) : nullptr;
         if (!target) target = e.addComponent(*type);
         readComponentFields(*target, cj, ctx);
     }

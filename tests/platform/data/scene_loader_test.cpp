@@ -22,6 +22,7 @@ public:
     Color tint;
     Ref<Entity> other;
     Ref<Gadget> peer;
+    std::vector<Ref<Entity>> stops;
     std::vector<Asset<Template>> spawns;
     CallbackList onFire;
     int lastArg = -1;
@@ -39,6 +40,7 @@ public:
             .field("tint", &Gadget::tint)
             .field("other", &Gadget::other)
             .field("peer", &Gadget::peer)
+            .field("stops", &Gadget::stops)
             .field("spawns", &Gadget::spawns)
             .field("onFire", &Gadget::onFire)
             .operation("Fire", &Gadget::Fire)
@@ -100,6 +102,40 @@ TEST_F(SceneLoaderTest, BuildsEntitiesFieldsReferencesAndTemplateInstances) {
     EXPECT_EQ(ball->getComponent<Gadget>()->count, 9) << "template value kept";
     EXPECT_EQ(ball->getComponent<Gadget>()->power, 8.0f) << "instance override applied";
     EXPECT_EQ(ball->components().size(), 1u) << "an override does not add a second component";
+}
+
+TEST_F(SceneLoaderTest, APlacementListingATypeTwiceOverridesEachOfTheTemplatesInTurn) {
+    tw.writeAsset("templates/pair.json", R"({"name": "Pair", "components": [
+        {"type": "Gadget", "count": 1}, {"type": "Gadget", "count": 2}]})");
+    // Lists of references long enough that a second read of one list would reallocate it.
+    ASSERT_EQ(load(R"({"entities": [{"id": "a", "name": "A"}, {"id": "b", "name": "B"},
+        {"template": "templates/pair.json", "components": [
+            {"type": "Gadget", "stops": ["a", "a", "a", "a", "a", "a", "a", "a", "a"]},
+            {"type": "Gadget", "stops": ["b", "b", "b", "b", "b", "b", "b", "b", "b", "b"]}]},
+        {"template": "templates/ball.json", "name": "Twice", "components": [
+            {"type": "Gadget", "stops": ["a", "a", "a"]},
+            {"type": "Gadget", "stops": ["b", "b", "b", "b", "b", "b", "b", "b"]}]}]})"),
+              "");
+    Entity* a = tw->scene().find("A");
+    Entity* b = tw->scene().find("B");
+    struct Expect {
+        const char* entity;
+        int index, count;
+        size_t stops;
+        Entity* target;
+    };
+    const Expect cases[] = {
+        {"Pair", 0, 1, 9, a}, {"Pair", 1, 2, 10, b}, {"Twice", 0, 9, 3, a}, {"Twice", 1, 2, 8, b}};
+    for (const Expect& c : cases) {
+        SCOPED_TRACE(std::string(c.entity) + " #" + std::to_string(c.index));
+        auto gadgets = tw->scene().find(c.entity)->getComponents<Gadget>();
+        ASSERT_EQ(gadgets.size(), 2u);
+        const Gadget& g = *gadgets[c.index];
+        EXPECT_EQ(g.count, c.count);
+        ASSERT_EQ(g.stops.size(), c.stops);
+        for (const Ref<Entity>& stop : g.stops)
+            EXPECT_EQ(stop.get(), c.target);
+    }
 }
 
 TEST_F(SceneLoaderTest, FaultsAreReportedWithFileAndJsonPathAndNothingIsBuilt) {
