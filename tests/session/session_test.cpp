@@ -9,6 +9,7 @@
 #include "session/check_scenes.h"
 #include "session/dump.h"
 #include "session/options.h"
+#include "session/photo_steps.h"
 #include "session/script_runner.h"
 #include "session/session.h"
 #include "support/test_world.h"
@@ -99,7 +100,48 @@ TEST_F(SessionTest, BadScriptsAreRefusedOrFailWithTheStepNamed) {
         {R"([{"step": "call", "entity": "Thing", "component": "Counter", "operation": "Add", "argument": 1e300}])",
          nullptr, "the operation takes int"},
         {R"([{"step": "wait", "seconds": 1e300}])", nullptr, "a wait needs \"seconds\""},
+        // The later steps check their fields the same way: type, then range.
+        {R"([{"step": "destroy", "entity": 5}])", nullptr, "\"entity\" must be a string"},
+        {R"([{"step": "destroy"}])", nullptr, "the step needs \"entity\""},
+        {R"([{"step": "spawn", "template": ["x"]}])", nullptr, "\"template\" must be a string"},
+        {R"([{"step": "spawn", "template": "templates/box.json", "name": 1}])", nullptr,
+         "\"name\" must be a string"},
+        {R"([{"step": "frame_camera", "entity": "Thing", "fill": "big"}])", nullptr,
+         "\"fill\" must be a number within 0.1..1"},
+        {R"([{"step": "frame_camera", "entity": "Thing", "yaw": 1e30}])", nullptr,
+         "\"yaw\" must be a number within -360..360"},
+        {R"([{"step": "expect_scene", "index": "1"}])", nullptr,
+         "\"index\" must be a whole number >= 0"},
+        {R"([{"step": "expect_scene", "index": 1e30}])", nullptr,
+         "\"index\" must be a whole number >= 0"},
+        {R"([{"step": "expect_scene", "name": 3}])", nullptr, "\"name\" must be a string"},
+        {R"([{"step": "remember", "entity": "Thing", "as": 7}])", nullptr,
+         "\"as\" must be a string"},
+        {R"([{"step": "remember", "entity": "Thing"}])", nullptr, "the step needs \"as\""},
+        {R"([{"step": "expect_transform", "entity": "Thing", "at": 1}])", nullptr,
+         "\"at\" must be a string"},
+        {R"([{"step": "expect_transform", "entity": "Thing", "at": "Thing", "within": "near"}])",
+         nullptr, "\"within\" must be a number"},
+        {R"([{"step": "expect_transform", "entity": "Thing", "since": {}}])", nullptr,
+         "\"since\" must be a string"},
+        {R"([{"step": "expect_transform", "entity": "Thing", "since": "x", "moved_at_least": 1e39}])",
+         nullptr, "\"moved_at_least\" must be a number"},
+        {R"([{"step": "expect_near", "name": "Thing", "point": ["a", 0, 0]}])", nullptr,
+         "\"point\": [x, y, z]"},
+        {R"([{"step": "expect_near", "name": "Thing", "point": [1e300, 0, 0]}])", nullptr,
+         "\"point\": [x, y, z]"},
+        {R"([{"step": "expect_near", "name": "Thing", "point": [0, 0, 0], "within": -1}])", nullptr,
+         "\"within\" must be a number within 0.."},
+        {R"([{"step": "expect_near", "name": 4, "point": [0, 0, 0]}])", nullptr,
+         "\"name\" must be a string"},
+        {R"([{"step": "expect_count_near", "name": "Thing", "point": [0, 0, 0], "radius": 1, "count": 1e30}])",
+         nullptr, "\"count\" must be a whole number >= 0"},
+        {R"([{"step": "expect_count_near", "name": "Thing", "point": [0, 0, 0], "radius": 1e300, "count": 1}])",
+         nullptr, "\"radius\" must be a number within"},
+        {R"([{"step": "expect_count_near", "name": "Thing", "point": [0, 0, 0], "count": 1}])",
+         nullptr, "the step needs \"radius\" and \"count\""},
     };
+    registerPhotoSteps();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
         TestWorld tw;
