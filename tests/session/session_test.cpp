@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -172,7 +174,7 @@ TEST_F(SessionTest, ScriptFilesThatAreFoldersOrEndlessAreRefused) {
     EXPECT_EQ(log.count("is a folder, not a file"), 1);
     o.script = "/dev/zero";
     EXPECT_FALSE(addScript(tw.world(), o, script, doc));
-    EXPECT_EQ(log.count("the limit for one data file"), 1);
+    EXPECT_EQ(log.count("is not a regular file"), 1);
 }
 
 TEST_F(SessionTest, DumpListsEveryEntityWithPlacementAndComponents) {
@@ -203,6 +205,25 @@ TEST_F(SessionTest, CheckScenesReportsEveryBrokenFile) {
             "scenes/01_Broken.json: $.entities[0].components[0].fieldOfView: expected a number"),
         std::string::npos)
         << errors[0];
+}
+
+// Links that loop and pipes under templates/ are reported as faults of their own; the
+// check neither throws nor waits on the pipe.
+TEST_F(SessionTest, CheckScenesReportsLoopingLinksAndPipes) {
+    TestWorld tw;
+    tw.writeAsset("scenes/00_Only.json", R"({"name": "Only", "entities": []})");
+    std::filesystem::path templates = tw.writeAsset("templates/good.json", R"({"name": "G"})");
+    templates = templates.parent_path();
+    std::filesystem::create_symlink("b.json", templates / "a.json");
+    std::filesystem::create_symlink("a.json", templates / "b.json");
+    ASSERT_EQ(::mkfifo((templates / "pipe.json").c_str(), 0600), 0);
+    std::string all;
+    for (const std::string& e : checkAllScenes(tw.world()))
+        all += e + "\n";
+    EXPECT_NE(all.find("templates/a.json"), std::string::npos) << all;
+    EXPECT_NE(all.find("templates/b.json"), std::string::npos) << all;
+    EXPECT_NE(all.find("templates/pipe.json: is not a regular file"), std::string::npos) << all;
+    EXPECT_EQ(all.find("good.json"), std::string::npos) << all;
 }
 
 TEST_F(SessionTest, OptionsRefuseBadValues) {

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/core/layers.h"
+#include "platform/core/text_form.h"
 #include "platform/data/asset.h"
 #include "platform/data/json_file.h"
 #include "platform/data/template.h"
@@ -30,7 +31,7 @@ public:
     FileContext(std::string file, AssetCache& assets) : file_(std::move(file)), assets_(assets) {}
 
     void error(const std::string& message) override {
-        errors.push_back(file_ + ": " + path + ": " + message);
+        errors.push_back(escapeInvalidUtf8(file_ + ": " + path + ": " + message));
     }
     void resolveEntity(const std::string& id, std::function<void(Entity*)> assign) override {
         pending_.push_back({id, path, std::move(assign)});
