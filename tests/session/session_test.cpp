@@ -226,6 +226,36 @@ TEST_F(SessionTest, CheckScenesReportsLoopingLinksAndPipes) {
     EXPECT_EQ(all.find("good.json"), std::string::npos) << all;
 }
 
+// "--scene" takes digits as an index into the list and anything else as a file.
+TEST_F(SessionTest, StartSceneIndicesAreWholeAndInRange) {
+    WorldOptions wo;
+    wo.assetRoot = kFixtureAssets;
+    struct Case {
+        const char* scene;
+        const char* error;  // nullptr: loads
+    };
+    const Case cases[] = {
+        {"0", nullptr},
+        {"4294967296", "no scene with index 4294967296"},
+        {"4294967297", "no scene with index 4294967297"},
+        {"99999999999999999999999", "no scene with index 99999999999999999999999"},
+        {" 0", " 0: cannot open the file"},
+        {"0junk", "0junk: cannot open the file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        TestWorld tw(wo);
+        RunOptions o;
+        o.scene = c.scene;
+        std::string error;
+        bool ok = loadStartScene(tw.world(), o, error);
+        EXPECT_EQ(ok, c.error == nullptr) << error;
+        if (c.error) {
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        }
+    }
+}
+
 TEST_F(SessionTest, OptionsRefuseBadValues) {
     struct Case {
         std::vector<const char*> args;
@@ -242,6 +272,17 @@ TEST_F(SessionTest, OptionsRefuseBadValues) {
         {{"--seed", "4294967296"}, "--seed needs a whole number"},
         {{"--seed", "99999999999999999999999"}, "--seed needs a whole number"},
         {{"--seed", "+3"}, "--seed needs a whole number"},
+        {{"--seed", " 3"}, "--seed needs a whole number"},
+        {{"--size", "1280x720junk"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size", " 1280x720"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size", "1280x 720"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size", "99999999999x720"}, "--size needs WIDTHxHEIGHT"},
+        {{"--seconds", " 2"}, "--seconds needs a number"},
+        {{"--seconds", "2s"}, "--seconds needs a number"},
+        {{"--seconds", "inf"}, "--seconds needs a number"},
+        {{"--seconds", "nan"}, "--seconds needs a number"},
+        {{"--body-budget", "10 "}, "--body-budget needs a whole number"},
+        {{"--body-budget", "4294967306"}, "--body-budget needs a whole number"},
     };
     for (const auto& c : cases) {
         std::vector<char*> argv{const_cast<char*>("sandbox")};
