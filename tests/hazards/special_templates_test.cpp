@@ -90,7 +90,14 @@ TEST_F(SpecialTemplates, BothPoolsDevourAPropWithAGreenSplash) {
 }
 
 TEST_F(SpecialTemplates, BreakablesShowThreeLooksAndTheirDebrisIsClearedAway) {
-    for (const char* kind : {"breakable_crate", "vase"}) {
+    // Dropped from 7.5 m the crate lands at about 12 m/s; the vase, more fragile, from 1 m at
+    // about 4 m/s: one damage stage a fall.
+    struct Drop {
+        const char* kind;
+        float from;
+    };
+    for (Drop drop : {Drop{"breakable_crate", 8.0f}, Drop{"vase", 1.5f}}) {
+        const char* kind = drop.kind;
         SCOPED_TRACE(kind);
         Entity* b = place(std::string("special/") + kind, {0, 0.6f, 0});
         auto* d = b->getComponent<obj_damageble>();
@@ -100,9 +107,8 @@ TEST_F(SpecialTemplates, BreakablesShowThreeLooksAndTheirDebrisIsClearedAway) {
         tw.step(2);
         std::vector<std::string> looks{look->material.path()};
         auto* rb = b->getComponent<RigidBody>();
-        // Dropped from 7.5 m it lands at about 12 m/s: one damage stage a fall.
         for (int stage = 1; stage <= 2; ++stage) {
-            b->transform().setPosition({0, 8.0f, 0});
+            b->transform().setPosition({0, drop.from, 0});
             rb->setVelocity(Vector3::zero());
             tw.seconds(1.6f);
             EXPECT_EQ(d->currentStudy(), stage);
