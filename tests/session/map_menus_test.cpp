@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "camera/FBasic_FreeCameraBehaviour_edited_android.h"
+#include "camera/FixedTouchField.h"
 #include "camera/freeCam_limiter.h"
 #include "interaction/itemSpawner.h"
 #include "interaction/itemSpawner_v2.h"
@@ -17,9 +18,9 @@
 #include "platform/render/camera.h"
 #include "platform/scene/world.h"
 #include "platform/ui/button.h"
-#include "platform/ui/event_system.h"
 #include "platform/ui/joystick.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_module.h"
 #include "support/locale_guard.h"
 #include "support/test_world.h"
 #include "ui/Switch_Sound.h"
@@ -113,9 +114,8 @@ protected:
         for (float fy : {0.45f, 0.35f, 0.55f, 0.25f, 0.65f})
             for (float fx : {0.55f, 0.45f, 0.65f, 0.35f, 0.75f}) {
                 Vector2 p{fx * w, fy * h};
-                if (ui().blocksScene(tw.world(), p)) continue;
                 Entity* top = ui().hitTest(tw.world(), p);
-                if (top && top->getComponent<Button>()) continue;
+                if (top && !top->getComponent<FixedTouchField>()) continue;
                 RaycastHit hit;
                 if (!Physics::raycast(tw.world(), cam->screenPointToRay(p), 200.0f, hit)) continue;
                 if (hit.rigidbody || hit.normal.y < 0.7f) continue;
