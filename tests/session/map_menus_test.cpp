@@ -142,6 +142,18 @@ protected:
                         if (Button* next = pages->btn_nextP.get()) tapElement(next->entity());
     }
 
+    // Arms the menu entry of that name by taps on its tab, its page and itself.
+    Entity* arm(const std::string& entryName) {
+        for (ui_item_button* b : all<ui_item_button>(tw.world()))
+            if (b->entity().name() == entryName) {
+                reveal(*b);
+                tapElement(b->entity());
+                return &b->entity();
+            }
+        ADD_FAILURE() << "no menu entry " << entryName;
+        return nullptr;
+    }
+
     // The template a tap should create with this entry armed; nullptr for no catalogue entry.
     const Template* catalogueTemplate(const ui_item_button& b) {
         if (b.objectID < 0) return nullptr;
@@ -239,13 +251,8 @@ TEST_F(MapPlay, EveryCatalogueEntryOfEveryMapSpawnsItsObjectByTaps) {
 TEST_F(MapPlay, ABarrelStaysArmedWhileThePlayerLooksAtTheBombs) {
     open(2);
     ASSERT_FALSE(HasFatalFailure());
-    Entity* barrel = nullptr;
-    tw->scene().forEachEntity([&](Entity& e) {
-        if (e.name() == "Item_Barrel") barrel = &e;
-    });
+    Entity* barrel = arm("Item_Barrel");
     ASSERT_TRUE(barrel);
-    reveal(*barrel->getComponent<ui_item_button>());
-    tapElement(*barrel);
     Entity* bombsTab = nullptr;
     tw->scene().forEachEntity([&](Entity& e) {
         if (e.name() == "Tab_Bombs" && e.getComponent<ui_tab_button>() &&
@@ -268,13 +275,7 @@ TEST_F(MapPlay, ABarrelStaysArmedWhileThePlayerLooksAtTheBombs) {
 TEST_F(MapPlay, TapsWhileTheJoystickIsHeldSpawnOnceEachAndLeaveTheYaw) {
     open(2);
     ASSERT_FALSE(HasFatalFailure());
-    Entity* crate = nullptr;
-    tw->scene().forEachEntity([&](Entity& e) {
-        if (e.name() == "Item_Smallcrate") crate = &e;
-    });
-    ASSERT_TRUE(crate);
-    reveal(*crate->getComponent<ui_item_button>());
-    tapElement(*crate);
+    ASSERT_TRUE(arm("Item_Smallcrate"));
     Vector2 ground;
     ASSERT_TRUE(groundPoint(ground));
     Joystick* stick = all<Joystick>(tw.world()).at(0);
