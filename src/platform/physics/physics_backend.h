@@ -244,6 +244,7 @@ struct PhysicsWorld::Impl {
     bool anyDead = false;
     uint32_t nextSerial = 1;
     uint64_t stamp = 1;
+    uint64_t listsVersion = 0;  // counts rebuilds of the lists above
 
     Impl();
     ~Impl();

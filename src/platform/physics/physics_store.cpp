@@ -365,6 +365,7 @@ void PhysicsWorld::Impl::freeDead() {
 
 void PhysicsWorld::Impl::rebuildLists() {
     listsDirty = false;
+    ++listsVersion;
     dynamic.clear();
     kinematic.clear();
     movable.clear();
