@@ -65,6 +65,32 @@ TEST_F(SpecialTemplates, EveryTrampolineThrowsACrateThatSettlesOnItBackUp) {
     }
 }
 
+// The resize tool scales a trampoline's root: its trigger volumes are rebuilt while they
+// are in the world, and the old ones must leave it (a stale one crashed the next step).
+TEST_F(SpecialTemplates, AShrunkTrampolineStillThrowsACrate) {
+    for (const char* kind : {"trampoline", "trampoline_v2", "trampoline_map"}) {
+        SCOPED_TRACE(kind);
+        Entity* t = place(std::string("special/") + kind, {0, 0, 0});
+        tw.step(2);
+        for (float s : {0.9f, 0.8f}) {
+            t->transform().setLocalScale(t->transform().localScale() * s);
+            tw.step(2);
+        }
+        // Let go just above the shrunk volume.
+        const float start = 1.0f;
+        Entity* crate = place("props/small_crate", {0, start, 0});
+        float highest = 0.0f;
+        for (int i = 0; i < 60; ++i) {
+            tw.step(1);
+            highest = std::max(highest, crate->transform().position().y);
+        }
+        EXPECT_GT(highest, start + 0.3f);
+        tw->destroy(crate);
+        tw->destroy(t);
+        tw.step(1);
+    }
+}
+
 TEST_F(SpecialTemplates, TheBlackHolePullsInAndSwallowsABall) {
     Entity* hole = place("special/black_hole", {0, 0, 0});
     Ref<Entity> ball = place("props/ball", {3, 0, 0});
