@@ -145,5 +145,28 @@ TEST(PhysicsRegions, AMovingKinematicPartWakesOnlyWhatItReaches) {
     }
 }
 
+// A sleeping body's trigger resting against a post: steps skipped while everything sleeps
+// look at no pair, so the overlap goes on and is not reported again when the world wakes.
+TEST(PhysicsRegions, ATriggerOnASleepingBodyReportsItsOverlapOnce) {
+    TestWorld tw;
+    makeGround(tw);
+    Entity* post = tw.create("Post");
+    post->transform().setPosition({0.9f, 0.5f, 0});
+    post->addComponent<BoxCollider>()->setSize({0.5f, 1, 0.5f});
+    auto* postHits = post->addComponent<ReportRecorder>();
+    Entity* box = makeBox(tw, "Box", {0, 0.5f, 0});
+    Entity* sensor = tw.create("Sensor", box);
+    auto* trigger = sensor->addComponent<BoxCollider>();
+    trigger->setSize({2, 0.5f, 0.5f});
+    trigger->setTrigger(true);
+    tw.seconds(2.0f);
+    ASSERT_TRUE(box->getComponent<RigidBody>()->isSleeping());
+    ASSERT_EQ(postHits->triggers.size(), 1u);
+    tw.seconds(1.0f);
+    makeBox(tw, "Elsewhere", {20, 3, 20});
+    tw.seconds(1.0f);
+    EXPECT_EQ(postHits->triggers.size(), 1u);
+}
+
 }  // namespace
 }  // namespace sb::test
