@@ -29,7 +29,7 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/world.h"
 #include "platform/ui/button.h"
-#include "platform/ui/event_system.h"
+#include "platform/ui/ui_module.h"
 #include "session/options.h"
 #include "session/script_runner.h"
 #include "session/session.h"

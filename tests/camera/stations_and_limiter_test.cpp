@@ -46,6 +46,25 @@ TEST_F(LimiterTest, TheBoxIsStrictAndTheFirstCheckComesAfterCheckFreq) {
     }
 }
 
+TEST_F(LimiterTest, KeepAboveGroundHoldsTheCameraAtTheGroundHeightOnEveryFrame) {
+    cam->transform().setPosition({4, -3, 5});
+    tw.step();
+    {
+        SCOPED_TRACE("off by default: only the box holds");
+        expectNear(cam->transform().position(), {4, -3, 5});
+    }
+    limiter->keepAboveGround = true;
+    limiter->groundHeight = 0.5f;
+    tw.step();
+    {
+        SCOPED_TRACE("lifted on the same frame, not at the next check");
+        expectNear(cam->transform().position(), {4, 0.5f, 5});
+    }
+    cam->transform().setPosition({4, 0.7f, 5});
+    tw.step();
+    expectNear(cam->transform().position(), {4, 0.7f, 5});
+}
+
 TEST_F(LimiterTest, AResetPlaysTheTeleportSound) {
     cam->addComponent<AudioSource>();
     limiter->teleport_sound = tw->assets().get<AudioClip>("sounds/teleport.wav");
