@@ -10,6 +10,13 @@
 
 namespace sb {
 
+// How far from the origin the simulation follows a body, in metres; a body past it is taken
+// out. Data files may not place a part's size or offset beyond it either.
+constexpr float kWorldExtent = 1.0e5f;
+// The heaviest body a data file may give, in kg: far above any prop, far below masses
+// whose impulses overflow a step.
+constexpr float kMaxMass = 1.0e6f;
+
 class Collider;
 class Joint;
 class RigidBody;
@@ -39,6 +46,9 @@ public:
     int bodyCount() const;
     int awakeBodyCount() const;
     int dynamicBodyCount() const;
+    // Changes whenever the counts above are taken anew: bodies made or removed since the
+    // last change are not in them yet.
+    uint64_t bodyListVersion() const;
     // A hash of every body's placement and velocities, to compare runs.
     uint64_t stateHash() const;
     // Brings pending additions, removals and rebuilds into the simulation now.

@@ -166,9 +166,12 @@ void Renderer::collect(World& world, FrameData& f) const {
 
     f.alphaParticles.clear();
     f.additiveParticles.clear();
+    f.flatParticles.clear();
     f.pointLights.clear();
     for (const ParticleEffect* e : effects_) {
-        auto& out = e->additive ? f.additiveParticles : f.alphaParticles;
+        auto& out = e->flat       ? f.flatParticles
+                    : e->additive ? f.additiveParticles
+                                  : f.alphaParticles;
         for (const Particle& p : e->particles()) {
             float t = p.age / p.lifetime;
             out.push_back({p.position,
@@ -211,7 +214,8 @@ std::vector<std::string> Renderer::debugLines(World& world) {
                                 Object::liveCount()));
     lines.push_back(fmt::format("draws {}  instances {}  particles {}", frame_.batches.size(),
                                 frame_.instanceCount,
-                                frame_.alphaParticles.size() + frame_.additiveParticles.size()));
+                                frame_.alphaParticles.size() + frame_.additiveParticles.size() +
+                                    frame_.flatParticles.size()));
     for (auto& l : DebugStats::lines())
         lines.push_back(std::move(l));
     return lines;

@@ -61,7 +61,8 @@ struct FrameData {
     std::vector<MeshBatch> batches;
     std::vector<Billboard> alphaParticles;
     std::vector<Billboard> additiveParticles;
-    std::vector<PointLight> pointLights;  // the strongest few flashes
+    std::vector<Billboard> flatParticles;  // lying on the ground, alpha-blended
+    std::vector<PointLight> pointLights;   // the strongest few flashes
     size_t instanceCount = 0;
 };
 

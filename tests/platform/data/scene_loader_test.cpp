@@ -203,6 +203,35 @@ TEST_F(SceneLoaderTest, FaultsAreReportedWithFileAndJsonPathAndNothingIsBuilt) {
          "emissionRate: the value 1e+30 is outside 0.0..10000.0"},
         {"mass beyond a float", R"([{"components": [{"type": "RigidBody", "mass": 1e300}]}])",
          "mass: the number 1e+300 is too large"},
+        // Finite but far past anything the simulation can follow.
+        {"mass past the heaviest body",
+         R"([{"components": [{"type": "RigidBody", "mass": 3.4e38}]}])",
+         "$.entities[0].components[0].mass: the value 3.4e+38 is outside 0.0..1000000.0"},
+        {"box past the world",
+         R"([{"components": [{"type": "BoxCollider", "size": [1, 1e13, 1]}]}])",
+         "$.entities[0].components[0].size: the value [1,10000000000000.0,1] is outside "
+         "-100000.0..100000.0"},
+        {"sphere past the world",
+         R"([{"components": [{"type": "SphereCollider", "radius": 1e13}]}])",
+         "$.entities[0].components[0].radius: the value 10000000000000.0 is outside"},
+        {"capsule past the world",
+         R"([{"components": [{"type": "CapsuleCollider", "height": -1e13}]}])",
+         "$.entities[0].components[0].height: the value -10000000000000.0 is outside"},
+        {"position past the world", R"([{"transform": {"position": [0, 1e20, 0]}}])",
+         "$.entities[0].transform.position: the position"},
+        {"joint anchor past the world",
+         R"([{"components": [{"type": "RigidBody"}, {"type": "FixedJoint", "anchor": [3.4e38, 0, 0]}]}])",
+         "$.entities[0].components[1].anchor: the value"},
+        // A key given twice would keep only its last value, dropping the first unseen.
+        {"key twice in an entity", R"([{"name": "a", "name": "b"}])",
+         "$.entities[0].name: the key \"name\" is given twice"},
+        {"key twice deeper",
+         R"([{}, {"components": [{"type": "Gadget", "count": 1, "count": 2}]}])",
+         "$.entities[1].components[0].count: the key \"count\" is given twice"},
+        {"key twice after a list", R"([[1, [2]], {"transform": {}, "transform": {}}])",
+         "$.entities[1].transform: the key \"transform\" is given twice"},
+        {"the scene's own key twice", R"([{"name": "first"}], "entities": [])",
+         "$.entities: the key \"entities\" is given twice"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
