@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/camera_math.h"
+#include "platform/render/fps_counter.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_library.h"
 #include "platform/scene/world_module.h"
@@ -136,6 +137,7 @@ private:
     std::function<void(bool, const std::string&)> screenshotDone_;
     bool debugOverlay_ = false;
     double lastRenderSeconds_ = 0.0;
+    FpsCounter fps_;
 };
 
 }  // namespace sb

@@ -641,7 +641,12 @@ bool GlBackend::screenshot(const std::string& file, std::string& error) {
                     pixels.data() + y * row, row);
     for (size_t i = 3; i < flipped.size(); i += 4)
         flipped[i] = 255;
-    if (!stbi_write_png(file.c_str(), width_, height_, 4, flipped.data(), static_cast<int>(row))) {
+    // A ".jpg" is a photograph for the menus (a tenth of a PNG's bytes); anything else a PNG.
+    bool jpeg = file.size() > 4 && file.compare(file.size() - 4, 4, ".jpg") == 0;
+    int written = jpeg ? stbi_write_jpg(file.c_str(), width_, height_, 4, flipped.data(), 85)
+                       : stbi_write_png(file.c_str(), width_, height_, 4, flipped.data(),
+                                        static_cast<int>(row));
+    if (!written) {
         error = "cannot write " + file;
         return false;
     }
