@@ -241,7 +241,7 @@ struct PhysicsWorld::Impl {
     std::vector<PhysicsCollider*> dirtyColliders;
     std::vector<PhysicsJoint*> dirtyJoints;
     std::vector<PhysicsObject*> toAdd;
-    std::vector<PhysicsObject*> toRemove;
+    std::vector<btRigidBody*> toRemove;  // alive until the removal pass (retiredObjects)
     std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;
     std::vector<std::unique_ptr<btTriangleMesh>> retiredMeshes;
     std::vector<std::unique_ptr<btRigidBody>> retiredObjects;
@@ -264,6 +264,7 @@ struct PhysicsWorld::Impl {
     bool anyDead = false;
     uint32_t nextSerial = 1;
     uint64_t stamp = 1;
+    uint64_t listsVersion = 0;  // counts rebuilds of the lists above
 
     Impl();
     ~Impl();

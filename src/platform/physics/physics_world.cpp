@@ -78,6 +78,10 @@ int PhysicsWorld::dynamicBodyCount() const {
     return static_cast<int>(impl_->dynamic.size());
 }
 
+uint64_t PhysicsWorld::bodyListVersion() const {
+    return impl_->listsVersion;
+}
+
 int PhysicsWorld::awakeBodyCount() const {
     int n = 0;
     for (PhysicsBody* b : impl_->dynamic)
