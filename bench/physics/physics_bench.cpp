@@ -28,6 +28,7 @@
 #include "platform/scene/entity.h"
 #include "platform/scene/world.h"
 #include "support/chain_ragdoll.h"
+#include "thread_time.h"
 
 namespace sb {
 namespace {
@@ -309,7 +310,7 @@ struct BarePile {
     }
 };
 
-// Steps several worlds in turn, one step each, timing each one's steps.
+// Steps several worlds in turn, one step each, timing each one's steps in thread CPU time.
 struct Race {
     struct Runner {
         const char* name;
@@ -328,9 +329,9 @@ struct Race {
         for (int i = 0; i < steps; ++i) {
             ++stepsDone;
             for (Runner& r : runners) {
-                auto t0 = Clock::now();
+                double t0 = threadMs();
                 r.step();
-                r.ms += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+                r.ms += threadMs() - t0;
                 ++r.steps;
                 if (r.asleepAt < 0 && r.awake() == 0) r.asleepAt = stepsDone * 0.02;
             }
