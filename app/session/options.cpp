@@ -16,6 +16,8 @@ const char* usageText() {
            "  --seed K              seed of the game's random generator (default 1)\n"
            "  --body-budget N       dynamic bodies past which the oldest spawned props fade\n"
            "                        out and are removed (default 1500)\n"
+           "  --physics-threads N   threads the physics steps with, 1 to 8 (default: one fewer\n"
+           "                        than the cores, at most 8); 1 keeps it on the main thread\n"
            "  --script FILE         run a scripted session (JSON list of steps)\n"
            "  --dump FILE           write the final state of every entity as JSON\n"
            "  --screenshot FILE     write a PNG of the last frame (window mode)\n"
@@ -87,6 +89,17 @@ bool parseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
                 return false;
             }
             o.bodyBudget = static_cast<int>(n);
+        } else if (a == "--physics-threads") {
+            if (!value(v)) return false;
+            bool digits = !v.empty() && v.size() <= 2 &&
+                          v.find_first_not_of("0123456789") == std::string::npos;
+            int n = digits ? std::stoi(v) : 0;
+            if (n < 1 || n > kMaxPhysicsThreads) {
+                error = "--physics-threads needs a whole number from 1 to " +
+                        std::to_string(kMaxPhysicsThreads) + ", got \"" + v + "\"";
+                return false;
+            }
+            o.physicsThreads = n;
         } else if (a == "--script") {
             if (!value(o.script)) return false;
         } else if (a == "--dump") {

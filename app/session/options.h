@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/physics/physics_threads.h"
+
 namespace sb {
 
 // The sandbox's command line.
@@ -17,6 +19,7 @@ struct RunOptions {
     std::optional<float> seconds;
     unsigned seed = 1;
     int bodyBudget = 1500;  // dynamic bodies before the oldest spawned props fade out
+    int physicsThreads = defaultPhysicsThreads();
     std::string script;
     std::string dump;
     std::string screenshot;

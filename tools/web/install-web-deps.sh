@@ -10,37 +10,15 @@ sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
 export DEBIAN_FRONTEND=noninteractive
 
-# apt-get source needs a deb-src entry for the archive the machine already uses. Add "deb-src"
-# to the Types line of each Debian deb822 stanza (or a deb-src twin of each classic "deb" line).
-need_update=0
-for f in /etc/apt/sources.list.d/debian.sources; do
-  [ -f "$f" ] || continue
-  if grep -q '^Types: deb$' "$f"; then
-    "${sudo_cmd[@]}" sed -i 's/^Types: deb$/Types: deb deb-src/' "$f"
-    need_update=1
-  fi
-done
-if [ -f /etc/apt/sources.list ] && grep -q '^deb .*debian' /etc/apt/sources.list &&
-  ! grep -q '^deb-src .*debian' /etc/apt/sources.list; then
-  grep '^deb .*debian' /etc/apt/sources.list | sed 's/^deb /deb-src /' |
-    "${sudo_cmd[@]}" tee -a /etc/apt/sources.list >/dev/null
-  need_update=1
-fi
-
 packages=(emscripten chromium node-acorn dpkg-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-if [ ${#missing[@]} -gt 0 ] || [ "$need_update" = 1 ]; then
-  "${sudo_cmd[@]}" apt-get update -q
-fi
 if [ ${#missing[@]} -gt 0 ]; then
+  "${sudo_cmd[@]}" apt-get update -q
   "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-mkdir -p "$deps_dir"
-if ! ls -d "$deps_dir"/bullet-*/ >/dev/null 2>&1; then
-  (cd "$deps_dir" && apt-get source -q bullet)
-fi
+tools/get-bullet-source.sh
 echo "install-web-deps: ready ($(ls -d "$deps_dir"/bullet-*/ | head -1))"

@@ -22,7 +22,10 @@ bool anyRound(const std::vector<PhysicsCollider*>& parts) {
 
 }  // namespace
 
-PhysicsWorld::Impl::Impl() {
+PhysicsWorld::Impl::Impl(int threads)
+    : bullet(makeBulletWorld(threads, config, broadphase)),
+      dispatcher(*bullet.dispatcher),
+      world(*bullet.world) {
     configureResting();
     world.setGravity(btVector3(0, -9.81f, 0));
     // No sorting of the pair cache each step (about half of a settled heap's step): objects
