@@ -74,6 +74,7 @@ private:
         loop.chunks = (loop.end - loop.begin + loop.grain - 1) / loop.grain;
         if (threads_ < 2 || loop.chunks < 2 || running_.exchange(true)) return false;
         loop_ = loop;
+        chunks_.store(loop.chunks, std::memory_order_relaxed);
         if (loop.sumBody) sums_.assign(loop.chunks, 0);
         done_.store(0, std::memory_order_relaxed);
         uint64_t gen = generation_.load(std::memory_order_relaxed) + 1;
@@ -95,7 +96,11 @@ private:
     void runChunks(uint64_t gen) {
         for (;;) {
             uint64_t c = claim_.load(std::memory_order_acquire);
-            if ((c >> 32) != gen || static_cast<int>(c & 0xffffffffu) >= loop_.chunks) return;
+            // A worker late for this loop may look while the next one is being set up: only
+            // atomics until it holds a chunk, which keeps the loop from finishing.
+            if ((c >> 32) != gen ||
+                static_cast<int>(c & 0xffffffffu) >= chunks_.load(std::memory_order_relaxed))
+                return;
             if (!claim_.compare_exchange_weak(c, c + 1, std::memory_order_acq_rel)) continue;
             int chunk = static_cast<int>(c & 0xffffffffu);
             int from = loop_.begin + chunk * loop_.grain;
@@ -130,6 +135,7 @@ private:
     std::atomic<int> threads_{1};
     std::atomic<uint64_t> generation_{0};
     std::atomic<uint64_t> claim_{0};
+    std::atomic<int> chunks_{0};
     std::atomic<int> done_{0};
     std::atomic<bool> running_{false};
     std::atomic<bool> stop_{false};
