@@ -16,7 +16,7 @@
 #include "platform/render/renderer.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/world.h"
-#include "platform/ui/event_system.h"
+#include "platform/ui/ui_module.h"
 #include "session/dump.h"
 #include "session/frame_times.h"
 #include "session/script_runner.h"
