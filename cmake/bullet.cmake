@@ -12,7 +12,14 @@ list(SORT sandbox_bullet_sources)
 list(GET sandbox_bullet_sources 0 sandbox_bullet_default_source)
 set(SANDBOX_BULLET_SOURCE "${sandbox_bullet_default_source}" CACHE PATH
     "Bullet's source tree (Debian's source package)")
-set(SANDBOX_BULLET_BUILD "${sandbox_deps_dir}/native-bullet-threads" CACHE PATH
+# ThreadSanitizer sees races only in code it instruments: its build gets a copy of its own.
+set(sandbox_bullet_flags "")
+set(sandbox_bullet_folder native-bullet-threads)
+if(SANDBOX_TSAN)
+  set(sandbox_bullet_flags -fsanitize=thread)
+  set(sandbox_bullet_folder native-bullet-threads-tsan)
+endif()
+set(SANDBOX_BULLET_BUILD "${sandbox_deps_dir}/${sandbox_bullet_folder}" CACHE PATH
     "Bullet compiled with threads from that tree, shared by every build tree")
 if(NOT EXISTS "${SANDBOX_BULLET_SOURCE}/src/btBulletDynamicsCommon.h")
   message(FATAL_ERROR "Bullet's source package is missing: run tools/install-deps.sh "
@@ -34,11 +41,13 @@ if(NOT EXISTS "${sandbox_bullet_stamp}")
     set(sandbox_cores 4)
   endif()
   message(STATUS "Compiling Bullet with threads into ${SANDBOX_BULLET_BUILD} (once)")
-  # The game's compiler and sanitizer settings stay out: one plain Release copy for all trees.
+  # The game's compiler and sanitizer settings stay out: one plain Release copy for all trees
+  # (AddressSanitizer's included).
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env --unset=CC --unset=CXX --unset=CFLAGS --unset=CXXFLAGS
             ${CMAKE_COMMAND} -S "${SANDBOX_BULLET_SOURCE}" -B "${SANDBOX_BULLET_BUILD}" -G Ninja
             -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=ON
+            "-DCMAKE_C_FLAGS=${sandbox_bullet_flags}" "-DCMAKE_CXX_FLAGS=${sandbox_bullet_flags}"
             -DUSE_DOUBLE_PRECISION=OFF -DBULLET2_MULTITHREADING=ON
             -DBUILD_BULLET2_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_EXTRAS=OFF
             -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF -DBUILD_BULLET3=OFF -DBUILD_CPU_DEMOS=OFF

@@ -32,7 +32,7 @@ const char* usageText() {
            "                        runs (and screenshot runs) count frames of 1/60 s instead,\n"
            "                        game time at time scale 1 (default 10, with a script 3600)\n"
            "  --seed K              seed of the game's random generator (default 1)\n"
-           "  --body-budget N       dynamic bodies past which the oldest spawned props fade\n"
+           "  --body-budget N       bodies past which the oldest things the player made fade\n"
            "                        out and are removed (default 1500)\n"
            "  --physics-threads N   threads the physics steps with, 1 to 8 (default: one fewer\n"
            "                        than the cores, at most 8); 1 keeps it on the main thread\n"

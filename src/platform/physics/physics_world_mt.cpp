@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "platform/physics/physics_threads.h"
+#include "platform/physics/resting_world.h"
 
 namespace sb {
 
@@ -224,21 +225,26 @@ private:
 }  // namespace
 
 BulletWorld makeBulletWorld(int threads, btCollisionConfiguration& config,
-                            btBroadphaseInterface& broadphase) {
+                            btBroadphaseInterface& broadphase,
+                            std::function<void()> beforeIslands) {
     BulletWorld w;
     if (threads > 1 && usePhysicsThreads(threads)) {
         w.threads = std::min(threads, kMaxPhysicsThreads);
         w.dispatcher = std::make_unique<OrderedCollisionDispatcherMt>(&config);
         auto pool = std::make_unique<btConstraintSolverPoolMt>(w.threads);
-        w.world = std::make_unique<OrderedDynamicsWorldMt>(w.dispatcher.get(), &broadphase,
-                                                           pool.get(), &config);
+        auto world = std::make_unique<RestingWorld<OrderedDynamicsWorldMt>>(
+            w.dispatcher.get(), &broadphase, pool.get(), &config);
+        world->beforeIslands = std::move(beforeIslands);
+        w.world = std::move(world);
         w.solver = std::move(pool);
         return w;
     }
     w.dispatcher = std::make_unique<btCollisionDispatcher>(&config);
     w.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    w.world = std::make_unique<btDiscreteDynamicsWorld>(w.dispatcher.get(), &broadphase,
-                                                        w.solver.get(), &config);
+    auto world = std::make_unique<RestingWorld<btDiscreteDynamicsWorld>>(
+        w.dispatcher.get(), &broadphase, w.solver.get(), &config);
+    world->beforeIslands = std::move(beforeIslands);
+    w.world = std::move(world);
     return w;
 }
 

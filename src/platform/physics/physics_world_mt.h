@@ -7,6 +7,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,7 +20,9 @@ struct BulletWorld {
     int threads = 1;  // as many as it got: 1 when Bullet has no threads
 };
 
+// `beforeIslands` runs once a step, between the narrowphase and the islands (see
+// resting_world.h).
 BulletWorld makeBulletWorld(int threads, btCollisionConfiguration& config,
-                            btBroadphaseInterface& broadphase);
+                            btBroadphaseInterface& broadphase, std::function<void()> beforeIslands);
 
 }  // namespace sb
