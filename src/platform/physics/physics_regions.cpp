@@ -19,15 +19,15 @@ namespace {
 
 // A body touching a sleeping one wakes it when it closes in on it or draws away from it this
 // fast at the contact point, or slides along it faster than kShoveSpeed. A dropped or thrown
-// prop lands far above these; the wobble of bodies settling around a sleeping one, mostly
-// along the contact, stays below them.
-constexpr float kWakeSpeed = 0.5f;
+// prop lands far above these; the wobble of bodies settling in a deep heap reaches half a
+// metre a second and would keep waking the sleeping ones around it.
+constexpr float kWakeSpeed = 1.0f;
 constexpr float kShoveSpeed = 2.0f;
 // An awake body this still for kQuietTimeToSleep sleeps on its own, whatever its island
-// does: the calm edge of a heap need not wait for its restless middle. The lone body's
-// thresholds, so nothing sleeps earlier than Bullet would let it alone.
-constexpr float kStillSpeed = 0.1f;
-constexpr float kStillSpin = 0.1f;
+// does: the calm edge of a heap need not wait for its restless middle. A ball starting to
+// roll down a gentle ramp passes these well within that time.
+constexpr float kStillSpeed = 0.2f;
+constexpr float kStillSpin = 0.2f;
 // Rocking in place also counts as still: a tyre or a barrel settling on its round side
 // rocks for seconds at a few tenths of a radian a second while its centre hardly moves.
 constexpr float kRockSpeed = 0.02f;
