@@ -20,7 +20,8 @@ struct RunOptions {
     std::optional<float> seconds;
     unsigned seed = 1;
     int bodyBudget = 1500;  // dynamic bodies before the oldest spawned props fade out
-    int physicsThreads = defaultPhysicsThreads();
+    // One until the threaded world plays the bombs session as the plain one does.
+    int physicsThreads = 1;
     std::string script;
     std::string dump;
     std::string screenshot;

@@ -164,15 +164,6 @@ btITaskScheduler* scheduler() {
 
 }  // namespace
 
-int defaultPhysicsThreads() {
-#if BT_THREADSAFE
-    int cores = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(cores - 1, 1, kMaxPhysicsThreads);
-#else
-    return 1;
-#endif
-}
-
 bool usePhysicsThreads(int threads) {
     btITaskScheduler* s = scheduler();
     if (!s) {

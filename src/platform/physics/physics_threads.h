@@ -7,10 +7,6 @@ namespace sb {
 // Phones have eight cores; more threads than that only wait on each other in a step.
 constexpr int kMaxPhysicsThreads = 8;
 
-// One thread fewer than the machine has cores (the main thread steps too and runs the rest
-// of the frame), at least 1 and at most kMaxPhysicsThreads.
-int defaultPhysicsThreads();
-
 // Sizes Bullet's worker pool to `threads` (main thread included) and installs it; a world
 // calls it before each step. False when this build of Bullet has no threads: the caller then
 // steps on one.

@@ -65,12 +65,6 @@ TEST(PhysicsThreads, AWorldStepsOnTheThreadsItAsksFor) {
     }
 }
 
-TEST(PhysicsThreads, DefaultLeavesACoreForTheFrameAndStaysInRange) {
-    int n = defaultPhysicsThreads();
-    EXPECT_GE(n, 1);
-    EXPECT_LE(n, kMaxPhysicsThreads);
-}
-
 TEST(PhysicsThreads, BusyHeapTwiceOnFourThreadsGivesTheSameRun) {
     BusyRun first = runBusyHeap(4);
     BusyRun second = runBusyHeap(4);
