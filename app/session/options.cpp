@@ -45,6 +45,8 @@ const char* usageText() {
            "  --seed K              seed of the game's random generator (default 1)\n"
            "  --body-budget N       bodies past which the oldest things the player made fade\n"
            "                        out and are removed (default 1500)\n"
+           "  --physics-threads N   threads the physics steps with, 1 to 8 (default 1: the main\n"
+           "                        thread only)\n"
            "  --script FILE         run a scripted session (JSON list of steps)\n"
            "  --dump FILE           write the final state of every entity as JSON\n"
            "  --screenshot FILE     write a PNG of the last frame (window mode)\n"
@@ -109,6 +111,15 @@ bool parseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
                 return false;
             }
             o.bodyBudget = static_cast<int>(n);
+        } else if (a == "--physics-threads") {
+            if (!value(v)) return false;
+            long long n = 0;
+            if (!parseWholeNumber(v, 1, kMaxPhysicsThreads, n)) {
+                error = "--physics-threads needs a whole number from 1 to " +
+                        std::to_string(kMaxPhysicsThreads) + ", got \"" + v + "\"";
+                return false;
+            }
+            o.physicsThreads = static_cast<int>(n);
         } else if (a == "--script") {
             if (!value(o.script)) return false;
         } else if (a == "--dump") {
