@@ -1,6 +1,10 @@
 #include "session/options.h"
 
+#include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace sb {
@@ -14,11 +18,18 @@ bool parseWholeNumber(std::string_view text, long long lo, long long hi, long lo
     return true;
 }
 
+// The browser build's C++ library (Emscripten 3.1.6) has no std::from_chars for float:
+// strtof, held to from_chars' form (no leading space or '+', no hexadecimal).
 bool parseNumber(std::string_view text, float lo, float hi, float& out) {
-    float v = 0.0f;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !(v >= lo) ||
-        !(v <= hi))
+    if (text.empty() || text.front() == '+' ||
+        std::isspace(static_cast<unsigned char>(text.front())) ||
+        text.find_first_of("xX") != std::string_view::npos)
+        return false;
+    std::string copy(text);
+    char* end = nullptr;
+    errno = 0;
+    float v = std::strtof(copy.c_str(), &end);
+    if (errno == ERANGE || end != copy.c_str() + copy.size() || !(v >= lo) || !(v <= hi))
         return false;
     out = v;
     return true;

@@ -78,15 +78,22 @@ void PhysicsWorld::Impl::wake(PhysicsBody& b) {
 }
 
 void PhysicsWorld::Impl::wakePushed() {
+    // One walk both wakes and gathers; a wake in it may make manifolds already passed
+    // moving ones, so only then is there a second walk.
+    uint64_t wakesBefore = wakes;
+    movingManifolds.clear();
     int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         int np = m->getNumContacts();
         if (np == 0) continue;
-        PhysicsBody* s0 = sleeperOf(m->getBody0());
-        PhysicsBody* s1 = sleeperOf(m->getBody1());
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        if (moving(o0) || moving(o1)) movingManifolds.push_back(m);
+        PhysicsBody* s0 = sleeperOf(o0);
+        PhysicsBody* s1 = sleeperOf(o1);
         if ((s0 != nullptr) == (s1 != nullptr)) continue;
-        const btCollisionObject* mover = s0 ? m->getBody1() : m->getBody0();
+        const btCollisionObject* mover = s0 ? o1 : o0;
         if (!moving(mover) || !mover->hasContactResponse()) continue;
         const btRigidBody* r = btRigidBody::upcast(mover);
         if (!r) continue;
@@ -102,7 +109,8 @@ void PhysicsWorld::Impl::wakePushed() {
             }
         }
     }
-    gatherMovingManifolds();
+    if (wakes != wakesBefore) gatherMovingManifolds();
+    wakesAtGathering = wakes;
 }
 
 void PhysicsWorld::Impl::gatherMovingManifolds() {
@@ -113,7 +121,6 @@ void PhysicsWorld::Impl::gatherMovingManifolds() {
         if (m->getNumContacts() > 0 && (moving(m->getBody0()) || moving(m->getBody1())))
             movingManifolds.push_back(m);
     }
-    wakesAtGathering = wakes;
 }
 
 bool PhysicsWorld::Impl::stillLongEnough(PhysicsBody& b, float dt) {
