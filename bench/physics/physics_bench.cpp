@@ -8,7 +8,6 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,8 +31,6 @@
 
 namespace sb {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 struct Spot {
     int kind;  // 0 box, 1 sphere, 2 capsule
@@ -484,30 +481,28 @@ void BM_SpawnAt2000Props(benchmark::State& state) {
     btVector3 inertia;
     crate.calculateLocalInertia(1, inertia);
     std::vector<double> engineSpawn, engineIdle, bulletSpawn, bulletIdle;
-    auto us = [](Clock::time_point a, Clock::time_point b) {
-        return std::chrono::duration<double, std::micro>(b - a).count();
-    };
+    auto us = [](double a, double b) { return (b - a) * 1000.0; };
     int i = 0;
     for (auto _ : state) {
         Vector3 at{30.0f + (i % 10) * 3.0f, 0.5f, 30.0f + (i / 10 % 10) * 3.0f};
         ++i;
-        auto t0 = Clock::now();
+        double t0 = threadMs();
         load.engineFrame();
-        auto t1 = Clock::now();
+        double t1 = threadMs();
         Entity* e = load.engine.world->createEntity("Crate");
         e->transform().setPosition(at);
         e->addComponent<RigidBody>();
         e->addComponent<BoxCollider>()->setSize({0.8f, 0.8f, 0.8f});
         load.engineFrame();
-        auto t2 = Clock::now();
+        double t2 = threadMs();
         load.plain.step();
-        auto t3 = Clock::now();
+        double t3 = threadMs();
         btDefaultMotionState motion(btTransform(btQuaternion::getIdentity(), {at.x, at.y, at.z}));
         btRigidBody body(1, &motion, &crate, inertia);
         load.plain.globals().apply();
         load.plain.world.addRigidBody(&body);
         load.plain.step();
-        auto t4 = Clock::now();
+        double t4 = threadMs();
         engineIdle.push_back(us(t0, t1));
         engineSpawn.push_back(us(t1, t2));
         bulletIdle.push_back(us(t2, t3));
