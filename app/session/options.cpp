@@ -1,6 +1,8 @@
 #include "session/options.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -20,6 +22,8 @@ const char* usageText() {
            "  --dump FILE           write the final state of every entity as JSON\n"
            "  --screenshot FILE     write a PNG of the last frame (window mode)\n"
            "  --size WxH            window size (default 1280x720)\n"
+           "  --pixel-ratio R       pixels per CSS pixel, 1 to 4 (default: the window's own)\n"
+           "  --safe-area L,T,R,B   insets of the screen's safe area in CSS pixels\n"
            "  --debug-overlay       start with the debug overlay shown (F3 toggles it)\n"
            "  --frame-times         log the median frame and physics times at the end\n"
            "  --profile             time every frame by phase (components, physics, render,\n"
@@ -108,6 +112,26 @@ bool parseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
             }
             o.width = w;
             o.height = h;
+        } else if (a == "--pixel-ratio") {
+            if (!value(v)) return false;
+            char* end = nullptr;
+            float r = std::strtof(v.c_str(), &end);
+            if (end == v.c_str() || *end || !(r >= 1.0f && r <= 4.0f)) {
+                error = "--pixel-ratio needs a number from 1 to 4, got \"" + v + "\"";
+                return false;
+            }
+            o.pixelRatio = r;
+        } else if (a == "--safe-area") {
+            if (!value(v)) return false;
+            std::array<float, 4> s{};
+            char tail = 0;
+            if (std::sscanf(v.c_str(), "%f,%f,%f,%f%c", &s[0], &s[1], &s[2], &s[3], &tail) != 4 ||
+                std::any_of(s.begin(), s.end(), [](float x) { return !(x >= 0 && x <= 500); })) {
+                error =
+                    "--safe-area needs four insets L,T,R,B of 0 to 500 CSS px, got \"" + v + "\"";
+                return false;
+            }
+            o.safeArea = s;
         } else {
             error = "unknown option \"" + std::string(a) + "\"";
             return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,10 @@ struct RunOptions {
     std::string lang;
     int width = 1280;
     int height = 720;
+    // Pixels per CSS pixel of the screen, and its safe insets in CSS pixels (left, top,
+    // right, bottom); unset, the window reports its own ratio.
+    std::optional<float> pixelRatio;
+    std::array<float, 4> safeArea{};
 };
 
 // False, with a message, for an unknown option or a bad value.

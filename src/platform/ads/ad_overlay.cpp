@@ -186,6 +186,10 @@ Entity* buildInterstitialOverlay(World& world, float closeDelay) {
 
 Entity* buildBannerOverlay(World& world, const BannerView& banner) {
     Entity* root = canvasRoot(world, "AdBanner", kBannerOrder);
+    // The banner keeps a strip of its own: the map's controls end where it begins.
+    auto* canvas = root->getComponent<Canvas>();
+    canvas->isStrip = true;
+    canvas->insideSafeArea = true;
     Entity* strip = element(world, "Strip", root, bannerBox(banner));
     paint(strip, {0.97f, 0.97f, 0.99f, 0.96f});
     pressable(strip, nullptr, nullptr);

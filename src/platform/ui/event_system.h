@@ -10,6 +10,7 @@
 #include "platform/scene/world_module.h"
 #include "platform/ui/pointer_handler.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/screen_metrics.h"
 
 namespace sb {
 
@@ -60,6 +61,10 @@ public:
     // True when the topmost element under the point, or one of its ancestors, blocks the scene.
     bool blocksScene(World& world, Vector2 screenPoint) const;
 
+    // The safe area and pixel density the platform reports; the defaults until it does.
+    const ScreenMetrics& screenMetrics() const { return metrics_; }
+    void setScreenMetrics(const ScreenMetrics& m) { metrics_ = m; }
+
     EventSystem* eventSystem() const;
     void addEventSystem(EventSystem* es);
     void removeEventSystem(EventSystem* es);
@@ -76,6 +81,7 @@ private:
     void draw(World& world, Overlay& overlay);
     int spriteTexture(Overlay& overlay, const std::shared_ptr<const Sprite>& sprite);
 
+    ScreenMetrics metrics_;
     std::vector<Ref<EventSystem>> eventSystems_;
     std::vector<Press> presses_;
     Ref<Button> hovered_;
