@@ -118,10 +118,29 @@ private:
                 strips_.push_back(el.rect);
                 continue;
             }
-            visible_.push_back(el.rect);
+            visible_.push_back(isLabel && !shownGraphic<Image>(*el.entity) ? inkOf(el) : el.rect);
             if (isButton) buttons_.push_back(&el);
             if (isLabel) labels_.push_back(&el);
         }
+    }
+
+    // A label covers the screen where its letters are, not its whole box.
+    static Rect inkOf(const UiElement& el) {
+        const Font* font = Font::standard();
+        const Text& t = *shownText(*el.entity);
+        if (!font) return el.rect;
+        TextLayout lay =
+            font->layout(t.text, static_cast<float>(t.fontSize) * el.scale, el.rect.x, el.rect.y,
+                         el.rect.width, el.rect.height, t.alignment, t.wrap);
+        if (lay.glyphs.empty()) return {};
+        float x0 = lay.glyphs[0].x0, y0 = lay.glyphs[0].y0, x1 = x0, y1 = y0;
+        for (const PlacedGlyph& g : lay.glyphs) {
+            x0 = std::min({x0, g.x0, g.x1});
+            x1 = std::max({x1, g.x0, g.x1});
+            y0 = std::min({y0, g.y0, g.y1});
+            y1 = std::max({y1, g.y0, g.y1});
+        }
+        return {x0, y0, x1 - x0, y1 - y0};
     }
 
     void fault(std::string text) { report_.faults.push_back(std::move(text)); }
