@@ -160,6 +160,9 @@ private:
             const UiElement& other = *buttons_[j];
             if (isAncestor(*el.entity, *other.entity) || isAncestor(*other.entity, *el.entity))
                 continue;
+            // A control on a panel that takes presses itself (a backdrop that closes a
+            // window): the press lands on the control drawn above it.
+            if (inside(other.rect, r)) continue;
             if (overlaps(r, other.rect))
                 fault(fmt::format("{} overlaps {}", pathOf(*el.entity), pathOf(*other.entity)));
         }
