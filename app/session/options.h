@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace sb {
 
@@ -30,6 +31,12 @@ struct RunOptions {
     std::optional<float> pixelRatio;
     std::array<float, 4> safeArea{};
 };
+
+// Numbers on a command line: the whole text, nothing before or after it (no spaces, no
+// "+", no trailing letters), within lo..hi. A whole number is digits with a "-" only where
+// lo < 0.
+bool parseWholeNumber(std::string_view text, long long lo, long long hi, long long& out);
+bool parseNumber(std::string_view text, float lo, float hi, float& out);
 
 // False, with a message, for an unknown option or a bad value.
 bool parseOptions(int argc, char** argv, RunOptions& out, std::string& error);

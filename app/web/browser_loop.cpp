@@ -16,8 +16,8 @@
 #include "platform/render/renderer.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/world.h"
-#include "platform/ui/event_system.h"
 #include "platform/ui/layout_check.h"
+#include "platform/ui/ui_module.h"
 #include "session/dump.h"
 #include "session/frame_times.h"
 #include "session/script_runner.h"
@@ -65,13 +65,14 @@ EM_JS(void, sbSafeInsets, (double* out), {
         probe = document.createElement("div");
         probe.id = "sb-safe-probe";
         probe.style.cssText = "position:fixed;visibility:hidden;pointer-events:none;" +
-            "padding:env(safe-area-inset-left) env(safe-area-inset-right) " +
-            "env(safe-area-inset-top) env(safe-area-inset-bottom)";
+                              "padding:env(safe-area-inset-left) env(safe-area-inset-right) " +
+                              "env(safe-area-inset-top) env(safe-area-inset-bottom)";
         document.body.appendChild(probe);
     }
     const cs = getComputedStyle(probe);
     const sides = [ cs.paddingTop, cs.paddingRight, cs.paddingBottom, cs.paddingLeft ];
-    for (let i = 0; i < 4; i++) HEAPF64[(out >> 3) + i] = parseFloat(sides[i]) || 0;
+    for (let i = 0; i < 4; i++)
+        HEAPF64[(out >> 3) + i] = parseFloat(sides[i]) || 0;
 });
 
 void fitCanvas(World& world) {

@@ -30,21 +30,21 @@ void TapWatcher::watchPointer(World& world, Camera* cam, const PointerEvent& e,
                               const std::function<void(const ScenePress&)>& onTap) {
     auto it = std::find_if(pending_.begin(), pending_.end(),
                            [&](const ScenePress& t) { return t.pointerId == e.pointerId; });
+    // An event the UI took (a press on a control or on a panel, and that finger's moves and
+    // release) is the menu's, not the scene's: it also ends any press held for that finger.
+    if (e.handled) {
+        if (it != pending_.end()) pending_.erase(it);
+        return;
+    }
     float slop = kTapSlop * static_cast<float>(world.screenHeight());
     bool stayed = it != pending_.end() && (e.position - it->screenPoint).magnitude() <= slop;
     switch (e.kind) {
-        case PointerEvent::Kind::Down: {
+        case PointerEvent::Kind::Down:
             if (it != pending_.end()) pending_.erase(it);
-            // Presses on the UI select a control; those belong to the menu, not to the scene.
-            // Nor do presses on the menu's panels between its buttons reach the scene.
-            EventSystem* ui = EventSystem::current(world);
-            if (!ui || ui->currentSelectedGameObject() || !cam) return;
-            if (const UiModule* layout = world.module<UiModule>();
-                layout && layout->blocksScene(world, e.position))
-                return;
+            // Without an active event system the scene takes no presses at all.
+            if (!EventSystem::current(world) || !cam) return;
             pending_.push_back(aimAt(*cam, e.position, e.pointerId));
             break;
-        }
         case PointerEvent::Kind::Move:
             if (it != pending_.end() && !stayed) pending_.erase(it);
             break;

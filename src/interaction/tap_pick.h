@@ -27,7 +27,8 @@ struct ScenePress {
 // Turns the pointer's presses into taps on the scene. A tap acts when it lifts, at the point
 // where it went down; a press that travels becomes a drag of the touch field and is dropped.
 // Each finger is followed on its own, so a tap with one thumb works while the other holds the
-// joystick. Presses on a selected UI control or on a panel that blocks the scene never count.
+// joystick. It reads only the pointer events the UI left unhandled: presses on a UI control
+// or on a panel that blocks the scene never count.
 class TapWatcher {
 public:
     // A press that moves farther than this fraction of the screen height is a drag.

@@ -7,8 +7,8 @@
 
 #include "platform/data/scene_list.h"
 #include "platform/input/input.h"
-#include "platform/ui/event_system.h"
 #include "platform/ui/layout_check.h"
+#include "platform/ui/ui_module.h"
 #include "support/test_world.h"
 
 namespace sb {

@@ -149,6 +149,8 @@ void AdOverlayControl::Follow() {
 
 Entity* buildInterstitialOverlay(World& world, float closeDelay) {
     Entity* root = canvasRoot(world, "AdInterstitial", kInterstitialOrder);
+    // The card keeps to the screen on a phone held upright too.
+    root->getComponent<Canvas>()->fitWholeReference = true;
     auto* control = root->addComponent<AdOverlayControl>();
     control->closeDelay = closeDelay;
 

@@ -6,6 +6,7 @@
 
 #include "platform/core/log.h"
 #include "platform/data/asset.h"
+#include "platform/data/json_file.h"
 #include "platform/scene/world.h"
 
 namespace sb {
@@ -106,24 +107,32 @@ std::string resolveClipFile(const std::string& assetRoot, const std::string& pat
     return inAssets.string();
 }
 
+namespace {
+// Ten minutes of 48 kHz stereo: far above any clip of the game.
+constexpr std::size_t kMaxClipBytes = std::size_t{128} << 20;
+}  // namespace
+
 void registerAudioClipLoader() {
     AssetCache::registerLoader<AudioClip>([](AssetCache& cache, const std::string& path,
-                                             std::string&) -> std::shared_ptr<const void> {
+                                             std::string& error) -> std::shared_ptr<const void> {
         auto clip = std::make_shared<AudioClip>();
         clip->path = path;
         std::string file = resolveClipFile(cache.world().assetRoot().string(), path);
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
+        std::error_code ec;
+        if (!std::filesystem::exists(file, ec)) {
             Log::error("sound clip \"" + path + "\": cannot open " + file + "; it plays silent");
             return clip;
         }
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
+        std::string text;
+        if (!readTextFile(file, path, kMaxClipBytes, text, error)) return nullptr;
+        std::vector<uint8_t> bytes(text.begin(), text.end());
         AudioClip parsed;
         std::string why;
+        // A file of another kind is refused as every asset of the wrong kind is; only a
+        // missing one plays silent (the build's own clips stand in for absent ones).
         if (!parseWav(bytes, parsed, why)) {
-            Log::error("sound clip \"" + path + "\": " + file + ": " + why + "; it plays silent");
-            return clip;
+            error = "sound clip \"" + path + "\": " + why;
+            return nullptr;
         }
         parsed.path = path;
         *clip = std::move(parsed);

@@ -91,8 +91,14 @@ bool parseJsonText(const std::string& text, nlohmann::json& out, std::string& er
 bool readTextFile(const std::filesystem::path& file, const std::string& display,
                   std::size_t maxBytes, std::string& text, std::string& error) {
     std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) {
+    auto status = std::filesystem::status(file, ec);
+    if (std::filesystem::is_directory(status)) {
         error = display + ": is a folder, not a file";
+        return false;
+    }
+    // A pipe or a device would block the open or never end: only plain files are read.
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        error = display + ": is not a regular file";
         return false;
     }
     std::ifstream in(file, std::ios::binary);

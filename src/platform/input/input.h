@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,12 +46,15 @@ struct Touch {
 };
 
 // A pointer going down, moving or coming up this frame, in screen pixels (origin lower
-// left). The mouse is pointer -1; touches use their finger id.
+// left). The mouse is pointer -1; touches use their finger id. `handled` is set by the UI
+// when the event is its own (a press on a control or on a panel that blocks the scene, and
+// that pointer's moves and release): the scene's tools act only on events left unhandled.
 struct PointerEvent {
     enum class Kind { Down, Move, Up };
     Kind kind = Kind::Down;
     int pointerId = 0;
     Vector2 position;
+    bool handled = false;
 };
 
 constexpr int kMousePointerId = -1;
@@ -112,8 +116,13 @@ public:
     int touchCount() const { return static_cast<int>(touches_.size()); }
     // Pointer downs, moves and ups of this frame, in the order they happened.
     const std::vector<PointerEvent>& pointerEvents() const { return events_; }
+    // The UI's verdict on one of this frame's pointer events (by its index in the list).
+    void markHandled(std::size_t eventIndex) { events_.at(eventIndex).handled = true; }
     // Where a pointer is now: the mouse or the touch with that finger id. False if gone.
     bool pointerPosition(int pointerId, Vector2& out) const;
+    // Whether the player's latest press was a finger on the screen rather than a key or a
+    // mouse button: hints then speak of taps, not of keys the device may not have.
+    bool playingByTouch() const { return playingByTouch_; }
 
     bool cursorLocked() const { return cursorLocked_; }
     void setCursorLocked(bool locked) { cursorLocked_ = locked; }
@@ -174,6 +183,7 @@ private:
     Vector2 mouseMotion_, frameMotion_;
     bool primaryTouchDown_ = false, primaryTouchUp_ = false;
     bool cursorLocked_ = false, cursorVisible_ = true;
+    bool playingByTouch_ = false;
     int screenWidth_ = 0, screenHeight_ = 0;
     int windowListener_ = -1;
     const char* browserCanvas_ = nullptr;

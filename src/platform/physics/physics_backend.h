@@ -227,7 +227,7 @@ struct PhysicsWorld::Impl {
     std::vector<PhysicsCollider*> dirtyColliders;
     std::vector<PhysicsJoint*> dirtyJoints;
     std::vector<PhysicsObject*> toAdd;
-    std::vector<PhysicsObject*> toRemove;
+    std::vector<btRigidBody*> toRemove;  // alive until the removal pass (retiredObjects)
     std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;
     std::vector<std::unique_ptr<btTriangleMesh>> retiredMeshes;
     std::vector<std::unique_ptr<btRigidBody>> retiredObjects;

@@ -60,7 +60,9 @@ void PhysicsWorld::Impl::scheduleRemove(PhysicsObject& o) {
         o.queued = false;
     }
     if (o.inWorld) {
-        toRemove.push_back(&o);
+        // The Bullet object itself: a collider rebuilt before the removal pass gets a new
+        // one, and the old one must be what leaves the world.
+        toRemove.push_back(o.bt.get());
         o.inWorld = false;
     }
 }
@@ -78,14 +80,14 @@ void PhysicsWorld::Impl::runRemovals() {
     // walks switched off.
     bool batch = toRemove.size() > 1;
     if (batch) {
-        for (PhysicsObject* o : toRemove)
-            if (auto* p = o->bt->getBroadphaseHandle())
+        for (btRigidBody* o : toRemove)
+            if (auto* p = o->getBroadphaseHandle())
                 p->m_collisionFilterGroup = BatchPairCache::kRemovalMark;
         pairCache.removeMarkedPairs(&dispatcher);
         pairCache.setBatching(true);
     }
-    for (PhysicsObject* o : toRemove)
-        world.removeRigidBody(o->bt.get());
+    for (btRigidBody* o : toRemove)
+        world.removeRigidBody(o);
     pairCache.setBatching(false);
     toRemove.clear();
     retiredShapes.clear();

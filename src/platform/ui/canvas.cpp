@@ -6,8 +6,8 @@
 
 #include "platform/scene/entity.h"
 #include "platform/scene/world.h"
-#include "platform/ui/event_system.h"
 #include "platform/ui/portrait_rect.h"
+#include "platform/ui/ui_module.h"
 
 namespace sb {
 

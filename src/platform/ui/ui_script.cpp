@@ -8,7 +8,7 @@
 #include "platform/reflect/field_codec.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/world.h"
-#include "platform/ui/event_system.h"
+#include "platform/ui/ui_module.h"
 
 namespace sb {
 

@@ -10,6 +10,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_module.h"
 
 namespace sb {
 

@@ -7,6 +7,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/joystick.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_module.h"
 #include "support/test_world.h"
 
 namespace sb::test {
