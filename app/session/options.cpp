@@ -32,7 +32,7 @@ const char* usageText() {
            "                        runs (and screenshot runs) count frames of 1/60 s instead,\n"
            "                        game time at time scale 1 (default 10, with a script 3600)\n"
            "  --seed K              seed of the game's random generator (default 1)\n"
-           "  --body-budget N       dynamic bodies past which the oldest spawned props fade\n"
+           "  --body-budget N       bodies past which the oldest things the player made fade\n"
            "                        out and are removed (default 1500)\n"
            "  --script FILE         run a scripted session (JSON list of steps)\n"
            "  --dump FILE           write the final state of every entity as JSON\n"

@@ -1,9 +1,11 @@
 #include "platform/audio/audio_clip.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 
+#include "platform/audio/vorbis_clip.h"
 #include "platform/core/log.h"
 #include "platform/data/asset.h"
 #include "platform/data/json_file.h"
@@ -95,16 +97,29 @@ bool parseWav(const std::vector<uint8_t>& bytes, AudioClip& out, std::string& er
     return false;
 }
 
+bool parseClip(const std::vector<uint8_t>& bytes, AudioClip& out, std::string& error) {
+    if (bytes.size() >= 4 && std::equal(bytes.begin(), bytes.begin() + 4, "OggS"))
+        return parseOggVorbis(bytes, out, error);
+    if (bytes.size() >= 4 && std::equal(bytes.begin(), bytes.begin() + 4, "RIFF"))
+        return parseWav(bytes, out, error);
+    error = "neither a RIFF/WAVE nor an Ogg Vorbis file";
+    return false;
+}
+
 std::string resolveClipFile(const std::string& assetRoot, const std::string& path) {
-    std::filesystem::path inAssets = std::filesystem::path(assetRoot) / path;
+    std::vector<std::filesystem::path> places = {std::filesystem::path(assetRoot) / path};
 #ifdef SANDBOX_GENERATED_ASSET_DIR
-    std::error_code ec;
-    if (!std::filesystem::exists(inAssets, ec) && path.rfind("sounds/", 0) == 0) {
-        std::filesystem::path generated = std::filesystem::path(SANDBOX_GENERATED_ASSET_DIR) / path;
-        if (std::filesystem::exists(generated, ec)) return generated.string();
-    }
+    if (path.rfind("sounds/", 0) == 0)
+        places.push_back(std::filesystem::path(SANDBOX_GENERATED_ASSET_DIR) / path);
 #endif
-    return inAssets.string();
+    std::error_code ec;
+    for (const auto& place : places)
+        if (std::filesystem::exists(place, ec)) return place.string();
+    for (auto place : places)
+        if (place.extension() == ".wav" &&
+            std::filesystem::exists(place.replace_extension(".ogg"), ec))
+            return place.string();
+    return places.front().string();
 }
 
 namespace {
@@ -130,7 +145,7 @@ void registerAudioClipLoader() {
         std::string why;
         // A file of another kind is refused as every asset of the wrong kind is; only a
         // missing one plays silent (the build's own clips stand in for absent ones).
-        if (!parseWav(bytes, parsed, why)) {
+        if (!parseClip(bytes, parsed, why)) {
             error = "sound clip \"" + path + "\": " + why;
             return nullptr;
         }

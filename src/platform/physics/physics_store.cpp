@@ -34,6 +34,7 @@ PhysicsWorld::Impl::Impl() {
     // Sleeping bodies keep their boxes; only moving ones need new ones each step.
     world.setForceUpdateAllAabbs(false);
     pairCache.setOverlapFilterCallback(&filter);
+    world.beforeIslands = [this] { wakePushed(); };
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -217,6 +218,10 @@ void PhysicsWorld::Impl::applyBodySettings(PhysicsBody& b) {
     btVector3 inertia(0, 0, 0);
     if (mass > 0.0f && shape) shape->calculateLocalInertia(mass, inertia);
     body.setMassProps(mass, inertia);
+    b.mass = mass;
+    b.inertia = inertia;
+    b.sleeper = false;
+    b.calmTime = 0.0f;
     // A zero mass marks the body static; a kinematic one must not read as static.
     if (kin)
         body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT);
@@ -345,6 +350,9 @@ void PhysicsWorld::Impl::flush() {
             world.addConstraint(j->c.get(), true);
             j->inWorld = true;
             j->pendingAdd = false;
+            // A joint holds both sides: neither may stay asleep as a fixed anchor.
+            if (j->a) wake(*j->a);
+            if (j->b) wake(*j->b);
         }
     if (anyDead) freeDead();
     if (listsDirty) rebuildLists();
@@ -365,6 +373,7 @@ void PhysicsWorld::Impl::freeDead() {
 
 void PhysicsWorld::Impl::rebuildLists() {
     listsDirty = false;
+    ++listsVersion;
     dynamic.clear();
     kinematic.clear();
     movable.clear();

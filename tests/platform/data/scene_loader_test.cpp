@@ -203,6 +203,16 @@ TEST_F(SceneLoaderTest, FaultsAreReportedWithFileAndJsonPathAndNothingIsBuilt) {
          "emissionRate: the value 1e+30 is outside 0.0..10000.0"},
         {"mass beyond a float", R"([{"components": [{"type": "RigidBody", "mass": 1e300}]}])",
          "mass: the number 1e+300 is too large"},
+        // A key given twice would keep only its last value, dropping the first unseen.
+        {"key twice in an entity", R"([{"name": "a", "name": "b"}])",
+         "$.entities[0].name: the key \"name\" is given twice"},
+        {"key twice deeper",
+         R"([{}, {"components": [{"type": "Gadget", "count": 1, "count": 2}]}])",
+         "$.entities[1].components[0].count: the key \"count\" is given twice"},
+        {"key twice after a list", R"([[1, [2]], {"transform": {}, "transform": {}}])",
+         "$.entities[1].transform: the key \"transform\" is given twice"},
+        {"the scene's own key twice", R"([{"name": "first"}], "entities": [])",
+         "$.entities: the key \"entities\" is given twice"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
