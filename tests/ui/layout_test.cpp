@@ -10,6 +10,7 @@
 #include "platform/ui/layout_check.h"
 #include "platform/ui/ui_module.h"
 #include "support/test_world.h"
+#include "ui/lg_currentLang.h"
 
 namespace sb {
 namespace {
@@ -95,10 +96,20 @@ WorldOptions optionsFor(const Viewport& v) {
     return o;
 }
 
-class LayoutTest : public ::testing::TestWithParam<std::tuple<Screen, Viewport>> {
+// Russian words run longer than English ones: every label is checked in both.
+enum class Lang { En, Ru };
+
+void PrintTo(Lang l, std::ostream* os) {
+    *os << (l == Lang::Ru ? "ru" : "en");
+}
+
+using LayoutCase = std::tuple<Screen, Viewport, Lang>;
+
+class LayoutTest : public ::testing::TestWithParam<LayoutCase> {
 protected:
     void SetUp() override {
-        const auto& [screen, vp] = GetParam();
+        const auto& [screen, vp, lang] = GetParam();
+        lg_currentLang::langID = lang == Lang::Ru ? 1 : 0;
         tw = std::make_unique<TestWorld>(optionsFor(vp));
         ScreenMetrics m;
         m.pixelsPerCssPx = vp.ratio;
@@ -124,11 +135,17 @@ protected:
         return false;
     }
 
+    void TearDown() override { lg_currentLang::langID = 0; }
+
     std::unique_ptr<TestWorld> tw;
 };
 
 TEST_P(LayoutTest, ControlsAreThumbSizedInsideTheSafeAreaAndClearOfEachOther) {
-    const auto& [screen, vp] = GetParam();
+    const auto& [screen, vp, lang] = GetParam();
+    // The main menu opens in English; its language button switches.
+    if (screen.scene == 1 && lang == Lang::Ru) {
+        ASSERT_TRUE(tap("LanguageButton"));
+    }
     for (const char* name : screen.taps)
         ASSERT_TRUE(tap(name)) << name << " is not shown";
     LayoutReport report = checkLayout(tw->world());
@@ -137,17 +154,20 @@ TEST_P(LayoutTest, ControlsAreThumbSizedInsideTheSafeAreaAndClearOfEachOther) {
         faults += "\n  " + f;
     EXPECT_TRUE(report.faults.empty()) << report.faults.size() << " faults:" << faults;
     float limit = portrait(vp) ? screen.maxCoverPortrait : screen.maxCoverLandscape;
-    std::printf("coverage %s %s: %.1f %%\n", screen.name, vp.name, report.hudCoverage * 100.0f);
+    std::printf("coverage %s %s %s: %.1f %%\n", screen.name, vp.name,
+                lang == Lang::Ru ? "ru" : "en", report.hudCoverage * 100.0f);
     EXPECT_LE(report.hudCoverage, limit) << "the HUD covers too much of the screen";
 }
 
-std::string caseName(const ::testing::TestParamInfo<std::tuple<Screen, Viewport>>& info) {
-    return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+std::string caseName(const ::testing::TestParamInfo<LayoutCase>& info) {
+    return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name +
+           (std::get<2>(info.param) == Lang::Ru ? "_ru" : "_en");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, LayoutTest,
                          ::testing::Combine(::testing::ValuesIn(kScreens),
-                                            ::testing::ValuesIn(kViewports)),
+                                            ::testing::ValuesIn(kViewports),
+                                            ::testing::Values(Lang::En, Lang::Ru)),
                          caseName);
 
 }  // namespace
