@@ -1,6 +1,9 @@
 #include "session/options.h"
 
+#include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <string_view>
 
 namespace sb {
@@ -15,10 +18,13 @@ bool parseWholeNumber(std::string_view text, long long lo, long long hi, long lo
 }
 
 bool parseNumber(std::string_view text, float lo, float hi, float& out) {
-    float v = 0.0f;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !(v >= lo) ||
-        !(v <= hi))
+    // strtof on a copy: the browser build's C++ library has no from_chars for floats.
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text.front()))) return false;
+    std::string copy(text);
+    char* end = nullptr;
+    errno = 0;
+    float v = std::strtof(copy.c_str(), &end);
+    if (end != copy.c_str() + copy.size() || errno == ERANGE || !(v >= lo) || !(v <= hi))
         return false;
     out = v;
     return true;

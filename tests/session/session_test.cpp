@@ -283,6 +283,12 @@ TEST_F(SessionTest, OptionsRefuseBadValues) {
         {{"--seconds", "nan"}, "--seconds needs a number"},
         {{"--body-budget", "10 "}, "--body-budget needs a whole number"},
         {{"--body-budget", "4294967306"}, "--body-budget needs a whole number"},
+        {{"--pixel-ratio", "0.5"}, "--pixel-ratio needs a number from 1 to 4"},
+        {{"--pixel-ratio", "3x"}, "--pixel-ratio needs a number from 1 to 4"},
+        {{"--safe-area", "1,2,3"}, "--safe-area needs four insets"},
+        {{"--safe-area", "1,2,3,4,5"}, "--safe-area needs four insets"},
+        {{"--safe-area", "1,2,-3,4"}, "--safe-area needs four insets"},
+        {{"--safe-area", "1,2,3,900"}, "--safe-area needs four insets"},
     };
     for (const auto& c : cases) {
         std::vector<char*> argv{const_cast<char*>("sandbox")};
@@ -293,15 +299,19 @@ TEST_F(SessionTest, OptionsRefuseBadValues) {
         EXPECT_FALSE(parseOptions(static_cast<int>(argv.size()), argv.data(), o, error));
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
-    std::vector<char*> good{const_cast<char*>("sandbox"),   const_cast<char*>("--headless"),
-                            const_cast<char*>("--size"),    const_cast<char*>("800x600"),
-                            const_cast<char*>("--seconds"), const_cast<char*>("2.5")};
+    std::vector<char*> good{const_cast<char*>("sandbox"),       const_cast<char*>("--headless"),
+                            const_cast<char*>("--size"),        const_cast<char*>("800x600"),
+                            const_cast<char*>("--seconds"),     const_cast<char*>("2.5"),
+                            const_cast<char*>("--pixel-ratio"), const_cast<char*>("3"),
+                            const_cast<char*>("--safe-area"),   const_cast<char*>("47,0,47,21")};
     RunOptions o;
     std::string error;
     ASSERT_TRUE(parseOptions(static_cast<int>(good.size()), good.data(), o, error)) << error;
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.width, 800);
     EXPECT_FLOAT_EQ(*o.seconds, 2.5f);
+    EXPECT_FLOAT_EQ(*o.pixelRatio, 3.0f);
+    EXPECT_EQ(o.safeArea, (std::array<float, 4>{47, 0, 47, 21}));
 }
 
 }  // namespace
