@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,10 @@ struct RunOptions {
     std::string lang;
     int width = 1280;
     int height = 720;
+    // Pixels per CSS pixel of the screen, and its safe insets in CSS pixels (left, top,
+    // right, bottom); unset, the window reports its own ratio.
+    std::optional<float> pixelRatio;
+    std::array<float, 4> safeArea{};
 };
 
 // Numbers on a command line: the whole text, nothing before or after it (no spaces, no

@@ -21,6 +21,7 @@
 #include "platform/render/renderer.h"
 #include "platform/scene/frame_profile.h"
 #include "platform/scene/world.h"
+#include "platform/ui/ui_module.h"
 #include "platform/ui/ui_script.h"
 #include "platform/ui/ui_types.h"
 #include "session/dump.h"
@@ -135,6 +136,17 @@ ProfileRun::~ProfileRun() {
     std::fflush(stdout);
 }
 
+void applyScreenMetrics(World& world, const RunOptions& options, float platformRatio) {
+    UiModule* ui = world.module<UiModule>();
+    if (!ui) return;
+    ScreenMetrics m;
+    m.pixelsPerCssPx = options.pixelRatio.value_or(platformRatio);
+    const auto& [l, t, r, b] = options.safeArea;
+    m.safe = {l * m.pixelsPerCssPx, r * m.pixelsPerCssPx, t * m.pixelsPerCssPx,
+              b * m.pixelsPerCssPx};
+    ui->setScreenMetrics(m);
+}
+
 int runHeadless(const RunOptions& options) {
     Random::seed(options.seed);
     WorldOptions wo;
@@ -148,6 +160,7 @@ int runHeadless(const RunOptions& options) {
     nlohmann::json scriptDoc;
     if (!addScript(world, options, script, scriptDoc)) return 2;
     installModules(world, options, true);
+    applyScreenMetrics(world, options, 1.0f);
     if (!startScript(script, scriptDoc, options)) return 2;
 
     std::string error;

@@ -16,6 +16,9 @@ class ScriptRunner;
 // Plugs the engine's modules into a world: headless ones for tests and --headless runs,
 // the window's backends otherwise. Each backend adds itself here.
 void installModules(World& world, const RunOptions& options, bool headless);
+// Tells the UI the screen's pixel ratio (--pixel-ratio, else what the platform measured)
+// and the safe insets of --safe-area.
+void applyScreenMetrics(World& world, const RunOptions& options, float platformRatio);
 
 // Loads the start scene named by --scene (index or path; scene 0 by default).
 bool loadStartScene(World& world, const RunOptions& options, std::string& error);

@@ -16,6 +16,7 @@
 #include "platform/render/renderer.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/world.h"
+#include "platform/ui/layout_check.h"
 #include "platform/ui/ui_module.h"
 #include "session/dump.h"
 #include "session/frame_times.h"
@@ -56,12 +57,40 @@ void drawingBufferSize(int& w, int& h) {
     h = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
 }
 
+// The page's safe area in CSS pixels, from a probe that pads itself by env(safe-area-inset-*)
+// (a notch, rounded corners, the home bar); zeros where the browser has none.
+EM_JS(void, sbSafeInsets, (double* out), {
+    let probe = document.getElementById("sb-safe-probe");
+    if (!probe) {
+        probe = document.createElement("div");
+        probe.id = "sb-safe-probe";
+        probe.style.cssText = "position:fixed;visibility:hidden;pointer-events:none;" +
+                              "padding:env(safe-area-inset-left) env(safe-area-inset-right) " +
+                              "env(safe-area-inset-top) env(safe-area-inset-bottom)";
+        document.body.appendChild(probe);
+    }
+    const cs = getComputedStyle(probe);
+    const sides = [ cs.paddingTop, cs.paddingRight, cs.paddingBottom, cs.paddingLeft ];
+    for (let i = 0; i < 4; i++)
+        HEAPF64[(out >> 3) + i] = parseFloat(sides[i]) || 0;
+});
+
 void fitCanvas(World& world) {
     int w = 0, h = 0, cw = 0, ch = 0;
     drawingBufferSize(w, h);
     emscripten_get_canvas_element_size(kCanvas, &cw, &ch);
     if (cw != w || ch != h) emscripten_set_canvas_element_size(kCanvas, w, h);
     if (world.screenWidth() != w || world.screenHeight() != h) world.setScreenSize(w, h);
+    if (UiModule* ui = world.module<UiModule>()) {
+        double cssW = 0.0, cssH = 0.0, inset[4] = {};
+        emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
+        sbSafeInsets(inset);
+        ScreenMetrics m;
+        m.pixelsPerCssPx = cssW > 0 ? static_cast<float>(w / cssW) : 1.0f;
+        auto px = [&](double css) { return static_cast<float>(css) * m.pixelsPerCssPx; };
+        m.safe = {px(inset[3]), px(inset[1]), px(inset[0]), px(inset[2])};
+        ui->setScreenMetrics(m);
+    }
 }
 
 EM_JS(void, sbReportState, (const char* state), {
@@ -200,6 +229,18 @@ EMSCRIPTEN_KEEPALIVE const char* sandbox_status() {
     }
     s["screen"] = {gGame->world->screenWidth(), gGame->world->screenHeight()};
     gGame->statusText = s.dump();
+    return gGame->statusText.c_str();
+}
+
+// The layout check of the screen as it is now: faults and the HUD's share of the screen.
+EMSCRIPTEN_KEEPALIVE const char* sandbox_layout() {
+    if (!gGame || !gGame->world) return "null";
+    LayoutReport report = checkLayout(*gGame->world);
+    const UiModule* ui = gGame->world->module<UiModule>();
+    nlohmann::json j = {{"faults", report.faults},
+                        {"hudCoverage", report.hudCoverage},
+                        {"pixelsPerCssPx", ui ? ui->screenMetrics().pixelsPerCssPx : 1.0f}};
+    gGame->statusText = j.dump();
     return gGame->statusText.c_str();
 }
 

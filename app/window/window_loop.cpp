@@ -39,6 +39,14 @@ struct SdlWindow {
     }
 };
 
+// A high-density display gives the drawable more pixels than the window has points.
+float drawablePerWindowPixel(SDL_Window* window) {
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_GL_GetDrawableSize(window, &dw, &dh);
+    return ww > 0 && dw > ww ? static_cast<float>(dw) / static_cast<float>(ww) : 1.0f;
+}
+
 bool openWindow(SdlWindow& w, const RunOptions& options) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr,
@@ -85,7 +93,7 @@ bool openWindow(SdlWindow& w, const RunOptions& options) {
 }
 
 // Polls SDL: hands every event to the window's listeners; false once the window is closed.
-bool pumpEvents(SDL_Window* window, World& world, Renderer& renderer) {
+bool pumpEvents(SDL_Window* window, World& world, Renderer& renderer, const RunOptions& options) {
     bool open = true;
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
@@ -97,6 +105,7 @@ bool pumpEvents(SDL_Window* window, World& world, Renderer& renderer) {
             int w = 0, h = 0;
             SDL_GL_GetDrawableSize(window, &w, &h);
             world.setScreenSize(w, h);
+            applyScreenMetrics(world, options, drawablePerWindowPixel(window));
         }
     }
     return open;
@@ -114,6 +123,7 @@ int runWorld(SdlWindow& win, const RunOptions& options) {
     nlohmann::json scriptDoc;
     if (!addScript(world, options, script, scriptDoc)) return 2;
     installModules(world, options, false);
+    applyScreenMetrics(world, options, drawablePerWindowPixel(win.window));
     if (!startScript(script, scriptDoc, options)) return 2;
     Renderer* renderer = world.module<Renderer>();
     std::string error;
@@ -149,7 +159,7 @@ int runWorld(SdlWindow& win, const RunOptions& options) {
     auto last = Clock::now();
     auto begin = last;
     for (;;) {
-        if (!pumpEvents(win.window, world, *renderer)) break;
+        if (!pumpEvents(win.window, world, *renderer, options)) break;
         auto now = Clock::now();
         float real = std::chrono::duration<float>(now - last).count();
         last = now;

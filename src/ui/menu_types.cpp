@@ -5,12 +5,13 @@
 #include "ui/SelectTable_Manag.h"
 #include "ui/component_Tip.h"
 #include "ui/local_scSettings.h"
+#include "ui/time_control.h"
 #include "ui/ui_GameMode_switch.h"
 #include "ui/ui_Items_lister.h"
 #include "ui/ui_category_lister.h"
-#include "ui/time_control.h"
 #include "ui/ui_click_sound.h"
 #include "ui/ui_gamemode_hideable.h"
+#include "ui/ui_hud_toggle.h"
 #include "ui/ui_item_button.h"
 #include "ui/ui_item_grid.h"
 #include "ui/ui_selection_label.h"
@@ -37,6 +38,7 @@ void registerMenuTypes() {
     r.add<ui_item_grid>("ui_item_grid");
     r.add<ui_selection_label>("ui_selection_label");
     r.add<ui_view_mode>("ui_view_mode");
+    r.add<ui_hud_toggle>("ui_hud_toggle");
     r.add<ui_click_sound>("ui_click_sound");
     r.add<time_control>("time_control");
 }

@@ -63,6 +63,9 @@ void ui_item_button::start() {
         pic->setActive(false);
         if (Entity* label = entity().findChild("Label")) {
             if (auto* rt = label->getComponent<RectTransform>()) {
+                rt->anchorMin = {0.0f, 0.0f};
+                rt->anchorMax = {1.0f, 1.0f};
+                rt->pivot = {0.5f, 0.5f};
                 rt->sizeDelta = {-20.0f, 0.0f};
                 rt->anchoredPosition = {};
             }

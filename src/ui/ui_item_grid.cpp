@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/scene/entity.h"
+#include "platform/ui/portrait_rect.h"
 #include "platform/ui/rect_transform.h"
 
 namespace sb {
@@ -12,7 +13,9 @@ void ui_item_grid::reflect(TypeBuilder<ui_item_grid>& t) {
     t.field("columns", &T::columns)
         .field("cellSize", &T::cellSize)
         .field("spacing", &T::spacing)
-        .field("padding", &T::padding);
+        .field("padding", &T::padding)
+        .field("portraitColumns", &T::portraitColumns, 0, 64)
+        .field("portraitCellSize", &T::portraitCellSize);
 }
 
 // Laid out before the page is first drawn or hit-tested, and again whenever it is shown, so
@@ -25,18 +28,33 @@ void ui_item_grid::onEnable() {
     layOut();
 }
 
+namespace {
+
+// Cell `i` of a grid with `cols` columns of `cell` from the top left.
+template <class R>
+void placeCell(R& r, int i, int cols, Vector2 cell, Vector2 spacing, Vector2 padding) {
+    int row = i / cols;
+    int col = i % cols;
+    r.anchorMin = r.anchorMax = r.pivot = {0.0f, 1.0f};
+    r.sizeDelta = cell;
+    r.anchoredPosition = {padding.x + static_cast<float>(col) * (cell.x + spacing.x),
+                          -(padding.y + static_cast<float>(row) * (cell.y + spacing.y))};
+}
+
+}  // namespace
+
 void ui_item_grid::layOut() {
     int cols = std::max(columns, 1);
     int i = 0;
     for (Entity* child : entity().children()) {
         auto* rt = child->getComponent<RectTransform>();
         if (!rt) continue;
-        int row = i / cols;
-        int col = i % cols;
-        rt->anchorMin = rt->anchorMax = rt->pivot = {0.0f, 1.0f};
-        rt->sizeDelta = cellSize;
-        rt->anchoredPosition = {padding.x + static_cast<float>(col) * (cellSize.x + spacing.x),
-                                -(padding.y + static_cast<float>(row) * (cellSize.y + spacing.y))};
+        placeCell(*rt, i, cols, cellSize, spacing, padding);
+        if (portraitColumns > 0) {
+            auto* pr = child->getComponent<PortraitRect>();
+            if (!pr) pr = child->addComponent<PortraitRect>();
+            placeCell(*pr, i, portraitColumns, portraitCellSize, spacing, padding);
+        }
         ++i;
     }
 }

@@ -293,6 +293,12 @@ TEST_F(SessionTest, OptionsRefuseBadValues) {
         {{"--physics-threads", "four"}, "--physics-threads needs a whole number from 1 to 8"},
         {{"--physics-threads", ""}, "--physics-threads needs a whole number from 1 to 8"},
         {{"--physics-threads"}, "--physics-threads needs a value"},
+        {{"--pixel-ratio", "0.5"}, "--pixel-ratio needs a number from 1 to 4"},
+        {{"--pixel-ratio", "3x"}, "--pixel-ratio needs a number from 1 to 4"},
+        {{"--safe-area", "1,2,3"}, "--safe-area needs four insets"},
+        {{"--safe-area", "1,2,3,4,5"}, "--safe-area needs four insets"},
+        {{"--safe-area", "1,2,-3,4"}, "--safe-area needs four insets"},
+        {{"--safe-area", "1,2,3,900"}, "--safe-area needs four insets"},
     };
     for (const auto& c : cases) {
         std::vector<char*> argv{const_cast<char*>("sandbox")};
@@ -310,7 +316,11 @@ TEST_F(SessionTest, OptionsRefuseBadValues) {
                             const_cast<char*>("--seconds"),
                             const_cast<char*>("2.5"),
                             const_cast<char*>("--physics-threads"),
-                            const_cast<char*>("8")};
+                            const_cast<char*>("8"),
+                            const_cast<char*>("--pixel-ratio"),
+                            const_cast<char*>("3"),
+                            const_cast<char*>("--safe-area"),
+                            const_cast<char*>("47,0,47,21")};
     RunOptions o;
     std::string error;
     ASSERT_TRUE(parseOptions(static_cast<int>(good.size()), good.data(), o, error)) << error;
@@ -318,6 +328,8 @@ TEST_F(SessionTest, OptionsRefuseBadValues) {
     EXPECT_EQ(o.width, 800);
     EXPECT_FLOAT_EQ(*o.seconds, 2.5f);
     EXPECT_EQ(o.physicsThreads, 8);
+    EXPECT_FLOAT_EQ(*o.pixelRatio, 3.0f);
+    EXPECT_EQ(o.safeArea, (std::array<float, 4>{47, 0, 47, 21}));
 }
 
 }  // namespace

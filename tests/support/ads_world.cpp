@@ -51,9 +51,7 @@ AdsWorld::~AdsWorld() {
 bool AdsWorld::tapElement(const std::string& name) {
     Entity* e = world().scene().find(name);
     Rect r;
-    if (!e || !uiScreenRect(*e, static_cast<float>(world().screenWidth()),
-                            static_cast<float>(world().screenHeight()), r))
-        return false;
+    if (!e || !uiScreenRect(*e, r)) return false;
     tw_->step(1);
     world().module<Input>()->scriptTap(r.center());
     tw_->step(2);

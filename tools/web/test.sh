@@ -10,5 +10,6 @@ tools/web/build.sh
 (cd tools/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
 status=0
 node tools/web/browser_test.mjs --site "$build_dir/site" --out "$build_dir/browser-test" || status=1
+node tools/web/layout_check.mjs --site "$build_dir/site" --out "$build_dir/layout-check" || status=1
 node tools/web/webapp_test.mjs --site "$build_dir/site" --linked "$build_dir/game/site" --out "$build_dir/browser-test" || status=1
 exit $status

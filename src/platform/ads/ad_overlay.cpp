@@ -149,6 +149,11 @@ void AdOverlayControl::Follow() {
 
 Entity* buildInterstitialOverlay(World& world, float closeDelay) {
     Entity* root = canvasRoot(world, "AdInterstitial", kInterstitialOrder);
+    // The card keeps to the screen on a phone held upright too, its close button thumb-sized.
+    auto* canvas = root->getComponent<Canvas>();
+    canvas->fitWholeReference = true;
+    canvas->portraitReferenceResolution = {1280, 1920};
+    canvas->insideSafeArea = true;
     auto* control = root->addComponent<AdOverlayControl>();
     control->closeDelay = closeDelay;
 
@@ -156,7 +161,7 @@ Entity* buildInterstitialOverlay(World& world, float closeDelay) {
     paint(backdrop, {0.04f, 0.05f, 0.08f, 0.97f});
     pressable(backdrop, nullptr, nullptr);
 
-    label(world, root, "Badge", {{0, 1}, {0, 1}, {0, 1}, {420, 80}, {40, -30}}, "Advertisement", 40,
+    label(world, root, "Badge", {{0, 1}, {0, 1}, {0, 1}, {420, 80}, {40, -30}}, "Advertisement", 44,
           {0.75f, 0.78f, 0.85f, 1}, TextAnchor::MiddleLeft);
 
     Entity* card = element(world, "Card", root,
@@ -174,18 +179,22 @@ Entity* buildInterstitialOverlay(World& world, float closeDelay) {
     label(world, cta, "Label", fill(), "Learn more", 52, {1, 1, 1, 1});
 
     Entity* close =
-        element(world, "CloseButton", root, {{1, 1}, {1, 1}, {1, 1}, {150, 150}, {-30, -30}});
+        element(world, "CloseButton", root, {{1, 1}, {1, 1}, {1, 1}, {160, 160}, {-30, -30}});
     control->closeImage = paint(close, {0.22f, 0.24f, 0.3f, 1});
     pressable(close, root, "Close");
     label(world, close, "Cross", fill(), "X", 80, {1, 1, 1, 1});
     control->countdown =
-        label(world, root, "Countdown", {{1, 1}, {1, 1}, {1, 1}, {150, 80}, {-30, -190}}, "", 56,
+        label(world, root, "Countdown", {{1, 1}, {1, 1}, {1, 1}, {160, 80}, {-30, -200}}, "", 56,
               {1, 1, 1, 1});
     return root;
 }
 
 Entity* buildBannerOverlay(World& world, const BannerView& banner) {
     Entity* root = canvasRoot(world, "AdBanner", kBannerOrder);
+    // The banner keeps a strip of its own: the map's controls end where it begins.
+    auto* canvas = root->getComponent<Canvas>();
+    canvas->isStrip = true;
+    canvas->insideSafeArea = true;
     Entity* strip = element(world, "Strip", root, bannerBox(banner));
     paint(strip, {0.97f, 0.97f, 0.99f, 0.96f});
     pressable(strip, nullptr, nullptr);

@@ -189,6 +189,10 @@ float Font::lineWidth(std::u32string_view line, float pixelSize) const {
     return w;
 }
 
+float Font::lineHeight(float pixelSize) const {
+    return bakedSize_ > 0 ? (ascent_ - descent_ + lineGap_) * pixelSize / bakedSize_ : 0.0f;
+}
+
 TextLayout Font::layout(std::string_view text, float pixelSize, float x, float y, float width,
                         float height, TextAnchor anchor, bool wrap) const {
     TextLayout out;
@@ -231,7 +235,7 @@ TextLayout Font::layout(std::string_view text, float pixelSize, float x, float y
     }
 
     float k = pixelSize / bakedSize_;
-    float lineHeight = (ascent_ - descent_ + lineGap_) * k;
+    float lineHeight = this->lineHeight(pixelSize);
     float blockHeight = lineHeight * static_cast<float>(lines.size());
     int row = static_cast<int>(anchor) / 3, col = static_cast<int>(anchor) % 3;
     float top = row == 0   ? y + height

@@ -53,6 +53,8 @@ public:
                       float height, TextAnchor anchor, bool wrap) const;
     // Width in pixels of one line of text at that size.
     float lineWidth(std::u32string_view line, float pixelSize) const;
+    // Distance between the baselines of two lines at that size, pixels.
+    float lineHeight(float pixelSize) const;
 
     int atlasWidth() const { return atlasWidth_; }
     int atlasHeight() const { return atlasHeight_; }

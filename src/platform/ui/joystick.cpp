@@ -38,10 +38,7 @@ void Joystick::onDisable() {
 void Joystick::follow(Vector2 p) {
     Rect r;
     float scale = 1.0f;
-    World& w = world();
-    if (!uiScreenRect(entity(), static_cast<float>(w.screenWidth()),
-                      static_cast<float>(w.screenHeight()), r, &scale))
-        return;
+    if (!uiScreenRect(entity(), r, &scale)) return;
     float radius = std::min(r.width, r.height) * 0.5f;
     if (radius <= 0.0f) return;
     Vector2 v = (p - r.center()) * (1.0f / radius);

@@ -11,6 +11,11 @@ void RectTransform::reflect(TypeBuilder<RectTransform>& t) {
 }
 
 Rect RectTransform::place(const Rect& parent, float scale) const {
+    return RectPlacement{anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition}.place(parent,
+                                                                                         scale);
+}
+
+Rect RectPlacement::place(const Rect& parent, float scale) const {
     float minX = parent.x + parent.width * anchorMin.x;
     float minY = parent.y + parent.height * anchorMin.y;
     float maxX = parent.x + parent.width * anchorMax.x;

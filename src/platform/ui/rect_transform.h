@@ -15,6 +15,12 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
+// Anchors, pivot, size and offset of an element: see RectTransform.
+struct RectPlacement {
+    Vector2 anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition;
+    Rect place(const Rect& parent, float scale) const;
+};
+
 // Placement of a UI element inside its parent's rectangle: anchors (fractions of the
 // parent), the pivot (fraction of itself), a size added to the anchored span and an offset
 // of the pivot from the anchors' reference point, both in reference units.

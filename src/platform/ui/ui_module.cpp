@@ -13,6 +13,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/image.h"
 #include "platform/ui/pointer_handler.h"
+#include "platform/ui/portrait_rect.h"
 #include "platform/ui/text.h"
 
 namespace sb {
@@ -39,13 +40,13 @@ Entity* upFrom(Entity* e, P&& pred) {
     return nullptr;
 }
 
-void collect(Entity& e, const Rect& parent, float scale, std::vector<UiElement>& out) {
+void collect(Entity& e, const Rect& parent, const CanvasArea& area, std::vector<UiElement>& out) {
     if (!e.activeInHierarchy()) return;
-    const RectTransform* rt = e.getComponent<RectTransform>();
-    Rect r = rt ? rt->place(parent, scale) : parent;
-    out.push_back({&e, r, scale});
+    Rect r;
+    if (!placeElement(e, parent, area.scale, area.portrait, r)) return;
+    out.push_back({&e, r, area.scale});
     for (Entity* child : e.children())
-        collect(*child, r, scale, out);
+        collect(*child, r, area, out);
 }
 
 struct CanvasTree {
@@ -53,13 +54,12 @@ struct CanvasTree {
     std::vector<UiElement> elements;
 };
 
-CanvasTree layOutCanvas(const Canvas& canvas, float w, float h) {
+CanvasTree layOutCanvas(const Canvas& canvas, World& world) {
     CanvasTree tree{&canvas, {}};
-    float s = canvas.scaleFactor(w, h);
-    Rect screen{0, 0, w, h};
-    tree.elements.push_back({&canvas.entity(), screen, s});
+    CanvasArea area = canvasArea(canvas, world);
+    tree.elements.push_back({&canvas.entity(), area.rect, area.scale});
     for (Entity* child : canvas.entity().children())
-        collect(*child, screen, s, tree.elements);
+        collect(*child, area.rect, area, tree.elements);
     return tree;
 }
 
@@ -97,8 +97,6 @@ void UiModule::removeEventSystem(EventSystem* es) {
 }
 
 std::vector<UiElement> UiModule::layout(World& world) const {
-    auto w = static_cast<float>(world.screenWidth());
-    auto h = static_cast<float>(world.screenHeight());
     std::vector<CanvasTree> trees;
     // Outermost canvases only: a canvas inside another is laid out as one of its elements.
     for (Component* c : world.componentsOfType(TypeRegistry::instance().ensure<Canvas>())) {
@@ -106,7 +104,7 @@ std::vector<UiElement> UiModule::layout(World& world) const {
         const Entity& e = canvas->entity();
         if (canvas->isDestroyed() || !canvas->isActiveAndEnabled()) continue;
         if (e.parent() && e.parent()->getComponentInParent<Canvas>()) continue;
-        trees.push_back(layOutCanvas(*canvas, w, h));
+        trees.push_back(layOutCanvas(*canvas, world));
     }
     std::stable_sort(trees.begin(), trees.end(), [](const CanvasTree& a, const CanvasTree& b) {
         return a.canvas->sortingOrder < b.canvas->sortingOrder;

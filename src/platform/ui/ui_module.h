@@ -8,6 +8,7 @@
 #include "platform/scene/ref.h"
 #include "platform/scene/world_module.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/screen_metrics.h"
 
 namespace sb {
 
@@ -43,6 +44,10 @@ public:
     // The topmost element under a screen point that takes pointer hits, or nullptr.
     Entity* hitTest(World& world, Vector2 screenPoint) const;
 
+    // The safe area and pixel density the platform reports; the defaults until it does.
+    const ScreenMetrics& screenMetrics() const { return metrics_; }
+    void setScreenMetrics(const ScreenMetrics& m) { metrics_ = m; }
+
     EventSystem* eventSystem() const;
     void addEventSystem(EventSystem* es);
     void removeEventSystem(EventSystem* es);
@@ -61,6 +66,7 @@ private:
     void draw(World& world, Overlay& overlay);
     int spriteTexture(Overlay& overlay, const std::shared_ptr<const Sprite>& sprite);
 
+    ScreenMetrics metrics_;
     std::vector<Ref<EventSystem>> eventSystems_;
     std::vector<Press> presses_;
     std::vector<int> ownPointers_;  // pointers whose press the UI took, until they lift

@@ -6,6 +6,7 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/image.h"
 #include "platform/ui/joystick.h"
+#include "platform/ui/portrait_rect.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
@@ -17,6 +18,7 @@ void registerUiTypes() {
     auto& r = TypeRegistry::instance();
     r.add<Canvas>("Canvas");
     r.add<RectTransform>("RectTransform");
+    r.add<PortraitRect>("PortraitRect");
     r.add<Image>("Image");
     r.add<Text>("Text");
     r.add<Button>("Button");

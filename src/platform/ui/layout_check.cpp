@@ -1,0 +1,230 @@
+#include "platform/ui/layout_check.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "platform/scene/entity.h"
+#include "platform/scene/world.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/font.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_module.h"
+
+namespace sb {
+
+namespace {
+
+// Half a pixel of slack for rounding in the layout's arithmetic.
+constexpr float kSlack = 0.5f;
+
+const Canvas* outermostCanvas(const Entity& e) {
+    const Canvas* found = nullptr;
+    for (const Entity* x = &e; x; x = x->parent())
+        if (const auto* c = x->getComponent<Canvas>(); c && c->isActiveAndEnabled()) found = c;
+    return found;
+}
+
+std::string pathOf(const Entity& e) {
+    std::string path = e.name();
+    for (const Entity* x = e.parent(); x; x = x->parent())
+        path = x->name() + "/" + path;
+    return path;
+}
+
+bool isAncestor(const Entity& a, const Entity& b) {
+    for (const Entity* x = b.parent(); x; x = x->parent())
+        if (x == &a) return true;
+    return false;
+}
+
+template <class T>
+const T* shownGraphic(const Entity& e) {
+    const T* g = e.getComponent<T>();
+    return g && g->isActiveAndEnabled() && g->color.a > 0.0f ? g : nullptr;
+}
+
+const Text* shownText(const Entity& e) {
+    const Text* t = shownGraphic<Text>(e);
+    return t && !t->text.empty() ? t : nullptr;
+}
+
+bool overlaps(const Rect& a, const Rect& b) {
+    float w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+    float h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+    return w > kSlack && h > kSlack;
+}
+
+bool inside(const Rect& inner, const Rect& outer) {
+    return inner.x >= outer.x - kSlack && inner.y >= outer.y - kSlack &&
+           inner.x + inner.width <= outer.x + outer.width + kSlack &&
+           inner.y + inner.height <= outer.y + outer.height + kSlack;
+}
+
+std::string css(const Rect& r, float ppc) {
+    return fmt::format("{:.0f}x{:.0f} CSS px at ({:.0f}, {:.0f})", r.width / ppc, r.height / ppc,
+                       r.x / ppc, r.y / ppc);
+}
+
+class Checker {
+public:
+    Checker(World& world, const LayoutRules& rules) : rules_(rules) {
+        if (const UiModule* ui = world.module<UiModule>()) {
+            elements_ = ui->layout(world);
+            ppc_ = std::max(ui->screenMetrics().pixelsPerCssPx, 0.01f);
+        }
+        safe_ = safeScreenRect(world);
+        screen_ = {0, 0, static_cast<float>(world.screenWidth()),
+                   static_cast<float>(world.screenHeight())};
+    }
+
+    LayoutReport run() {
+        collectShown();
+        for (size_t i = 0; i < buttons_.size(); ++i)
+            checkButton(i);
+        for (const UiElement* el : labels_)
+            checkLabel(*el);
+        report_.hudCoverage = coverage();
+        return std::move(report_);
+    }
+
+private:
+    // Hidden under a visible panel drawn later that is not its own ancestor.
+    bool covered(size_t index) const {
+        const UiElement& el = elements_[index];
+        for (size_t j = index + 1; j < elements_.size(); ++j) {
+            const UiElement& over = elements_[j];
+            const Image* img = shownGraphic<Image>(*over.entity);
+            if (!img || !img->raycastTarget || isAncestor(*over.entity, *el.entity)) continue;
+            if (inside(el.rect, over.rect)) return true;
+        }
+        return false;
+    }
+
+    void collectShown() {
+        for (size_t i = 0; i < elements_.size(); ++i) {
+            const UiElement& el = elements_[i];
+            const Canvas* canvas = outermostCanvas(*el.entity);
+            if (!canvas) continue;
+            const Button* b = el.entity->getComponent<Button>();
+            bool isButton = b && b->isActiveAndEnabled() && shownGraphic<Image>(*el.entity);
+            bool isLabel = shownText(*el.entity) != nullptr;
+            if (!isButton && !isLabel && !shownGraphic<Image>(*el.entity)) continue;
+            if (covered(i)) continue;
+            if (canvas->isStrip) {
+                strips_.push_back(el.rect);
+                continue;
+            }
+            visible_.push_back(isLabel && !shownGraphic<Image>(*el.entity) ? inkOf(el) : el.rect);
+            if (isButton) buttons_.push_back(&el);
+            if (isLabel) labels_.push_back(&el);
+        }
+    }
+
+    // A label covers the screen where its letters are, not its whole box.
+    static Rect inkOf(const UiElement& el) {
+        const Font* font = Font::standard();
+        const Text& t = *shownText(*el.entity);
+        if (!font) return el.rect;
+        TextLayout lay =
+            font->layout(t.text, static_cast<float>(t.fontSize) * el.scale, el.rect.x, el.rect.y,
+                         el.rect.width, el.rect.height, t.alignment, t.wrap);
+        if (lay.glyphs.empty()) return {};
+        float x0 = lay.glyphs[0].x0, y0 = lay.glyphs[0].y0, x1 = x0, y1 = y0;
+        for (const PlacedGlyph& g : lay.glyphs) {
+            x0 = std::min({x0, g.x0, g.x1});
+            x1 = std::max({x1, g.x0, g.x1});
+            y0 = std::min({y0, g.y0, g.y1});
+            y1 = std::max({y1, g.y0, g.y1});
+        }
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+
+    void fault(std::string text) { report_.faults.push_back(std::move(text)); }
+
+    void checkButton(size_t i) {
+        const UiElement& el = *buttons_[i];
+        const Rect& r = el.rect;
+        float min = rules_.minTargetCss * ppc_ - kSlack;
+        if (r.width < min || r.height < min)
+            fault(fmt::format("{}: {}, a touch target under {:.0f}x{:.0f} CSS px",
+                              pathOf(*el.entity), css(r, ppc_), rules_.minTargetCss,
+                              rules_.minTargetCss));
+        if (!inside(r, safe_))
+            fault(fmt::format("{}: {} reaches outside the safe area", pathOf(*el.entity),
+                              css(r, ppc_)));
+        for (size_t j = i + 1; j < buttons_.size(); ++j) {
+            const UiElement& other = *buttons_[j];
+            if (isAncestor(*el.entity, *other.entity) || isAncestor(*other.entity, *el.entity))
+                continue;
+            // A control on a panel that takes presses itself (a backdrop that closes a
+            // window): the press lands on the control drawn above it.
+            if (inside(other.rect, r)) continue;
+            if (overlaps(r, other.rect))
+                fault(fmt::format("{} overlaps {}", pathOf(*el.entity), pathOf(*other.entity)));
+        }
+        for (const Rect& s : strips_)
+            if (overlaps(r, s))
+                fault(fmt::format("{}: {} overlaps the banner's strip", pathOf(*el.entity),
+                                  css(r, ppc_)));
+    }
+
+    void checkLabel(const UiElement& el) {
+        const Text& t = *shownText(*el.entity);
+        float px = static_cast<float>(t.fontSize) * el.scale;
+        if (px < rules_.minTextCss * ppc_ - 0.01f)
+            fault(fmt::format("{}: \"{}\" at {:.1f} CSS px, under {:.0f}", pathOf(*el.entity),
+                              t.text, px / ppc_, rules_.minTextCss));
+        if (!inside(el.rect, safe_))
+            fault(fmt::format("{}: {} reaches outside the safe area", pathOf(*el.entity),
+                              css(el.rect, ppc_)));
+        const Font* font = Font::standard();
+        if (!font) return;
+        TextLayout lay = font->layout(t.text, px, el.rect.x, el.rect.y, el.rect.width,
+                                      el.rect.height, t.alignment, t.wrap);
+        float height = font->lineHeight(px) * static_cast<float>(lay.lineCount);
+        if (lay.width > el.rect.width + 1.0f || height > el.rect.height + 1.0f)
+            fault(fmt::format("{}: \"{}\" needs {:.0f}x{:.0f} CSS px, its box is {}",
+                              pathOf(*el.entity), t.text, lay.width / ppc_, height / ppc_,
+                              css(el.rect, ppc_)));
+    }
+
+    // Sampled on a grid of about 4 CSS px: exact enough for a share, cheap on any screen.
+    float coverage() const {
+        float step = std::max(1.0f, 4.0f * ppc_);
+        float screenArea = screen_.width * screen_.height;
+        long hit = 0, all = 0;
+        std::vector<Rect> parts;
+        for (const Rect& r : visible_)
+            if (r.width * r.height < 0.9f * screenArea) parts.push_back(r);
+        for (float y = step * 0.5f; y < screen_.height; y += step)
+            for (float x = step * 0.5f; x < screen_.width; x += step) {
+                ++all;
+                for (const Rect& r : parts)
+                    if (r.contains({x, y})) {
+                        ++hit;
+                        break;
+                    }
+            }
+        return all ? static_cast<float>(hit) / static_cast<float>(all) : 0.0f;
+    }
+
+    LayoutRules rules_;
+    std::vector<UiElement> elements_;
+    float ppc_ = 1.0f;
+    Rect safe_, screen_;
+    std::vector<const UiElement*> buttons_, labels_;
+    std::vector<Rect> strips_, visible_;
+    LayoutReport report_;
+};
+
+}  // namespace
+
+LayoutReport checkLayout(World& world, const LayoutRules& rules) {
+    return Checker(world, rules).run();
+}
+
+}  // namespace sb

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace sb {
+
+class World;
+
+// Sizes a phone held in the hand needs, in CSS pixels.
+struct LayoutRules {
+    float minTargetCss = 44.0f;
+    float minTextCss = 12.0f;
+};
+
+// The screen as it is laid out now, measured the way a player meets it.
+struct LayoutReport {
+    // One line per fault, naming the element by its path from the canvas.
+    std::vector<std::string> faults;
+    // Share of the screen (0..1) under shown controls, panels and labels, banner strips
+    // and screen-filling backdrops left out.
+    float hudCoverage = 0.0f;
+};
+
+// Every shown button (one not hidden under a panel drawn above it): at least the minimum
+// size, inside the safe area, clear of every other button and of the banner's strip. Every
+// shown label: text at least the minimum size, fitting its box inside the safe area.
+LayoutReport checkLayout(World& world, const LayoutRules& rules = {});
+
+}  // namespace sb

@@ -1,0 +1,114 @@
+// The layout check in the browser: headless Chromium opens the built page at phone sizes
+// (800x360 and 360x800 CSS px at devicePixelRatio 3), reaches the main menu, the map
+// selection and every map with its spawn menu open and folded, and asks
+// the game's own layout check that every shown button is thumb-sized, inside the safe area
+// and clear of the others and of the banner, and that every label fits. It saves a
+// screenshot of each screen and prints the HUD's share of the screen.
+//   node tools/web/layout_check.mjs [--site DIR] [--out DIR]
+import { mkdirSync } from "node:fs";
+import { join, resolve } from "node:path";
+import puppeteer from "puppeteer-core";
+import { startServer } from "./static_server.mjs";
+
+const argv = process.argv.slice(2);
+const option = (name, fallback) => {
+  const i = argv.indexOf(name);
+  return i >= 0 && i + 1 < argv.length ? argv[i + 1] : fallback;
+};
+const site = resolve(option("--site", "build-web/site"));
+const outDir = resolve(option("--out", "build-web/layout-check"));
+const chromium = process.env.CHROMIUM ?? "/usr/bin/chromium";
+mkdirSync(outDir, { recursive: true });
+
+const viewports = {
+  "800x360": { width: 800, height: 360, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true },
+  "360x800": { width: 360, height: 800, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: false },
+};
+// Each page: its scene, then the screens reached from it by taps, at each viewport in turn
+// (the page is resized, the game follows, as a phone turned in the hand).
+const pages = [
+  { scene: 1, screens: [{ name: "main_menu", taps: [] }, { name: "map_selection", taps: ["StartButton"] },
+                        { name: "main_menu_back", taps: ["BackButton"] }] },
+  { scene: 2, screens: [{ name: "playground_open", taps: [] }, { name: "playground_folded", taps: ["MenuToggle"] },
+                        { name: "playground_unfolded", taps: ["MenuToggle"] }] },
+  { scene: 3, screens: [{ name: "yard_open", taps: [] }, { name: "yard_folded", taps: ["MenuToggle"] },
+                        { name: "yard_unfolded", taps: ["MenuToggle"] }] },
+  { scene: 4, screens: [{ name: "classic", taps: [] }] },
+];
+
+let passed = 0;
+let failed = 0;
+function check(ok, what, detail = "") {
+  if (ok) passed++;
+  else failed++;
+  console.log(`${ok ? "ok  " : "FAIL"} ${what}${detail ? ": " + detail : ""}`);
+}
+
+const server = await startServer(site, { host: "127.0.0.1", port: 0 });
+const base = `http://127.0.0.1:${server.address().port}/`;
+let browser;
+try {
+  browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: "new",
+    args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+           "--disable-dev-shm-usage"],
+    timeout: 60000,
+  });
+} catch (e) {
+  console.log(`layout check: skipped: Chromium cannot start here (${chromium}): ${e.message.split("\n")[0]}`);
+  server.close();
+  process.exit(0);
+}
+
+async function frames(page, n) {
+  const start = await page.evaluate(() => window.sandbox.status().frames);
+  await page.waitForFunction((f) => window.sandbox.status().frames >= f,
+                             { timeout: 60000, polling: 50 }, start + n);
+}
+
+async function checkScreen(page, screen, vpName) {
+  for (const name of screen.taps) {
+    const at = await page.evaluate((n) => window.sandbox.locate(n), name);
+    if (!at) {
+      check(false, `${screen.name} ${vpName}: ${name} is shown`);
+      return;
+    }
+    await page.touchscreen.tap(at.x, at.y);
+    await frames(page, 3);
+  }
+  const report = await page.evaluate(() => window.sandbox.layout());
+  check(report && report.faults.length === 0,
+        `${screen.name} ${vpName}: controls thumb-sized, inside the safe area, clear of each other and the banner; labels fit`,
+        report ? report.faults.slice(0, 5).join(" | ") : "no report");
+  if (report)
+    console.log(`     HUD coverage ${(report.hudCoverage * 100).toFixed(1)} % at ${report.pixelsPerCssPx} px per CSS px`);
+  await page.screenshot({ path: join(outDir, `${screen.name}_${vpName}.png`) });
+}
+
+try {
+  for (const { scene, screens } of pages) {
+    const page = await browser.newPage();
+    page.on("pageerror", (e) => console.log("  page error: " + e.message));
+    await page.setViewport(viewports["800x360"]);
+    await page.goto(`${base}?scene=${scene}&lang=en`, { waitUntil: "load" });
+    await page.waitForFunction(() => window.sandbox && window.sandbox.state !== "loading",
+                               { timeout: 180000, polling: 200 });
+    // A map's banner arrives after its load latency: the layout is checked with it shown.
+    if (scene > 1)
+      await page.waitForFunction(() => window.sandbox.status().entities.some((e) => e.name === "AdBanner"),
+                                 { timeout: 120000, polling: 500 });
+    await frames(page, 3);
+    for (const [vpName, viewport] of Object.entries(viewports)) {
+      await page.setViewport(viewport);
+      await frames(page, 3);
+      for (const screen of screens) await checkScreen(page, screen, vpName);
+    }
+    await page.close();
+  }
+} finally {
+  await browser.close();
+  server.close();
+}
+console.log(`layout check: ${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
