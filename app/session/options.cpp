@@ -51,6 +51,8 @@ const char* usageText() {
            "  --dump FILE           write the final state of every entity as JSON\n"
            "  --screenshot FILE     write a PNG of the last frame (window mode)\n"
            "  --size WxH            window size (default 1280x720)\n"
+           "  --pixel-ratio R       pixels per CSS pixel, 1 to 4 (default: the window's own)\n"
+           "  --safe-area L,T,R,B   insets of the screen's safe area in CSS pixels\n"
            "  --debug-overlay       start with the debug overlay shown (F3 toggles it)\n"
            "  --frame-times         log the median frame and physics times at the end\n"
            "  --profile             time every frame by phase (components, physics, render,\n"
@@ -142,6 +144,32 @@ bool parseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
             }
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
+        } else if (a == "--pixel-ratio") {
+            if (!value(v)) return false;
+            float r = 0.0f;
+            if (!parseNumber(v, 1.0f, 4.0f, r)) {
+                error = "--pixel-ratio needs a number from 1 to 4, got \"" + v + "\"";
+                return false;
+            }
+            o.pixelRatio = r;
+        } else if (a == "--safe-area") {
+            if (!value(v)) return false;
+            // Four numbers joined by commas, each 0..500 CSS px.
+            std::array<float, 4> s{};
+            std::string_view rest = v;
+            bool good = true;
+            for (size_t i = 0; i < s.size() && good; ++i) {
+                size_t comma = i + 1 < s.size() ? rest.find(',') : rest.size();
+                good = comma != std::string_view::npos &&
+                       parseNumber(rest.substr(0, comma), 0.0f, 500.0f, s[i]);
+                if (good) rest = i + 1 < s.size() ? rest.substr(comma + 1) : std::string_view{};
+            }
+            if (!good) {
+                error =
+                    "--safe-area needs four insets L,T,R,B of 0 to 500 CSS px, got \"" + v + "\"";
+                return false;
+            }
+            o.safeArea = s;
         } else {
             error = "unknown option \"" + std::string(a) + "\"";
             return false;
