@@ -17,6 +17,7 @@
 #include "interaction/itemSpawner.h"
 #include "interaction/itemSpawner_v2.h"
 #include "interaction/undo_history.h"
+#include "platform/reflect/type_registry.h"
 #include "ragdoll/ragdoll_types.h"
 #include "state/obj_rates.h"
 #include "ui/scene_flow_types.h"

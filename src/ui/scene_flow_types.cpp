@@ -1,5 +1,6 @@
 #include "ui/scene_flow_types.h"
 
+#include "platform/reflect/type_registry.h"
 #include "ui/ActivateOptions.h"
 #include "ui/AppQuit.h"
 #include "ui/Button_closeTab.h"

@@ -2,6 +2,7 @@
 
 #include "ads/ads_timerClass.h"
 #include "ads/ads_timerResumer.h"
+#include "platform/reflect/type_registry.h"
 #include "platform/scene/time.h"
 #include "state/global_adsLimiter.h"
 #include "support/ads_world.h"

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/core/log.h"
 #include "platform/data/asset.h"
 #include "platform/data/template.h"

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/layers.h"
 #include "platform/data/json_file.h"
 #include "platform/data/scene_loader.h"
 #include "platform/reflect/callback_list.h"
+#include "platform/reflect/type_registry.h"
 #include "support/test_world.h"
 
 namespace sb {
