@@ -103,18 +103,14 @@ bool pumpEvents(SDL_Window* window, World& world, Renderer& renderer) {
 }
 
 int runWorld(SdlWindow& win, const RunOptions& options) {
-    Random::seed(options.seed);
-    WorldOptions wo;
-    if (!options.assets.empty()) wo.assetRoot = options.assets;
-    SDL_GL_GetDrawableSize(win.window, &wo.screenWidth, &wo.screenHeight);
-    World world(wo);
-    ProfileRun profile(world, options);
-
+    SessionSetup setup;
+    setup.headless = false;
+    SDL_GL_GetDrawableSize(win.window, &setup.screenWidth, &setup.screenHeight);
     ScriptRunner* script = nullptr;
-    nlohmann::json scriptDoc;
-    if (!addScript(world, options, script, scriptDoc)) return 2;
-    installModules(world, options, false);
-    if (!startScript(script, scriptDoc, options)) return 2;
+    std::unique_ptr<World> opened = openSession(options, setup, script);
+    if (!opened) return 2;
+    World& world = *opened;
+    ProfileRun profile(world, options);
     Renderer* renderer = world.module<Renderer>();
     std::string error;
     auto backend = makeGlBackend(world.assetRoot().string(), error);
