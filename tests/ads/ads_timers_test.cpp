@@ -13,7 +13,6 @@ namespace {
 class AdsTimersTest : public ::testing::Test {
 protected:
     TestWorld tw;
-    ~AdsTimersTest() override { restoreAdsState(); }
 
     // A countdown whose OnTimerEnded writes a marker line.
     ads_timerClass* timer(const std::string& fields = "") {

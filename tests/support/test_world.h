@@ -11,7 +11,9 @@
 namespace sb::test {
 
 // A headless world for tests: every component type registered, the headless modules
-// installed, a fixed frame time of 1/60 s, seed 1, time scale 1 and the log captured.
+// installed, a fixed frame time of 1/60 s and the log captured. Every process-wide holder
+// starts from its launch value (seed 1, time scale 1, the settings' defaults) and goes back
+// to it when the world goes.
 class TestWorld {
 public:
     static constexpr float kFrame = 1.0f / 60.0f;
