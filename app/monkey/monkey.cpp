@@ -2,7 +2,8 @@
 // entry of the map's interaction tool and every menu button it can see, and checks the
 // world each frame — no position is non-finite, no body lies under the map's floor for long,
 // the entity count stays bounded. It writes the script it played (replay it with
-// `sandbox --headless --scene N --seed K --script FILE`) and prints its figures.
+// `sandbox --headless --scene N --seed K --script FILE`) step by step as it plays, and
+// prints its figures.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -56,24 +57,32 @@ bool parse(int argc, char** argv, MonkeyOptions& o) {
         std::string a = argv[i];
         if (i + 1 >= argc) return false;
         std::string v = argv[++i];
-        char* end = nullptr;
-        if (a == "--scene")
+        long long n = 0;
+        bool ok = true;
+        if (a == "--scene") {
             o.scene = v;
-        else if (a == "--script")
+        } else if (a == "--script") {
             o.scriptOut = v;
-        else if (a == "--seconds")
-            o.seconds = std::strtof(v.c_str(), &end);
-        else if (a == "--seed")
-            o.seed = static_cast<unsigned>(std::strtoul(v.c_str(), &end, 10));
-        else if (a == "--max-entities")
-            o.maxEntities = static_cast<int>(std::strtol(v.c_str(), &end, 10));
-        else if (a == "--under-map-seconds")
-            o.underMapSeconds = std::strtof(v.c_str(), &end);
-        else
+        } else if (a == "--seconds") {
+            ok = parseNumber(v, 0.001f, 1e6f, o.seconds);
+        } else if (a == "--seed") {
+            ok = parseWholeNumber(v, 0, 0xffffffffll, n);
+            o.seed = static_cast<unsigned>(n);
+        } else if (a == "--max-entities") {
+            ok = parseWholeNumber(v, 1, 10000000, n);
+            o.maxEntities = static_cast<int>(n);
+        } else if (a == "--under-map-seconds") {
+            ok = parseNumber(v, 0.0f, 1e6f, o.underMapSeconds);
+        } else {
             return false;
-        if (end && *end) return false;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "monkey: %s: \"%s\" is not a number in range\n", a.c_str(),
+                         v.c_str());
+            return false;
+        }
     }
-    return o.seconds > 0.0f;
+    return true;
 }
 
 // The map's static geometry as seen at the start: its floor height and its footprint.
@@ -121,7 +130,7 @@ public:
         chooseSteps(steps);
         steps.push_back({{"step", "wait"}, {"seconds", uniform(0.05f, 0.6f)}});
         for (const auto& s : steps)
-            script_.push_back(s);
+            record(s);
         return runner_.load(steps, error);
     }
 
@@ -201,15 +210,9 @@ public:
         return ok;
     }
 
-    void writeScript() const {
-        if (options_.scriptOut.empty()) return;
-        std::ofstream out(options_.scriptOut);
-        out << json(script_).dump(1) << "\n";
-    }
-
     int peakEntities() const { return peakEntities_; }
     size_t bodiesOffTheEdge() const { return offEdge_.size(); }
-    size_t steps() const { return script_.size(); }
+    size_t steps() const { return steps_; }
     size_t buttonsTapped() const { return tapped_.size(); }
     size_t planLeft() const { return plan_.size() - planNext_; }
 
@@ -217,6 +220,24 @@ private:
     struct Choice {
         int action, second, entry;
     };
+
+    // Appends a step to the script file at once, the list closed after it: a run that
+    // crashes or hangs still leaves the script that led there.
+    void record(const json& step) {
+        ++steps_;
+        if (options_.scriptOut.empty()) return;
+        if (!out_.is_open()) {
+            out_.open(options_.scriptOut, std::ios::trunc);
+            out_ << "[";
+        } else {
+            out_.seekp(closing_);
+            out_ << ",";
+        }
+        out_ << "\n " << step.dump();
+        closing_ = out_.tellp();
+        out_ << "\n]\n";
+        out_.flush();
+    }
 
     float uniform(float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng_); }
     int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
@@ -323,7 +344,9 @@ private:
     MapBounds bounds_;
     std::vector<Choice> plan_;
     size_t planNext_ = 0;
-    std::vector<json> script_;
+    size_t steps_ = 0;
+    std::ofstream out_;
+    std::ofstream::pos_type closing_{};
     std::map<uint32_t, float> under_;
     std::map<uint32_t, bool> offEdge_;
     std::map<std::string, bool> tapped_;
@@ -390,7 +413,6 @@ int main(int argc, char** argv) {
             break;
         }
     }
-    monkey.writeScript();
     std::sort(frameMs.begin(), frameMs.end());
     double median = frameMs.empty() ? 0.0 : frameMs[frameMs.size() / 2];
     double p99 = frameMs.empty() ? 0.0 : frameMs[frameMs.size() * 99 / 100];

@@ -21,8 +21,9 @@ std::vector<std::string> templateFiles(World& world) {
     auto root = world.assetRoot();
     for (auto it = std::filesystem::recursive_directory_iterator(root / "templates", ec);
          it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        // Lexical: resolving the links of a file that is a loop of links would throw.
         if (it->path().extension() == ".json")
-            templates.push_back(std::filesystem::relative(it->path(), root).generic_string());
+            templates.push_back(it->path().lexically_relative(root).generic_string());
     }
     std::sort(templates.begin(), templates.end());
     return templates;

@@ -1,10 +1,28 @@
 #include "session/options.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include <charconv>
 #include <string_view>
 
 namespace sb {
+
+bool parseWholeNumber(std::string_view text, long long lo, long long hi, long long& out) {
+    if (text.empty() || (text.front() == '-' && lo >= 0)) return false;
+    long long v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+bool parseNumber(std::string_view text, float lo, float hi, float& out) {
+    float v = 0.0f;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !(v >= lo) ||
+        !(v <= hi))
+        return false;
+    out = v;
+    return true;
+}
 
 const char* usageText() {
     return "usage: sandbox [options]\n"
@@ -14,7 +32,7 @@ const char* usageText() {
            "                        runs (and screenshot runs) count frames of 1/60 s instead,\n"
            "                        game time at time scale 1 (default 10, with a script 3600)\n"
            "  --seed K              seed of the game's random generator (default 1)\n"
-           "  --body-budget N       dynamic bodies past which the oldest spawned props fade\n"
+           "  --body-budget N       bodies past which the oldest things the player made fade\n"
            "                        out and are removed (default 1500)\n"
            "  --script FILE         run a scripted session (JSON list of steps)\n"
            "  --dump FILE           write the final state of every entity as JSON\n"
@@ -57,32 +75,25 @@ bool parseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
             if (!value(o.scene)) return false;
         } else if (a == "--seconds") {
             if (!value(v)) return false;
-            char* end = nullptr;
-            float s = std::strtof(v.c_str(), &end);
-            if (end == v.c_str() || *end || !(s >= 0.0f) || s > 1e6f) {
-                error = "--seconds needs a number of seconds, got \"" + v + "\"";
+            float seconds = 0.0f;
+            if (!parseNumber(v, 0.0f, 1e6f, seconds)) {
+                error = "--seconds needs a number of seconds 0..1000000, got \"" + v + "\"";
                 return false;
             }
-            o.seconds = s;
+            o.seconds = seconds;
         } else if (a == "--seed") {
             if (!value(v)) return false;
-            // strtoul would take "-1" as 2^64-1 and saturate on overflow: digits only, and
-            // the value must fit the generator's 32-bit seed.
-            char* end = nullptr;
-            errno = 0;
-            unsigned long long s = std::strtoull(v.c_str(), &end, 10);
-            bool digits = !v.empty() && v.find_first_not_of("0123456789") == std::string::npos;
-            if (!digits || errno == ERANGE || s > 0xffffffffull) {
+            long long seed = 0;
+            if (!parseWholeNumber(v, 0, 0xffffffffll, seed)) {
                 error = "--seed needs a whole number 0.." + std::to_string(0xffffffffu) +
                         ", got \"" + v + "\"";
                 return false;
             }
-            o.seed = static_cast<unsigned>(s);
+            o.seed = static_cast<unsigned>(seed);
         } else if (a == "--body-budget") {
             if (!value(v)) return false;
-            char* end = nullptr;
-            long n = std::strtol(v.c_str(), &end, 10);
-            if (end == v.c_str() || *end || n < 1 || n > 1000000) {
+            long long n = 0;
+            if (!parseWholeNumber(v, 1, 1000000, n)) {
                 error = "--body-budget needs a whole number from 1 to 1000000, got \"" + v + "\"";
                 return false;
             }
@@ -99,15 +110,16 @@ bool parseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
             if (!value(o.lang)) return false;
         } else if (a == "--size") {
             if (!value(v)) return false;
-            int w = 0, h = 0;
-            char x = 0;
-            if (std::sscanf(v.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') ||
-                w < 64 || h < 64 || w > 16384 || h > 16384) {
-                error = "--size needs WIDTHxHEIGHT, got \"" + v + "\"";
+            size_t x = v.find_first_of("xX");
+            long long w = 0, h = 0;
+            if (x == std::string::npos ||
+                !parseWholeNumber(std::string_view(v).substr(0, x), 64, 16384, w) ||
+                !parseWholeNumber(std::string_view(v).substr(x + 1), 64, 16384, h)) {
+                error = "--size needs WIDTHxHEIGHT, each 64..16384, got \"" + v + "\"";
                 return false;
             }
-            o.width = w;
-            o.height = h;
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
         } else {
             error = "unknown option \"" + std::string(a) + "\"";
             return false;

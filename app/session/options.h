@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace sb {
 
@@ -25,6 +26,12 @@ struct RunOptions {
     int width = 1280;
     int height = 720;
 };
+
+// Numbers on a command line: the whole text, nothing before or after it (no spaces, no
+// "+", no trailing letters), within lo..hi. A whole number is digits with a "-" only where
+// lo < 0.
+bool parseWholeNumber(std::string_view text, long long lo, long long hi, long long& out);
+bool parseNumber(std::string_view text, float lo, float hi, float& out);
 
 // False, with a message, for an unknown option or a bad value.
 bool parseOptions(int argc, char** argv, RunOptions& out, std::string& error);

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/core/text_form.h"
 #include "platform/data/asset.h"
 #include "platform/reflect/callback_list.h"
 #include "platform/reflect/type_registry.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/world.h"
+#include "session/step_fields.h"
 
 namespace sb {
 
@@ -14,26 +16,8 @@ using nlohmann::json;
 
 namespace {
 
-// Optional fields of a step: absent leaves `out` as it is; a value of another JSON type fails
-// the step with a message instead of throwing out of the frame.
-bool textField(const json& step, const char* key, std::string& out, std::string& error) {
-    if (!step.contains(key)) return true;
-    if (!step[key].is_string()) {
-        error = std::string("\"") + key + "\" must be a string, got " + jsonTypeName(step[key]);
-        return false;
-    }
-    out = step[key].get<std::string>();
-    return true;
-}
-
-bool countField(const json& step, const char* key, int& out, std::string& error) {
-    if (!step.contains(key)) return true;
-    if (!intFromJson(step[key], out) || out < 0) {
-        error = std::string("\"") + key + "\" must be a whole number >= 0, got " + step[key].dump();
-        return false;
-    }
-    return true;
-}
+// Distances a step may name: well past any map, far below where floats lose metres.
+constexpr float kMaxStepDistance = 1.0e6f;
 
 Entity* findNamed(World& world, const json& step, std::string& error) {
     if (!step.contains("entity") || !step["entity"].is_string()) {
@@ -192,12 +176,15 @@ StepResult stepExpectEntity(World& world, const json& step) {
 StepResult stepExpectScene(World& world, const json& step) {
     int index = world.activeSceneIndex();
     const std::string& name = world.scene().name();
-    if (step.contains("index") && (!step["index"].is_number_integer() || step["index"] != index))
-        return StepResult::fail("expected scene " + step["index"].dump() + ", the scene is " +
+    int wantIndex = -1;
+    std::string wantName, error;
+    if (!countField(step, "index", wantIndex, error) || !textField(step, "name", wantName, error))
+        return StepResult::fail(error);
+    if (step.contains("index") && wantIndex != index)
+        return StepResult::fail("expected scene " + std::to_string(wantIndex) + ", the scene is " +
                                 std::to_string(index) + " (" + name + ")");
-    if (step.contains("name") && step.value("name", "") != name)
-        return StepResult::fail("expected the scene \"" + step.value("name", "") + "\", found \"" +
-                                name + "\"");
+    if (step.contains("name") && wantName != name)
+        return StepResult::fail("expected the scene \"" + wantName + "\", found \"" + name + "\"");
     return {};
 }
 
@@ -208,11 +195,10 @@ std::vector<std::pair<std::string, std::pair<Vector3, Quaternion>>>& remembered(
 }
 
 StepResult stepRemember(World& world, const json& step) {
-    std::string error;
+    std::string error, as;
     Entity* e = findNamed(world, step, error);
     if (!e) return StepResult::fail(error);
-    std::string as = step.value("as", "");
-    if (as.empty()) return StepResult::fail("the step needs \"as\": a name for the placement");
+    if (!requiredText(step, "as", as, error)) return StepResult::fail(error);
     std::erase_if(remembered(), [&](const auto& r) { return r.first == as; });
     remembered().push_back({as, {e->transform().position(), e->transform().rotation()}});
     return {};
@@ -229,24 +215,34 @@ StepResult stepExpectTransform(World& world, const json& step) {
     Vector3 p = e->transform().position();
     Quaternion r = e->transform().rotation();
     if (step.contains("at")) {
-        Entity* other = world.scene().find(step.value("at", ""), true);
-        if (!other) return StepResult::fail("no entity named \"" + step.value("at", "") + "\"");
+        std::string at;
+        float within = 0.1f;
+        if (!requiredText(step, "at", at, error) ||
+            !numberField(step, "within", 0.0f, kMaxStepDistance, within, error))
+            return StepResult::fail(error);
+        Entity* other = world.scene().find(at, true);
+        if (!other) return StepResult::fail("no entity named \"" + at + "\"");
         float d = (p - other->transform().position()).magnitude();
         float turn = Quaternion::angle(r, other->transform().rotation());
-        if (d > step.value("within", 0.1f) || turn > 1.0f)
+        if (d > within || turn > 1.0f)
             return StepResult::fail(e->name() + " is " + std::to_string(d) + " from " +
                                     other->name() + " and turned " + std::to_string(turn) +
                                     " degrees from it");
         return {};
     }
-    std::string since = step.value("since", "");
+    std::string since;
+    float movedAtLeast = 0.0f, turnedAtLeast = 0.0f;
+    if (!requiredText(step, "since", since, error) ||
+        !numberField(step, "moved_at_least", 0.0f, kMaxStepDistance, movedAtLeast, error) ||
+        !numberField(step, "turned_at_least", 0.0f, 180.0f, turnedAtLeast, error))
+        return StepResult::fail(error);
     auto it = std::find_if(remembered().begin(), remembered().end(),
                            [&](const auto& m) { return m.first == since; });
     if (it == remembered().end())
         return StepResult::fail("nothing remembered as \"" + since + "\"");
     float moved = (p - it->second.first).magnitude();
     float turned = Quaternion::angle(r, it->second.second);
-    if (moved < step.value("moved_at_least", 0.0f) || turned < step.value("turned_at_least", 0.0f))
+    if (moved < movedAtLeast || turned < turnedAtLeast)
         return StepResult::fail(e->name() + " moved " + std::to_string(moved) + " and turned " +
                                 std::to_string(turned) + " degrees since \"" + since + "\"");
     return {};
@@ -255,12 +251,12 @@ StepResult stepExpectTransform(World& world, const json& step) {
 // {"step": "expect_near", "name": "Barrel", "point": [6, 0, 8], "within": 1.5}: an entity of
 // that name stands within that distance of the point.
 StepResult stepExpectNear(World& world, const json& step) {
-    std::string name = step.value("name", "");
-    const json* pt = step.contains("point") ? &step["point"] : nullptr;
-    if (!pt || !pt->is_array() || pt->size() != 3)
-        return StepResult::fail("the step needs \"point\": [x, y, z]");
-    Vector3 at{(*pt)[0].get<float>(), (*pt)[1].get<float>(), (*pt)[2].get<float>()};
-    float within = step.value("within", 1.0f);
+    std::string name, error;
+    Vector3 at;
+    float within = 1.0f;
+    if (!requiredText(step, "name", name, error) || !pointField(step, "point", at, error) ||
+        !numberField(step, "within", 0.0f, kMaxStepDistance, within, error))
+        return StepResult::fail(error);
     float best = -1.0f;
     world.scene().forEachEntity([&](Entity& e) {
         if (!e.activeInHierarchy() || e.name() != name) return;
@@ -278,25 +274,25 @@ StepResult stepExpectNear(World& world, const json& step) {
 // exactly that many live entities of the name stand within `radius` of the point (the heap a
 // blast should have scattered).
 StepResult stepExpectCountNear(World& world, const json& step) {
-    std::string name = step.value("name", "");
-    const json& p = step.contains("point") ? step["point"] : json();
-    if (name.empty() || !p.is_array() || p.size() != 3 || !p[0].is_number() || !p[1].is_number() ||
-        !p[2].is_number() || !step.contains("radius") || !step["radius"].is_number() ||
-        !step.contains("count") || !step["count"].is_number())
-        return StepResult::fail(
-            "the step needs \"name\", \"point\": [x, y, z], \"radius\" and \"count\"");
-    Vector3 point{p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
-    float radius = step["radius"].get<float>();
+    std::string name, error;
+    Vector3 point;
+    float radius = -1.0f;
+    int want = -1;
+    if (!requiredText(step, "name", name, error) || !pointField(step, "point", point, error) ||
+        !numberField(step, "radius", 0.0f, kMaxStepDistance, radius, error) ||
+        !countField(step, "count", want, error))
+        return StepResult::fail(error);
+    if (radius < 0.0f || want < 0)
+        return StepResult::fail("the step needs \"radius\" and \"count\"");
     int count = 0;
     world.scene().forEachEntity([&](Entity& e) {
         if (e.activeInHierarchy() && !e.isDestroyed() && e.name() == name &&
             Vector3::distance(e.transform().position(), point) <= radius)
             ++count;
     });
-    int want = step["count"].get<int>();
     if (count != want)
         return StepResult::fail("expected " + std::to_string(want) + " " + name + " within " +
-                                step["radius"].dump() + " of " + p.dump() + ", found " +
+                                toText(radius) + " of " + toText(point) + ", found " +
                                 std::to_string(count));
     return {};
 }

@@ -112,10 +112,13 @@ bool writeDump(World& world, const std::string& file) {
 
 bool loadStartScene(World& world, const RunOptions& options, std::string& error) {
     std::string which = options.scene.empty() ? "0" : options.scene;
-    char* end = nullptr;
-    long index = std::strtol(which.c_str(), &end, 10);
-    if (end != which.c_str() && *end == '\0') {
-        const SceneEntry* entry = world.sceneList().byIndex(static_cast<int>(index));
+    // Digits only name an index; anything else (" 2" too) is a file path.
+    bool digits = which.find_first_not_of("0123456789") == std::string::npos;
+    if (digits) {
+        long long index = -1;
+        const SceneEntry* entry = parseWholeNumber(which, 0, 1000000, index)
+                                      ? world.sceneList().byIndex(static_cast<int>(index))
+                                      : nullptr;
         if (!entry) {
             error =
                 "no scene with index " + which + " in " + (world.assetRoot() / "scenes").string();

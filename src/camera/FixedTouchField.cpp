@@ -37,11 +37,14 @@ void FixedTouchField::update() {
     }
     const Input* input = world().module<Input>();
     if (!input) return;
-    // The pointer id is taken as a position in the list of current touches; the mouse (and
-    // an id past the list) reads the primary pointer instead.
-    Vector2 p = input->mousePosition();
-    if (PointerId >= 0 && PointerId < input->touchCount())
-        p = input->touches()[static_cast<size_t>(PointerId)].position;
+    // The pressing pointer is followed by its own id (a finger's id, or the mouse's): with
+    // another finger on the joystick, the list position of this one changes as fingers come
+    // and go. A pointer already gone gives no drag.
+    Vector2 p;
+    if (!input->pointerPosition(PointerId, p)) {
+        TouchDist = {};
+        return;
+    }
     TouchDist = p - PointerOld;
     PointerOld = p;
 }

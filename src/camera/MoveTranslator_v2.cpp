@@ -1,9 +1,17 @@
 #include "camera/MoveTranslator_v2.h"
 
+#include <algorithm>
+
 #include "camera/FixedTouchField.h"
+#include "platform/scene/world.h"
 #include "platform/ui/joystick.h"
 
 namespace sb {
+
+float MoveTranslator_v2::pixelsToReference(int screenWidth, int screenHeight) {
+    int shortSide = std::max(1, std::min(screenWidth, screenHeight));
+    return kReferenceShortSide / static_cast<float>(shortSide);
+}
 
 void MoveTranslator_v2::reflect(TypeBuilder<MoveTranslator_v2>& t) {
     using T = MoveTranslator_v2;
@@ -24,8 +32,9 @@ void MoveTranslator_v2::update() {
     pl_move_V = stick ? stick->vertical() : 0.0f;
     const FixedTouchField* field = touchpad.get();
     Vector2 drag = field ? field->TouchDist : Vector2{};
-    pl_cam_H = drag.x * touchSens;
-    pl_cam_V = drag.y * touchSens;
+    float toReference = pixelsToReference(world().screenWidth(), world().screenHeight());
+    pl_cam_H = drag.x * toReference * touchSens;
+    pl_cam_V = drag.y * toReference * touchSens;
 }
 
 }  // namespace sb

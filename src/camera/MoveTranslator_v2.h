@@ -10,8 +10,14 @@ class Joystick;
 
 // The input reader of the touch camera: each frame it copies the joystick's axes and the
 // touch field's drag, scaled by `touchSens`, into four numbers the free camera reads.
+// The drag comes in screen pixels; it is first brought to a reference screen whose shorter
+// side is 720 px, so a flick across the same share of the screen turns the camera as far on
+// a 2400x1080 phone, a 720p window or a page at any pixel density. `touchSens` means what
+// it says at that reference size.
 class MoveTranslator_v2 : public Component {
 public:
+    static constexpr float kReferenceShortSide = 720.0f;
+
     Ref<FixedTouchField> touchpad;
     Ref<Joystick> joystick;
     float touchSens = 0.1f;
@@ -22,6 +28,9 @@ public:
 
     static void reflect(TypeBuilder<MoveTranslator_v2>& t);
     void update() override;
+
+    // Reference pixels per screen pixel on a screen of that size.
+    static float pixelsToReference(int screenWidth, int screenHeight);
 };
 
 }  // namespace sb

@@ -35,6 +35,10 @@ bool moveToStation(Entity& camera, const std::vector<Ref<Entity>>& stations, int
     return true;
 }
 
+int nextStation(int current, int count) {
+    return current >= 0 && current < count - 1 ? current + 1 : 0;
+}
+
 void cameraCTRL_v2::start() {
     cam = getComponent<Camera>();
     bool placed = moveToStation(entity(), cameraPoses, 0);
@@ -49,7 +53,7 @@ void cameraCTRL_v2::Switch_CameraPos() {
         Log::warning("camera stations: no stations are set");
         return;
     }
-    cameraPos_current = cameraPos_current + 1 < cameraPoses_Length ? cameraPos_current + 1 : 0;
+    cameraPos_current = nextStation(cameraPos_current, cameraPoses_Length);
     if (!moveToStation(entity(), cameraPoses, cameraPos_current)) return;
     if (auto* fc = freeCam.get()) fc->rotation = transform().eulerAngles();
 }

@@ -32,4 +32,8 @@ public:
 // there is no such station (none set, or one whose entity is gone).
 bool moveToStation(Entity& camera, const std::vector<Ref<Entity>>& stations, int index);
 
+// The station after `current` of `count`, back to the first after the last; a current
+// index outside the list (a scene may give any number) starts again at the first.
+int nextStation(int current, int count);
+
 }  // namespace sb

@@ -27,7 +27,7 @@ void cameraCtrl::Switch_CameraPos() {
         Log::warning("camera stations: no stations are set");
         return;
     }
-    cameraPos_current = cameraPos_current + 1 < cameraPoses_Length ? cameraPos_current + 1 : 0;
+    cameraPos_current = nextStation(cameraPos_current, cameraPoses_Length);
     moveToStation(entity(), cameraPoses, cameraPos_current);
 }
 

@@ -19,7 +19,9 @@ void freeCam_limiter::reflect(TypeBuilder<freeCam_limiter>& t) {
         .field("checkFreq_work", &T::checkFreq_work)
         .field("audSource", &T::audSource)
         .field("teleport_sound", &T::teleport_sound)
-        .field("useEffects", &T::useEffects);
+        .field("useEffects", &T::useEffects)
+        .field("keepAboveGround", &T::keepAboveGround)
+        .field("groundHeight", &T::groundHeight);
 }
 
 void freeCam_limiter::start() {
@@ -33,6 +35,15 @@ void freeCam_limiter::update() {
         CheckPosition();
         checkFreq_work = checkFreq;
     }
+}
+
+void freeCam_limiter::lateUpdate() {
+    // After the free camera's move of this frame, so the view never shows the underside.
+    if (!keepAboveGround) return;
+    Vector3 p = transform().position();
+    if (p.y >= groundHeight) return;
+    p.y = groundHeight;
+    transform().setPosition(p);
 }
 
 void freeCam_limiter::CheckPosition() {

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "platform/core/random.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/world.h"
 
 namespace sb {
 
 void camera_Shake::reflect(TypeBuilder<camera_Shake>& t) {
-    t.field("maxOffset", &camera_Shake::maxOffset)
-        .field("decay", &camera_Shake::decay)
+    t.field("maxOffset", &camera_Shake::maxOffset, 0.0f, 5.0f)
+        .field("maxAngle", &camera_Shake::maxAngle, 0.0f, 20.0f)
+        .field("decay", &camera_Shake::decay, 0.01f, 100.0f)
         .operation("Kick", &camera_Shake::Kick)
         // First in every phase: the offset is taken back before the camera's own update.
         .executionOrder(-1000);
@@ -23,7 +23,15 @@ void camera_Shake::Kick(float amount) {
 
 void camera_Shake::takeBack() {
     transform().translate(-applied_);
+    transform().setLocalRotation(transform().localRotation() * Quaternion::inverse(appliedTurn_));
     applied_ = Vector3{};
+    appliedTurn_ = Quaternion::identity();
+}
+
+// A draw in -1..1.
+float camera_Shake::jitter() {
+    rng_ = rng_ * 1664525u + 1013904223u;
+    return static_cast<float>(rng_ >> 8) / static_cast<float>(1u << 23) - 1.0f;
 }
 
 void camera_Shake::update() {
@@ -35,12 +43,13 @@ void camera_Shake::lateUpdate() {
     // A paused game holds the picture still.
     if (shake_ <= 0.0f || dt <= 0.0f) return;
     shake_ = std::max(0.0f, shake_ - decay * dt);
-    // Squared, so small kicks barely move the view and big ones jolt it.
-    float amplitude = maxOffset * shake_ * shake_;
-    applied_ = Vector3{Random::range(-1.0f, 1.0f), Random::range(-1.0f, 1.0f),
-                       Random::range(-0.3f, 0.3f)} *
-               amplitude;
+    // The offset squared, so small kicks barely move the camera and big ones jolt it; the
+    // turn in proportion, since from far off a small turn is what the eye still sees.
+    applied_ = Vector3{jitter(), jitter(), 0.3f * jitter()} * (maxOffset * shake_ * shake_);
+    float pitch = jitter(), yaw = jitter(), roll = 0.5f * jitter();
+    appliedTurn_ = Quaternion::euler(Vector3{pitch, yaw, roll} * (maxAngle * shake_));
     transform().translate(applied_);
+    transform().setLocalRotation(transform().localRotation() * appliedTurn_);
 }
 
 void camera_Shake::onDisable() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/core/math.h"
 #include "platform/reflect/type_builder.h"
 
@@ -11,7 +13,8 @@ namespace sb {
 class camera_Shake : public Component {
 public:
     float maxOffset = 0.5f;  // world units at full shake
-    float decay = 1.8f;      // shake lost per second
+    float maxAngle = 2.5f;   // degrees of turn at full shake: what the eye notices far off
+    float decay = 1.2f;      // shake lost per second
 
     static void reflect(TypeBuilder<camera_Shake>& t);
 
@@ -25,8 +28,12 @@ public:
 
 private:
     void takeBack();
+    float jitter();
     float shake_ = 0.0f;
     Vector3 applied_;
+    Quaternion appliedTurn_ = Quaternion::identity();
+    // Its own small generator: a shake must not shift the game's seeded random sequence.
+    uint32_t rng_ = 0x9e3779b9u;
 };
 
 }  // namespace sb

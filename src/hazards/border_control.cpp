@@ -18,7 +18,11 @@ void border_control::onTriggerEnter(Collider& other) {
     } else if (!intruder->getComponent<RigidBody>()) {
         // A shape on a child of a body: removing the shape alone would leave an invisible
         // body falling for ever, so the body it belongs to goes.
-        if (RigidBody* body = other.attachedRigidbody()) intruder = &body->entity();
+        if (RigidBody* body = other.attachedRigidbody()) {
+            intruder = &body->entity();
+            Log::info("Border: " + other.entity().name() + " has no body of its own, removing " +
+                      intruder->name() + " whole");
+        }
     }
     world().destroy(intruder);
 }

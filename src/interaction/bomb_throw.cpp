@@ -1,6 +1,7 @@
 #include "interaction/bomb_throw.h"
 
 #include "interaction/undo_history.h"
+#include "platform/physics/body_budget.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/world.h"
@@ -12,6 +13,7 @@ Entity* throwTowards(World& world, const Template& bomb, Vector3 from, Vector3 t
     Entity* e = world.instantiate(bomb, from, Quaternion::identity());
     if (!e) return nullptr;
     undo_history::noteSpawn(world, e);
+    BodyBudget::noteSpawned(world, *e);
     e->transform().lookAt(towards, Vector3::up());
     if (auto* body = e->getComponent<RigidBody>())
         body->addForce(e->transform().forward() * speed, ForceMode::VelocityChange);

@@ -3,6 +3,7 @@
 #include "interaction/undo_history.h"
 #include "platform/core/log.h"
 #include "platform/core/text_form.h"
+#include "platform/physics/body_budget.h"
 #include "platform/scene/world.h"
 
 namespace sb {
@@ -22,6 +23,7 @@ Entity* spawnEntry(World& world, const Template& entry, Vector3 point,
     Entity* e = world.instantiate(entry, point, Quaternion::identity());
     if (e && effect && effect->root()) world.instantiate(*effect, point, Quaternion::identity());
     undo_history::noteSpawn(world, e);
+    if (e) BodyBudget::noteSpawned(world, *e);
     return e;
 }
 

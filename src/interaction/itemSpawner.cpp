@@ -6,7 +6,6 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/core/text_form.h"
-#include "platform/physics/body_budget.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
 #include "platform/scene/entity.h"
@@ -84,10 +83,7 @@ void itemSpawner::Main_method(Vector3 pntToShoot, Vector3 psToShoot) {
 
 Entity* itemSpawner::SpawnObject(Vector3 pointtoshoot) {
     const Template* t = catalogueEntry(itemsToSpawn, itemToSpawnID, "in itemsToSpawn");
-    Entity* e = t ? spawnEntry(world(), *t, pointtoshoot, spawnEffect) : nullptr;
-    // The catalogue holds props: they count against the map's body budget.
-    if (e) BodyBudget::noteSpawned(world(), *e);
-    return e;
+    return t ? spawnEntry(world(), *t, pointtoshoot, spawnEffect) : nullptr;
 }
 
 Entity* itemSpawner::ThrowObjectToScene(Vector3 postoshoot, Vector3 pointtoshoot) {

@@ -139,7 +139,7 @@ Entity* itemSpawner_v2::createAtHitPoint(const std::vector<Asset<Template>>& cat
 }
 
 void itemSpawner_v2::Do_Action_0() {
-    if (Entity* e = createAtHitPoint(itToSpawn_props)) BodyBudget::noteSpawned(world(), *e);
+    createAtHitPoint(itToSpawn_props);
 }
 
 void itemSpawner_v2::Do_Action_1() {
@@ -260,7 +260,7 @@ Entity* itemSpawner_v2::Duplicate(Entity& o) {
     const Transform& t = o.transform();
     Entity* copy = world().instantiate(o, t.position() - Vector3(0.0f, 0.0f, 1.0f), t.rotation());
     // Copies of props count against the body budget; copied ragdolls stay.
-    if (copy && copy->tag() != "dude") BodyBudget::noteSpawned(world(), *copy);
+    if (copy) BodyBudget::noteSpawned(world(), *copy);
     undo_history::noteSpawn(world(), copy);
     return copy;
 }

@@ -12,7 +12,16 @@ void lg_SetUpDefaultLang::reflect(TypeBuilder<lg_SetUpDefaultLang>& t) {
 }
 
 void lg_SetUpDefaultLang::start() {
-    Application* app = world().module<Application>();
+    takeDeviceLanguage(world());
+}
+
+void lg_SetUpDefaultLang::takeDeviceLanguageOnce(World& world) {
+    if (!taken_) takeDeviceLanguage(world);
+}
+
+void lg_SetUpDefaultLang::takeDeviceLanguage(World& world) {
+    taken_ = true;
+    Application* app = world.module<Application>();
     if (!app) return;
     switch (app->systemLanguage()) {
         case SystemLanguage::Russian:

@@ -21,18 +21,22 @@
 #include "ui/lg_changeLang.h"
 #include "ui/lg_followTranslator.h"
 #include "ui/lg_stringInit.h"
+#include "ui/lg_textTable.h"
 #include "ui/loadMainMenuFromIntro.h"
 #include "ui/local_scSettings.h"
 #include "ui/openURL_privacy.h"
 #include "ui/pauseGame.h"
+#include "ui/sc00_skipIntro.h"
 #include "ui/test_Awake.h"
 #include "ui/test_Awake_part2.h"
+#include "ui/text_table.h"
 #include "ui/time_control.h"
 #include "ui/ui_GameMode_switch.h"
 #include "ui/ui_Items_lister.h"
 #include "ui/ui_category_lister.h"
 #include "ui/ui_click_sound.h"
 #include "ui/ui_gamemode_hideable.h"
+#include "ui/ui_input_hint.h"
 #include "ui/ui_item_button.h"
 #include "ui/ui_item_grid.h"
 #include "ui/ui_loadProgress.h"
@@ -50,6 +54,7 @@ void registerMenuTypes() {
     auto& r = TypeRegistry::instance();
     // The scene flow: intro, main menu, map loading, settings, pause and languages.
     r.add<loadMainMenuFromIntro>("loadMainMenuFromIntro");
+    r.add<sc00_skipIntro>("sc00_skipIntro");
     r.add<MenuManager>("MenuManager");
     r.add<Loader_map>("Loader_map");
     r.add<ui_loadProgress>("ui_loadProgress");
@@ -71,6 +76,9 @@ void registerMenuTypes() {
     r.add<Switch_Sound>("Switch_Sound");
     r.add<Localization_scene01>("Localization_scene01");
     r.add<lg_stringInit>("lg_stringInit");
+    r.add<lg_textTable>("lg_textTable");
+    registerTextTableLoader();
+    r.add<ui_input_hint>("ui_input_hint");
     r.add<lg_changeLang>("lg_changeLang");
     r.add<lg_SetUpDefaultLang>("lg_SetUpDefaultLang");
     r.add<lg_followTranslator>("lg_followTranslator");

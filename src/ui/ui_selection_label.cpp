@@ -5,6 +5,7 @@
 #include "interaction/itemSpawner_v2.h"
 #include "platform/scene/world.h"
 #include "platform/ui/text.h"
+#include "ui/lg_textTable.h"
 #include "ui/ui_item_button.h"
 
 namespace sb {
@@ -24,8 +25,9 @@ void ui_selection_label::lateUpdate() {
     auto* text = getComponent<Text>();
     if (!text) return;
     const itemSpawner_v2* tool = findSpawner(world());
+    World& w = world();
     if (!tool || !tool->isActiveAndEnabled()) {
-        text->setText(viewText);
+        text->setText(lg_textTable::localized(w, viewText));
         return;
     }
     std::string main;
@@ -34,12 +36,13 @@ void ui_selection_label::lateUpdate() {
         const auto* b = static_cast<const ui_item_button*>(c);
         if (b->isDestroyed() || b->title.empty() || !b->isArmed()) continue;
         if (!b->refinesOnly()) {
-            if (main.empty()) main = b->title;
+            if (main.empty()) main = lg_textTable::localized(w, b->title);
         } else if (b->ragdollMatID < 0 || tool->ActionID == kRagdollAction) {
-            refinements += " · " + b->title;
+            refinements += " · " + lg_textTable::localized(w, b->title);
         }
     }
-    text->setText(main.empty() ? nothingText : prefix + main + refinements);
+    text->setText(main.empty() ? lg_textTable::localized(w, nothingText)
+                               : lg_textTable::localized(w, prefix) + main + refinements);
 }
 
 }  // namespace sb

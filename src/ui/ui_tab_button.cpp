@@ -1,13 +1,9 @@
 #include "ui/ui_tab_button.h"
 
-#include <algorithm>
-
-#include "interaction/itemSpawner_v2.h"
 #include "platform/scene/entity.h"
 #include "platform/ui/image.h"
 #include "ui/Button_menu_activation.h"
 #include "ui/ui_category_lister.h"
-#include "ui/ui_item_button.h"
 
 namespace sb {
 
@@ -22,21 +18,10 @@ void ui_tab_button::reflect(TypeBuilder<ui_tab_button>& t) {
 }
 
 void ui_tab_button::Choose() {
+    // A tab only turns the menu's pages: the armed item stays armed until another entry is
+    // picked, so a look at another tab does not cost the player the choice.
     if (Button_menu_activation* t = table.get()) t->SelectPlane_ReActNum(index);
-    ui_category_lister* l = lister.get();
-    if (!l) return;
-    l->cat_switch(index);
-    itemSpawner_v2* tool = findSpawner(world());
-    if (!tool) return;
-    bool armedHere = false;
-    if (index >= 0 && index < static_cast<int>(l->categories.size()))
-        if (Entity* category = l->categories[index].get()) {
-            auto entries = category->getComponentsInChildren<ui_item_button>(true);
-            armedHere = std::any_of(entries.begin(), entries.end(), [](ui_item_button* b) {
-                return !b->refinesOnly() && b->isArmed();
-            });
-        }
-    if (!armedHere) tool->Apply_ActionID(kNothingArmed);
+    if (ui_category_lister* l = lister.get()) l->cat_switch(index);
 }
 
 bool ui_tab_button::isShown() const {

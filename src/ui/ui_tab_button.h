@@ -9,9 +9,9 @@ class Button_menu_activation;
 class ui_category_lister;
 
 // A tab of the spawn menu that lights up while it is the one shown. A category tab (with
-// `lister`) shows its category and disarms the tool unless the armed choice is one of that
-// tab's own entries, so a tap on the scene never carries out a choice the player cannot
-// see. A tab of the options table (with `table`) switches the table's page.
+// `lister`) shows its category; a tab of the options table (with `table`) switches the
+// table's page. Neither touches the armed choice: the line at the top of the menu keeps
+// saying what a tap will do.
 class ui_tab_button : public Component {
 public:
     Ref<ui_category_lister> lister;
@@ -24,9 +24,6 @@ public:
     void lateUpdate() override;
     // Bound to the button.
     void Choose();
-
-    // The action value that arms nothing: a tap then does nothing.
-    static constexpr int kNothingArmed = -1;
 
 private:
     bool isShown() const;

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "camera/FBasic_FreeCameraBehaviour_edited.h"
@@ -57,26 +59,34 @@ TEST_F(TouchFieldTest, DragIsTheMoveSinceTheLastFrameAndAStillPressIsZero) {
     EXPECT_EQ(field->TouchDist, (Vector2{0, 0}));
 }
 
-TEST_F(TouchFieldTest, PointerIdIsAPositionInTheTouchListNotAFingerId) {
-    input().touchDown(5, {10, 10});
+TEST_F(TouchFieldTest, FollowsThePressingFingerByItsOwnIdWhateverItsPlaceInTheList) {
+    input().touchDown(5, {10, 10});  // a finger on the joystick, first in the list
     input().touchDown(7, {300, 300});
     tw.step();
-    // Id 1 reads the second touch (finger 7), whatever the fingers' own ids are.
-    field->onPointerDown(down(1, {300, 300}));
+    field->onPointerDown(down(7, {300, 300}));
     input().touchMoved(7, {320, 300});
     input().touchMoved(5, {10, 50});
     tw.step();
-    EXPECT_EQ(field->TouchDist, (Vector2{20, 0}));
-    // An id past the list (and the mouse's -1) reads the primary pointer: the first touch.
-    for (int id : {7, -1}) {
-        SCOPED_TRACE(id);
-        field->onPointerDown(down(id, {10, 50}));
-        input().touchMoved(5, {15, 60});
-        tw.step();
-        EXPECT_EQ(field->TouchDist, (Vector2{5, 10}));
-        input().touchMoved(5, {10, 50});
-        tw.step();
-    }
+    EXPECT_EQ(field->TouchDist, (Vector2{20, 0})) << "finger 7, not the joystick's finger";
+    // The joystick's finger lifts: finger 7 moves up the list and is still the one followed.
+    input().touchUp(5, {10, 50});
+    input().touchMoved(7, {330, 310});
+    tw.step();
+    EXPECT_EQ(field->TouchDist, (Vector2{10, 10}));
+    // Lifted before the release reached the field: no jump to another finger.
+    input().touchDown(2, {600, 100});
+    input().touchUp(7, {330, 310});
+    tw.step();
+    input().touchMoved(2, {650, 100});
+    tw.step();
+    EXPECT_EQ(field->TouchDist, (Vector2{0, 0}));
+    // The mouse is followed as pointer -1.
+    input().mouseMoved({50, 50});
+    tw.step();
+    field->onPointerDown(down(kMousePointerId, {50, 50}));
+    input().mouseMoved({56, 58});
+    tw.step();
+    EXPECT_EQ(field->TouchDist, (Vector2{6, 8}));
 }
 
 TEST(InputReaderTest, CopiesTheJoystickAndScalesTheDrag) {
@@ -106,6 +116,43 @@ TEST(InputReaderTest, CopiesTheJoystickAndScalesTheDrag) {
     EXPECT_FLOAT_EQ(reader->pl_move_V, 0.0f);
     EXPECT_FLOAT_EQ(reader->pl_cam_H, 10.0f);
     EXPECT_FLOAT_EQ(reader->pl_cam_V, -2.0f);
+}
+
+// A drag across the same share of the screen turns the camera by the same angle whatever
+// the screen's pixels: a page at devicePixelRatio 1, 2 and 3 (the same CSS px, more drawing
+// pixels), a 2400x1080 phone and the 1280x720 window at which touchSens is set.
+TEST(InputReaderTest, TheSameCssDragTurnsTheSameAngleAtAnyPixelDensity) {
+    struct Case {
+        int cssW, cssH;
+        float dpr;
+        float expectDegrees;
+    };
+    // A quarter of the short side is 180 reference px: 180 x 0.1 x 5 = 90 degrees.
+    const Case cases[] = {{800, 360, 1, 90}, {800, 360, 2, 90},  {800, 360, 3, 90},
+                          {360, 800, 3, 90}, {1280, 720, 1, 90}, {2400, 1080, 1, 90},
+                          {720, 1280, 1, 90}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cssW << "x" << c.cssH << " @" << c.dpr);
+        TestWorld tw;
+        tw->setScreenSize(static_cast<int>(c.cssW * c.dpr + 0.5f),
+                          static_cast<int>(c.cssH * c.dpr + 0.5f));
+        Entity* camEntity = tw.create("camera");
+        auto* field = tw.create("field")->addComponent<FixedTouchField>();
+        auto* reader = camEntity->addComponent<MoveTranslator_v2>();
+        reader->touchpad = field;
+        auto* cam = camEntity->addComponent<FBasic_FreeCameraBehaviour_edited_android>();
+        cam->inputReader = reader;
+        tw.step();
+        float yaw = cam->rotation.y;
+        Vector2 from{10.0f * c.dpr, 10.0f * c.dpr};
+        tw->module<Input>()->touchDown(0, from);
+        tw.step();
+        field->onPointerDown(down(0, from));
+        float cssDrag = std::min(c.cssW, c.cssH) / 4.0f;
+        tw->module<Input>()->touchMoved(0, from + Vector2{cssDrag * c.dpr, 0});
+        tw.step();
+        EXPECT_NEAR(cam->rotation.y - yaw, c.expectDegrees, 0.05f);
+    }
 }
 
 // A camera with the touch form fed by a switched-off input reader whose numbers the test

@@ -46,6 +46,25 @@ TEST_F(LimiterTest, TheBoxIsStrictAndTheFirstCheckComesAfterCheckFreq) {
     }
 }
 
+TEST_F(LimiterTest, KeepAboveGroundHoldsTheCameraAtTheGroundHeightOnEveryFrame) {
+    cam->transform().setPosition({4, -3, 5});
+    tw.step();
+    {
+        SCOPED_TRACE("off by default: only the box holds");
+        expectNear(cam->transform().position(), {4, -3, 5});
+    }
+    limiter->keepAboveGround = true;
+    limiter->groundHeight = 0.5f;
+    tw.step();
+    {
+        SCOPED_TRACE("lifted on the same frame, not at the next check");
+        expectNear(cam->transform().position(), {4, 0.5f, 5});
+    }
+    cam->transform().setPosition({4, 0.7f, 5});
+    tw.step();
+    expectNear(cam->transform().position(), {4, 0.7f, 5});
+}
+
 TEST_F(LimiterTest, AResetPlaysTheTeleportSound) {
     cam->addComponent<AudioSource>();
     limiter->teleport_sound = tw->assets().get<AudioClip>("sounds/teleport.wav");
@@ -155,6 +174,28 @@ TEST_F(StationsTest, OneStationSwitchesBackToItselfAndNoneOrAGoneOneDoNothing) {
     EXPECT_TRUE(tw.log().contains("station 1 is gone"));
     ctrl->Switch_CameraPos();
     expectNear(at(), {30, 1, 0});
+}
+
+// A scene may set the current station to any whole number: the next switch goes to a
+// station of the list, never past the end of the numbers.
+TEST_F(StationsTest, ACurrentStationOutsideTheListSwitchesToTheFirst) {
+    struct Case {
+        int current, next;
+    };
+    const Case cases[] = {{2147483647, 0}, {-2147483647 - 1, 0}, {-1, 0}, {3, 0}, {2, 0}, {0, 1}};
+    auto* ctrl = camEntity->addComponent<cameraCTRL_v2>();
+    auto* old = tw.create("old")->addComponent<cameraCtrl>();
+    ctrl->cameraPoses = old->cameraPoses = stations;
+    tw.step();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.current);
+        ctrl->cameraPos_current = old->cameraPos_current = c.current;
+        ctrl->Switch_CameraPos();
+        old->Switch_CameraPos();
+        EXPECT_EQ(ctrl->cameraPos_current, c.next);
+        EXPECT_EQ(old->cameraPos_current, c.next);
+        expectNear(at(), {10.0f * (c.next + 1), 1, 0});
+    }
 }
 
 }  // namespace

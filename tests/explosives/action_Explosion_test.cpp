@@ -142,11 +142,12 @@ TEST_F(ExplosionTest, EffectSoundSwitchOffsAndRemovalFollowTheBlast) {
     EXPECT_EQ(played()[0].clip, "sounds/explosion_small.wav");
     EXPECT_EQ(played()[0].source, "Bomb");
 
-    // The bomb goes a second after its blast; the effect lives on for its own 4.5 s.
+    // The bomb goes a second after its blast; the effect, its smoke and its scorch mark
+    // live on for its own 25 s.
     frames(17);
     EXPECT_EQ(count("Bomb"), 0);
     EXPECT_EQ(count("BlastSmall"), 1);
-    frames(4 * 16 + 8);
+    frames(24 * 16 + 8);
     EXPECT_EQ(count("BlastSmall"), 0);
 }
 

@@ -194,10 +194,11 @@ TEST_F(BombTest, APuncturedGasTankVentsOnAfterItsBlastUntilItIsGone) {
     frames(3);
     ASSERT_TRUE(vent->venting()) << "a real hit on the ground, faster than its border";
     EXPECT_TRUE(t->findChild("Hole/VentFire")->activeSelf());
-    frames(16 * 4);
+    frames(16 * 2);
     ASSERT_TRUE(t->getComponent<action_Explosion>()->exploded());
-    // Gravity off: whatever moves it now is its own vent.
+    // Gravity off and clear of the ground: whatever moves it now is its own vent.
     auto* body = t->getComponent<RigidBody>();
+    t->transform().setPosition({0, 5, 0});
     body->setUseGravity(false);
     body->setKinematic(false);
     body->setVelocity({});

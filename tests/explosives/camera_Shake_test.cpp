@@ -39,10 +39,50 @@ TEST_F(ExplosivesTest, ABlastShakesTheCameraAndLeavesItWhereItsOwnMotionTookIt) 
         EXPECT_EQ(shake->shake(), 0.0f);
         frames(1);
         expectNear(cam->transform().position(), {drifting ? 2.0f : 0.0f, 2, -10}, 1e-4f);
+        EXPECT_LT(Quaternion::angle(cam->transform().rotation(), Quaternion::identity()), 1e-3f)
+            << "and facing where it faced";
         tw->destroy(cam);
         tw->destroy(far);
         tw->destroy(tw->scene().find("BlastMedium"));
         frames(1);
+    }
+}
+
+class StationShakeTest : public ExplosivesTest {
+protected:
+    // How far the view turns, at most, over the first half second after a blast `distance`
+    // away.
+    float strongestTurn(const std::string& effect, float distance) {
+        Entity* cam = tw.create("Main Camera");
+        cam->setTag("MainCamera");
+        cam->addComponent<Camera>();
+        cam->transform().setPosition({0, 2, -distance});
+        spawn(effect, {0, 0, 0});
+        float turn = 0.0f;
+        for (int f = 0; f < 8; ++f) {
+            frames(1);
+            turn = std::max(turn,
+                            Quaternion::angle(cam->transform().rotation(), Quaternion::identity()));
+        }
+        tw->destroy(cam);
+        frames(1);
+        return turn;
+    }
+};
+
+// From the stations, 12 to 32 m off, every blast is felt, and a bigger bomb shakes more.
+TEST_F(StationShakeTest, BlastsShakeTheViewFromTheStationsBiggerBombsHarder) {
+    const char* bySize[] = {"blast_small", "blast_medium", "blast_big"};
+    for (float distance : {12.0f, 20.0f, 32.0f}) {
+        float previous = 0.0f;
+        for (const char* blast : bySize) {
+            SCOPED_TRACE(std::string(blast) + " at " + std::to_string(distance));
+            float turn =
+                strongestTurn(std::string("templates/bombs/effects/") + blast + ".json", distance);
+            EXPECT_GT(turn, 0.2f) << "degrees: a turn the eye catches";
+            EXPECT_GT(turn, previous) << "a bigger bomb shakes harder";
+            previous = turn;
+        }
     }
 }
 

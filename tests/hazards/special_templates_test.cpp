@@ -47,15 +47,45 @@ TEST_F(SpecialTemplates, EveryTrampolineThrowsACrateThatSettlesOnItBackUp) {
         SCOPED_TRACE(kind);
         Entity* t = place(std::string("special/") + kind, {0, 0, 0});
         tw.step(2);
-        // Let go just above the bounce volume, so the kick is not spent on a fall.
-        Entity* crate = place("props/small_crate", {0, 1.4f, 0});
+        // Let go just above the bounce volume, so the kick is not spent on a fall. The first
+        // kind kicks every body alike, so it is given a light one.
+        bool first = std::string(kind) == "trampoline";
+        Entity* crate = place(first ? "props/ball" : "props/small_crate", {0, 1.4f, 0});
         float highest = 0.0f;
         for (int i = 0; i < 60; ++i) {
             tw.step(1);
             highest = std::max(highest, crate->transform().position().y);
         }
-        // The weakest kick (half the strength bound) still lifts the 5 kg crate half a metre.
+        // The weakest kick (half the strength bound) still lifts it half a metre.
         EXPECT_GT(highest, 1.8f);
+        tw->destroy(crate);
+        tw->destroy(t);
+        tw.step(1);
+    }
+}
+
+// The resize tool scales a trampoline's root: its trigger volumes are rebuilt while they
+// are in the world, and the old ones must leave it (a stale one crashed the next step).
+TEST_F(SpecialTemplates, AShrunkTrampolineStillThrowsACrate) {
+    for (const char* kind : {"trampoline", "trampoline_v2", "trampoline_map"}) {
+        SCOPED_TRACE(kind);
+        Entity* t = place(std::string("special/") + kind, {0, 0, 0});
+        tw.step(2);
+        for (float s : {0.9f, 0.8f}) {
+            t->transform().setLocalScale(t->transform().localScale() * s);
+            tw.step(2);
+        }
+        // Let go just above the shrunk volume; the first kind kicks every body alike, so it
+        // is given a light one.
+        const float start = 1.0f;
+        bool first = std::string(kind) == "trampoline";
+        Entity* crate = place(first ? "props/ball" : "props/small_crate", {0, start, 0});
+        float highest = 0.0f;
+        for (int i = 0; i < 60; ++i) {
+            tw.step(1);
+            highest = std::max(highest, crate->transform().position().y);
+        }
+        EXPECT_GT(highest, start + 0.3f);
         tw->destroy(crate);
         tw->destroy(t);
         tw.step(1);
@@ -87,7 +117,14 @@ TEST_F(SpecialTemplates, BothPoolsDevourAPropWithAGreenSplash) {
 }
 
 TEST_F(SpecialTemplates, BreakablesShowThreeLooksAndTheirDebrisIsClearedAway) {
-    for (const char* kind : {"breakable_crate", "vase"}) {
+    // Dropped from 7.5 m the crate lands at about 12 m/s; the vase, more fragile, from 1 m at
+    // about 4 m/s: one damage stage a fall.
+    struct Drop {
+        const char* kind;
+        float from;
+    };
+    for (Drop drop : {Drop{"breakable_crate", 8.0f}, Drop{"vase", 1.5f}}) {
+        const char* kind = drop.kind;
         SCOPED_TRACE(kind);
         Entity* b = place(std::string("special/") + kind, {0, 0.6f, 0});
         auto* d = b->getComponent<obj_damageble>();
@@ -97,9 +134,8 @@ TEST_F(SpecialTemplates, BreakablesShowThreeLooksAndTheirDebrisIsClearedAway) {
         tw.step(2);
         std::vector<std::string> looks{look->material.path()};
         auto* rb = b->getComponent<RigidBody>();
-        // Dropped from 7.5 m it lands at about 12 m/s: one damage stage a fall.
         for (int stage = 1; stage <= 2; ++stage) {
-            b->transform().setPosition({0, 8.0f, 0});
+            b->transform().setPosition({0, drop.from, 0});
             rb->setVelocity(Vector3::zero());
             tw.seconds(1.6f);
             EXPECT_EQ(d->currentStudy(), stage);

@@ -244,8 +244,11 @@ TEST_F(BorderTest, AShapeOnAChildOfABodyTakesTheBodyAlong) {
     shell->transform().setLocalPosition({0, -1, 0});
     shell->addComponent<BoxCollider>();
     Ref<Entity> ref = carrier;
+    Ref<Entity> shellRef = shell;
     fall();
     EXPECT_FALSE(alive(ref));
+    EXPECT_FALSE(alive(shellRef));
+    EXPECT_TRUE(tw.log().contains("Border: Shell has no body of its own, removing Carrier whole"));
 }
 
 TEST_F(BorderTest, TheContainerDestroyerRemovesItsEntityAfterItsTimeFromItsFirstLife) {

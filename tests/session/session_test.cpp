@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include "session/check_scenes.h"
 #include "session/dump.h"
 #include "session/options.h"
+#include "session/photo_steps.h"
 #include "session/script_runner.h"
 #include "session/session.h"
 #include "support/test_world.h"
@@ -100,7 +103,48 @@ TEST_F(SessionTest, BadScriptsAreRefusedOrFailWithTheStepNamed) {
         {R"([{"step": "call", "entity": "Thing", "component": "Counter", "operation": "Add", "argument": 1e300}])",
          nullptr, "the operation takes int"},
         {R"([{"step": "wait", "seconds": 1e300}])", nullptr, "a wait needs \"seconds\""},
+        // The later steps check their fields the same way: type, then range.
+        {R"([{"step": "destroy", "entity": 5}])", nullptr, "\"entity\" must be a string"},
+        {R"([{"step": "destroy"}])", nullptr, "the step needs \"entity\""},
+        {R"([{"step": "spawn", "template": ["x"]}])", nullptr, "\"template\" must be a string"},
+        {R"([{"step": "spawn", "template": "templates/box.json", "name": 1}])", nullptr,
+         "\"name\" must be a string"},
+        {R"([{"step": "frame_camera", "entity": "Thing", "fill": "big"}])", nullptr,
+         "\"fill\" must be a number within 0.1..1"},
+        {R"([{"step": "frame_camera", "entity": "Thing", "yaw": 1e30}])", nullptr,
+         "\"yaw\" must be a number within -360..360"},
+        {R"([{"step": "expect_scene", "index": "1"}])", nullptr,
+         "\"index\" must be a whole number >= 0"},
+        {R"([{"step": "expect_scene", "index": 1e30}])", nullptr,
+         "\"index\" must be a whole number >= 0"},
+        {R"([{"step": "expect_scene", "name": 3}])", nullptr, "\"name\" must be a string"},
+        {R"([{"step": "remember", "entity": "Thing", "as": 7}])", nullptr,
+         "\"as\" must be a string"},
+        {R"([{"step": "remember", "entity": "Thing"}])", nullptr, "the step needs \"as\""},
+        {R"([{"step": "expect_transform", "entity": "Thing", "at": 1}])", nullptr,
+         "\"at\" must be a string"},
+        {R"([{"step": "expect_transform", "entity": "Thing", "at": "Thing", "within": "near"}])",
+         nullptr, "\"within\" must be a number"},
+        {R"([{"step": "expect_transform", "entity": "Thing", "since": {}}])", nullptr,
+         "\"since\" must be a string"},
+        {R"([{"step": "expect_transform", "entity": "Thing", "since": "x", "moved_at_least": 1e39}])",
+         nullptr, "\"moved_at_least\" must be a number"},
+        {R"([{"step": "expect_near", "name": "Thing", "point": ["a", 0, 0]}])", nullptr,
+         "\"point\": [x, y, z]"},
+        {R"([{"step": "expect_near", "name": "Thing", "point": [1e300, 0, 0]}])", nullptr,
+         "\"point\": [x, y, z]"},
+        {R"([{"step": "expect_near", "name": "Thing", "point": [0, 0, 0], "within": -1}])", nullptr,
+         "\"within\" must be a number within 0.."},
+        {R"([{"step": "expect_near", "name": 4, "point": [0, 0, 0]}])", nullptr,
+         "\"name\" must be a string"},
+        {R"([{"step": "expect_count_near", "name": "Thing", "point": [0, 0, 0], "radius": 1, "count": 1e30}])",
+         nullptr, "\"count\" must be a whole number >= 0"},
+        {R"([{"step": "expect_count_near", "name": "Thing", "point": [0, 0, 0], "radius": 1e300, "count": 1}])",
+         nullptr, "\"radius\" must be a number within"},
+        {R"([{"step": "expect_count_near", "name": "Thing", "point": [0, 0, 0], "count": 1}])",
+         nullptr, "the step needs \"radius\" and \"count\""},
     };
+    registerPhotoSteps();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
         TestWorld tw;
@@ -131,7 +175,7 @@ TEST_F(SessionTest, ScriptFilesThatAreFoldersOrEndlessAreRefused) {
     EXPECT_EQ(log.count("is a folder, not a file"), 1);
     o.script = "/dev/zero";
     EXPECT_FALSE(addScript(tw.world(), o, script, doc));
-    EXPECT_EQ(log.count("the limit for one data file"), 1);
+    EXPECT_EQ(log.count("is not a regular file"), 1);
 }
 
 TEST_F(SessionTest, DumpListsEveryEntityWithPlacementAndComponents) {
@@ -164,6 +208,55 @@ TEST_F(SessionTest, CheckScenesReportsEveryBrokenFile) {
         << errors[0];
 }
 
+// Links that loop and pipes under templates/ are reported as faults of their own; the
+// check neither throws nor waits on the pipe.
+TEST_F(SessionTest, CheckScenesReportsLoopingLinksAndPipes) {
+    TestWorld tw;
+    tw.writeAsset("scenes/00_Only.json", R"({"name": "Only", "entities": []})");
+    std::filesystem::path templates = tw.writeAsset("templates/good.json", R"({"name": "G"})");
+    templates = templates.parent_path();
+    std::filesystem::create_symlink("b.json", templates / "a.json");
+    std::filesystem::create_symlink("a.json", templates / "b.json");
+    ASSERT_EQ(::mkfifo((templates / "pipe.json").c_str(), 0600), 0);
+    std::string all;
+    for (const std::string& e : checkAllScenes(tw.world()))
+        all += e + "\n";
+    EXPECT_NE(all.find("templates/a.json"), std::string::npos) << all;
+    EXPECT_NE(all.find("templates/b.json"), std::string::npos) << all;
+    EXPECT_NE(all.find("templates/pipe.json: is not a regular file"), std::string::npos) << all;
+    EXPECT_EQ(all.find("good.json"), std::string::npos) << all;
+}
+
+// "--scene" takes digits as an index into the list and anything else as a file.
+TEST_F(SessionTest, StartSceneIndicesAreWholeAndInRange) {
+    WorldOptions wo;
+    wo.assetRoot = kFixtureAssets;
+    struct Case {
+        const char* scene;
+        const char* error;  // nullptr: loads
+    };
+    const Case cases[] = {
+        {"0", nullptr},
+        {"4294967296", "no scene with index 4294967296"},
+        {"4294967297", "no scene with index 4294967297"},
+        {"99999999999999999999999", "no scene with index 99999999999999999999999"},
+        {" 0", " 0: cannot open the file"},
+        {"0junk", "0junk: cannot open the file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        TestWorld tw(wo);
+        RunOptions o;
+        o.scene = c.scene;
+        std::string error;
+        bool ok = loadStartScene(tw.world(), o, error);
+        EXPECT_EQ(ok, c.error == nullptr) << error;
+        if (c.error) {
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        }
+    }
+}
+
 TEST_F(SessionTest, OptionsRefuseBadValues) {
     struct Case {
         std::vector<const char*> args;
@@ -180,6 +273,17 @@ TEST_F(SessionTest, OptionsRefuseBadValues) {
         {{"--seed", "4294967296"}, "--seed needs a whole number"},
         {{"--seed", "99999999999999999999999"}, "--seed needs a whole number"},
         {{"--seed", "+3"}, "--seed needs a whole number"},
+        {{"--seed", " 3"}, "--seed needs a whole number"},
+        {{"--size", "1280x720junk"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size", " 1280x720"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size", "1280x 720"}, "--size needs WIDTHxHEIGHT"},
+        {{"--size", "99999999999x720"}, "--size needs WIDTHxHEIGHT"},
+        {{"--seconds", " 2"}, "--seconds needs a number"},
+        {{"--seconds", "2s"}, "--seconds needs a number"},
+        {{"--seconds", "inf"}, "--seconds needs a number"},
+        {{"--seconds", "nan"}, "--seconds needs a number"},
+        {{"--body-budget", "10 "}, "--body-budget needs a whole number"},
+        {{"--body-budget", "4294967306"}, "--body-budget needs a whole number"},
     };
     for (const auto& c : cases) {
         std::vector<char*> argv{const_cast<char*>("sandbox")};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/locale_guard.h"
 #include "support/test_world.h"
 #include "ui/Localization_scene01.h"
 #include "ui/Translator.h"
@@ -14,38 +15,13 @@
 namespace sb {
 namespace {
 
+using test::LocaleGuard;
 using test::TestWorld;
 
 const std::vector<std::string> kEnglish = {"Start",       "Options",          "Exit",
                                            "Push power:", "Explosion power:", "Sound:"};
 const std::vector<std::string> kRussian = {"Старт",        "Настройки",         "Выход",
                                            "Сила толчка:", "Мощность взрывов:", "Звук:"};
-
-// The device language comes from the locale variables; each test sets its own and puts
-// the earlier ones back.
-class LocaleGuard {
-public:
-    explicit LocaleGuard(const char* locale) {
-        for (const char* var : kVars) {
-            const char* v = std::getenv(var);
-            saved_.push_back(v ? std::optional<std::string>(v) : std::nullopt);
-            ::unsetenv(var);
-        }
-        ::setenv("LC_ALL", locale, 1);
-    }
-    ~LocaleGuard() {
-        for (size_t i = 0; i < saved_.size(); ++i) {
-            if (saved_[i])
-                ::setenv(kVars[i], saved_[i]->c_str(), 1);
-            else
-                ::unsetenv(kVars[i]);
-        }
-    }
-
-private:
-    static constexpr const char* kVars[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
-    std::vector<std::optional<std::string>> saved_;
-};
 
 class LocalizationTest : public ::testing::Test {
 protected:

@@ -104,18 +104,18 @@ TEST_F(MenuEntriesTest, ABombKeepsItsDeliveryAndComesPlacedFromAnotherAction) {
     EXPECT_EQ(label(), "Selected: Grenade · Throw bomb");
 }
 
-TEST_F(MenuEntriesTest, OpeningATabWithoutTheArmedEntryArmsNothing) {
+TEST_F(MenuEntriesTest, BrowsingATabKeepsTheArmedEntry) {
     choose("Barrel");
-    on<ui_tab_button>("Tab_Props")->Choose();
-    tw.step();
-    EXPECT_EQ(tool()->ActionID, 0) << "the barrel is on this tab: it stays armed";
-    EXPECT_EQ(on<Image>("Tab_Props")->color, on<ui_tab_button>("Tab_Props")->selectedColor);
     on<ui_tab_button>("Tab_Bombs")->Choose();
     tw.step();
-    EXPECT_EQ(tool()->ActionID, ui_tab_button::kNothingArmed);
     EXPECT_EQ(on<Image>("Tab_Bombs")->color, on<ui_tab_button>("Tab_Bombs")->selectedColor);
-    EXPECT_FALSE(on<ui_item_button>("Barrel")->isArmed());
-    EXPECT_EQ(label(), on<ui_selection_label>("Label")->nothingText);
+    EXPECT_EQ(tool()->ActionID, 0) << "a look at the bombs leaves the barrel armed";
+    EXPECT_EQ(tool()->ObjectID, 1);
+    EXPECT_TRUE(on<ui_item_button>("Barrel")->isArmed());
+    EXPECT_EQ(label(), "Selected: Barrel") << "the top line still says what a tap does";
+    on<ui_tab_button>("Tab_Props")->Choose();
+    tw.step();
+    EXPECT_TRUE(lit("Barrel"));
 }
 
 TEST_F(MenuEntriesTest, AnOptionsTableTabSwitchesThePageAndLightsUpWithoutDisarming) {

@@ -139,13 +139,10 @@ try {
     check(item !== null, "the small crate's menu item shows on the page", JSON.stringify(item));
     if (item) {
       const before = named(await status(page), "SmallCrate");
-      const audioBefore = await page.evaluate(() => window.sandbox.audioStates());
+      // (puppeteer's evaluate carries a user gesture, so the audio's wake-up at the first
+      // touch is tested in webapp_test.mjs, which reads the page without one.)
       await page.touchscreen.tap(item.x, item.y);
       await waitFrames(page, 6);
-      const audioAfter = await page.evaluate(() => window.sandbox.audioStates());
-      check(audioAfter.length > 0 && audioAfter.every((st) => st === "running"),
-            "the game's audio (Web Audio through OpenAL) runs after the first touch",
-            `${audioBefore} -> ${audioAfter}`);
       check(named(await status(page), "SmallCrate") === before, "a tap on the menu spawns nothing");
       const ground = await project(page, [8, 0, 6]);
       await page.touchscreen.tap(ground.x, ground.y);

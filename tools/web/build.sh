@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the game for the browser (WebAssembly + WebGL 2) into a folder that any static web
 # server serves: tools/web/build.sh [OUT_DIR]   (default: build-web/site)
-# Installs its Debian packages first. Bullet is compiled from Debian's source package once and
-# kept in WEB_BUILD_DIR (default build-web); later runs reuse it.
+# Installs its Debian packages first, saying what and why. Bullet is compiled from Debian's
+# source package once and kept in WEB_BUILD_DIR (default build-web); later runs reuse it.
+# The site holds content-hashed page files with their brotli and gzip twins, the app's
+# manifest, icons and service worker (tools/web/finish_site.mjs).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -11,7 +13,7 @@ out_dir=${1:-$build_dir/site}
 jobs=${JOBS:-$(nproc)}
 [ "$jobs" -gt 4 ] && jobs=4
 
-tools/web/install-web-deps.sh >/dev/null
+tools/web/install-web-deps.sh
 # Debian's emscripten runs its JavaScript passes with the machine's node, which does not look
 # in Debian's own module folder by itself.
 export NODE_PATH=/usr/share/nodejs
@@ -34,9 +36,6 @@ emcmake cmake -S "$root" -B "$build_dir/game" -G Ninja -DCMAKE_BUILD_TYPE=Releas
   "-DCMAKE_CROSSCOMPILING_EMULATOR=$(command -v node);--no-experimental-fetch" >/dev/null
 cmake --build "$build_dir/game" -j "$jobs" --target sandbox sandbox_node
 
-site=$build_dir/game/site
-if [ "$(realpath -m "$out_dir")" != "$(realpath -m "$site")" ]; then
-  mkdir -p "$out_dir"
-  cp "$site"/index.html "$site"/index.js "$site"/index.wasm "$site"/index.data "$out_dir"/
-fi
+echo "web: naming, compressing and listing the page files for the service worker"
+node tools/web/finish_site.mjs "$build_dir/game/site" "$out_dir"
 echo "web: the page is in $out_dir (serve it with tools/web/serve.sh)"

@@ -1,15 +1,44 @@
 #!/usr/bin/env bash
-# Frame times of the WebAssembly build against the desktop build on one scene: the Playground
+# tools/web/measure.sh [frames|load]   (RUNS=5 by default; medians printed)
+#   frames: frame times of the WebAssembly build against the desktop build on one scene: the Playground
 # while 200 small crates are dropped into a heap (tools/web/scripts/playground_200.json), run
 # headless at a fixed 60 frames a second, RUNS times each (default 5), medians printed.
 # The WebAssembly build runs in node, whose engine is Chromium's; tools/web/browser_test.mjs
 # --measure N times the same session in the page itself, drawing included.
-# Needs tools/build.sh and tools/web/build.sh first.
+#   load: the page's first frame in headless Chromium on a 9 Mbit/s, 40 ms link, from a fresh
+#   profile (with the bytes it took) and again from its cache.
+# Builds what it needs first: the desktop build (tools/build.sh) for frames, the page
+# (tools/web/build.sh) for both, the browser test's driver (npm) for load.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+mode=${1:-frames}
 runs=${RUNS:-5}
+case "$mode" in
+  frames | load) ;;
+  *) echo "measure: unknown measure \"$mode\" (frames or load)" >&2; exit 2 ;;
+esac
+if ! [[ "$runs" =~ ^[0-9]+$ ]] || [ "$runs" -lt 1 ] || [ "$runs" -gt 100 ]; then
+  echo "measure: RUNS takes a whole number 1..100, got \"$runs\"" >&2
+  exit 2
+fi
+web_build=${WEB_BUILD_DIR:-build-web}
+if [ ! -f "$web_build/site/index.html" ] || [ ! -f "$web_build/game/app/sandbox_node.js" ]; then
+  echo "measure: building the page first (tools/web/build.sh)"
+  tools/web/build.sh
+fi
+if [ "$mode" = load ]; then
+  if [ ! -d tools/web/node_modules/puppeteer-core ]; then
+    echo "measure: installing the browser test's driver (puppeteer-core from npm, no browser download)"
+    (cd tools/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+  fi
+  exec node tools/web/webapp_test.mjs --site "$web_build/site" --load-runs "$runs"
+fi
 native=${NATIVE_BUILD:-build}/app/sandbox
-web=${WEB_BUILD_DIR:-build-web}/game
+if [ ! -x "$native" ]; then
+  echo "measure: building the desktop game first (tools/build.sh)"
+  BUILD_DIR=${NATIVE_BUILD:-build} tools/build.sh
+fi
+web=$web_build/game
 script=tools/web/scripts/playground_200.json
 
 # Both builds read one asset folder that holds the synthesised clips as well.

@@ -1,11 +1,37 @@
 # The page: the game's WebAssembly, its loader, the shell page and the packed assets, all in
-# ${CMAKE_BINARY_DIR}/site (index.html, index.js, index.wasm, index.data).
+# ${CMAKE_BINARY_DIR}/site (index.html, index.js, index.wasm, index.data). tools/web/build.sh
+# then gives them content-hashed names, adds the app's manifest, icons and service worker and
+# precompresses what is worth it (tools/web/finish_site.mjs).
 set(site_dir "${CMAKE_BINARY_DIR}/site")
 set(web_dir "${CMAKE_SOURCE_DIR}/tools/web")
-set(generated_sounds "${CMAKE_BINARY_DIR}/generated-assets/sounds")
+
+# The page carries its clips as Ogg Vorbis (tools/soundsynth encodes them): a tenth of the WAVs.
+if(NOT SANDBOX_OGGENC)
+  message(FATAL_ERROR "the browser build packs its sounds as Ogg Vorbis: install vorbis-tools (tools/web/install-web-deps.sh)")
+endif()
+set(packed_sounds "${CMAKE_BINARY_DIR}/generated-assets/sounds-ogg")
+
+# Only the glyphs the game's text draws (both languages: the ranges of src/platform/ui/font.cpp),
+# without hinting, which stb_truetype does not read: about 30 KB instead of 760 KB.
+find_program(SANDBOX_PYFTSUBSET pyftsubset)
+if(NOT SANDBOX_PYFTSUBSET)
+  message(FATAL_ERROR "the browser build packs a subset of its font: install fonttools (tools/web/install-web-deps.sh)")
+endif()
+set(font_subset "${CMAKE_BINARY_DIR}/generated-assets/font/DejaVuSans.ttf")
+add_custom_command(
+  OUTPUT "${font_subset}"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/generated-assets/font"
+  COMMAND ${SANDBOX_PYFTSUBSET} "${SANDBOX_WEB_FONT}"
+          --unicodes=U+0020-007E,U+00A0-00FF,U+0400-045F,U+2010-2027,U+2116
+          --no-hinting --drop-tables+=FFTM "--output-file=${font_subset}"
+  DEPENDS "${SANDBOX_WEB_FONT}"
+  COMMENT "Cutting the font down to the game's glyphs"
+  VERBATIM)
+add_custom_target(web_font DEPENDS "${font_subset}")
+
 set_target_properties(sandbox PROPERTIES
   OUTPUT_NAME index SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY "${site_dir}")
-add_dependencies(sandbox sounds)
+add_dependencies(sandbox sounds_ogg web_font)
 target_link_options(sandbox PRIVATE
   "--shell-file=${web_dir}/shell.html"
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
@@ -14,12 +40,12 @@ target_link_options(sandbox PRIVATE
   -sEXPORTED_FUNCTIONS=_main,_sandbox_status,_sandbox_locate,_sandbox_project
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
-  "SHELL:--preload-file ${generated_sounds}@/generated-assets/sounds"
-  "SHELL:--preload-file ${SANDBOX_WEB_FONT}@${SANDBOX_WEB_FONT}"
+  "SHELL:--preload-file ${packed_sounds}@/generated-assets/sounds"
+  "SHELL:--preload-file ${font_subset}@${SANDBOX_WEB_FONT}"
   "SHELL:--preload-file ${web_dir}/scripts@/scripts")
 # Relink when the page or anything packed changes.
 file(GLOB_RECURSE packed CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*" "${web_dir}/scripts/*")
-set_property(TARGET sandbox APPEND PROPERTY LINK_DEPENDS "${web_dir}/shell.html" ${packed})
+set_property(TARGET sandbox APPEND PROPERTY LINK_DEPENDS "${web_dir}/shell.html" "${font_subset}" ${packed})
 
 # The same game for node, reading the real disk: headless runs and the scene checker of the
 # WebAssembly build (tools/web/measure.sh compares its speed with the desktop build's).

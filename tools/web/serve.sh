@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# Serves the browser build (tools/web/build.sh) for this machine and for phones on the same
-# network: tools/web/serve.sh [FOLDER] [PORT]   (default build-web/site, 8080).
-# HOST=127.0.0.1 keeps it to this machine.
+# Serves the browser build (tools/web/build.sh): tools/web/serve.sh [--network] [FOLDER] [PORT]
+# (default build-web/site, 8080). To this machine only unless --network opens it to the
+# network (phones on the same Wi-Fi); HOST=ADDRESS binds one address.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-folder=${1:-build-web/site}
+flags=()
+args=()
+for a in "$@"; do
+  if [ "$a" = --network ]; then flags+=(--network); else args+=("$a"); fi
+done
+folder=${args[0]:-build-web/site}
 if [ ! -f "$folder/index.html" ]; then
   echo "serve: no page in $folder; build it first with tools/web/build.sh" >&2
   exit 1
 fi
-exec node tools/web/serve.mjs "$folder" "${2:-8080}"
+exec node tools/web/serve.mjs "${flags[@]}" "${args[@]}"

@@ -1,11 +1,14 @@
 #include "platform/audio/audio_clip.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 
+#include "platform/audio/vorbis_clip.h"
 #include "platform/core/log.h"
 #include "platform/data/asset.h"
+#include "platform/data/json_file.h"
 #include "platform/scene/world.h"
 
 namespace sb {
@@ -94,36 +97,57 @@ bool parseWav(const std::vector<uint8_t>& bytes, AudioClip& out, std::string& er
     return false;
 }
 
-std::string resolveClipFile(const std::string& assetRoot, const std::string& path) {
-    std::filesystem::path inAssets = std::filesystem::path(assetRoot) / path;
-#ifdef SANDBOX_GENERATED_ASSET_DIR
-    std::error_code ec;
-    if (!std::filesystem::exists(inAssets, ec) && path.rfind("sounds/", 0) == 0) {
-        std::filesystem::path generated = std::filesystem::path(SANDBOX_GENERATED_ASSET_DIR) / path;
-        if (std::filesystem::exists(generated, ec)) return generated.string();
-    }
-#endif
-    return inAssets.string();
+bool parseClip(const std::vector<uint8_t>& bytes, AudioClip& out, std::string& error) {
+    if (bytes.size() >= 4 && std::equal(bytes.begin(), bytes.begin() + 4, "OggS"))
+        return parseOggVorbis(bytes, out, error);
+    if (bytes.size() >= 4 && std::equal(bytes.begin(), bytes.begin() + 4, "RIFF"))
+        return parseWav(bytes, out, error);
+    error = "neither a RIFF/WAVE nor an Ogg Vorbis file";
+    return false;
 }
+
+std::string resolveClipFile(const std::string& assetRoot, const std::string& path) {
+    std::vector<std::filesystem::path> places = {std::filesystem::path(assetRoot) / path};
+#ifdef SANDBOX_GENERATED_ASSET_DIR
+    if (path.rfind("sounds/", 0) == 0)
+        places.push_back(std::filesystem::path(SANDBOX_GENERATED_ASSET_DIR) / path);
+#endif
+    std::error_code ec;
+    for (const auto& place : places)
+        if (std::filesystem::exists(place, ec)) return place.string();
+    for (auto place : places)
+        if (place.extension() == ".wav" &&
+            std::filesystem::exists(place.replace_extension(".ogg"), ec))
+            return place.string();
+    return places.front().string();
+}
+
+namespace {
+// Ten minutes of 48 kHz stereo: far above any clip of the game.
+constexpr std::size_t kMaxClipBytes = std::size_t{128} << 20;
+}  // namespace
 
 void registerAudioClipLoader() {
     AssetCache::registerLoader<AudioClip>([](AssetCache& cache, const std::string& path,
-                                             std::string&) -> std::shared_ptr<const void> {
+                                             std::string& error) -> std::shared_ptr<const void> {
         auto clip = std::make_shared<AudioClip>();
         clip->path = path;
         std::string file = resolveClipFile(cache.world().assetRoot().string(), path);
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
+        std::error_code ec;
+        if (!std::filesystem::exists(file, ec)) {
             Log::error("sound clip \"" + path + "\": cannot open " + file + "; it plays silent");
             return clip;
         }
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
+        std::string text;
+        if (!readTextFile(file, path, kMaxClipBytes, text, error)) return nullptr;
+        std::vector<uint8_t> bytes(text.begin(), text.end());
         AudioClip parsed;
         std::string why;
-        if (!parseWav(bytes, parsed, why)) {
-            Log::error("sound clip \"" + path + "\": " + file + ": " + why + "; it plays silent");
-            return clip;
+        // A file of another kind is refused as every asset of the wrong kind is; only a
+        // missing one plays silent (the build's own clips stand in for absent ones).
+        if (!parseClip(bytes, parsed, why)) {
+            error = "sound clip \"" + path + "\": " + why;
+            return nullptr;
         }
         parsed.path = path;
         *clip = std::move(parsed);

@@ -30,11 +30,15 @@ struct AudioClip {
 // False, with what is wrong in `error`, for anything else.
 bool parseWav(const std::vector<uint8_t>& bytes, AudioClip& out, std::string& error);
 
+// Reads a clip file by what it holds, whatever its name: a RIFF/WAVE or an Ogg Vorbis file.
+bool parseClip(const std::vector<uint8_t>& bytes, AudioClip& out, std::string& error);
+
 // Where a clip path is read from: the asset folder first, then (for "sounds/..." paths)
-// the folder that the build fills with synthesised clips.
+// the folder that the build fills with synthesised clips. Where a ".wav" is in neither, its
+// compressed ".ogg" twin is taken (the browser build packs its clips that way).
 std::string resolveClipFile(const std::string& assetRoot, const std::string& path);
 
-// Registers the WAV loader for Asset<AudioClip> fields.
+// Registers the clip loader (WAV and Ogg Vorbis) for Asset<AudioClip> fields.
 void registerAudioClipLoader();
 
 }  // namespace sb

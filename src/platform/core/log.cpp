@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/core/text_form.h"
+
 namespace sb {
 
 namespace {
@@ -23,12 +25,12 @@ const char* prefix(LogLevel level) {
 }
 }  // namespace
 
-void Log::write(LogLevel level, std::string_view text) {
+void Log::write(LogLevel level, std::string_view raw) {
+    std::string text = escapeInvalidUtf8(raw);
     for (LogCapture* c : captures())
-        c->lines_.push_back({level, std::string(text)});
-    if (gEcho) {
+        c->lines_.push_back({level, text});
+    if (gEcho)
         std::fprintf(stderr, "%s%.*s\n", prefix(level), static_cast<int>(text.size()), text.data());
-    }
 }
 
 void Log::setEchoToStderr(bool echo) {

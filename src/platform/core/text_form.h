@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/core/math.h"
 
@@ -15,5 +16,8 @@ std::string toText(Vector3 v);
 std::string toText(Vector2 v);
 // "True" / "False".
 std::string toText(bool v);
+// The text with each byte that is not part of well-formed UTF-8 written as "\xNN": a file's
+// raw bytes echoed in a message stay readable and never break the text that holds them.
+std::string escapeInvalidUtf8(std::string_view text);
 
 }  // namespace sb

@@ -33,6 +33,15 @@ std::shared_ptr<const void> AssetCache::load(std::type_index type, const std::st
     }
     auto key = std::make_pair(type, path);
     if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+    if (auto it = failed_.find(key); it != failed_.end()) {
+        error = it->second;
+        return nullptr;
+    }
+    if (!isInsideAssetRoot(world_->assetRoot(), path, &why)) {
+        error = why + ": \"" + path + "\"";
+        failed_[key] = error;
+        return nullptr;
+    }
     auto loader = loaders().find(type);
     if (loader == loaders().end()) {
         error =
@@ -40,10 +49,12 @@ std::shared_ptr<const void> AssetCache::load(std::type_index type, const std::st
         return nullptr;
     }
     auto value = loader->second(*this, path, error);
-    if (value)
+    if (value) {
         cache_[key] = value;
-    else
+    } else {
         cache_.erase(key);
+        failed_[key] = error;
+    }
     return value;
 }
 

@@ -55,7 +55,9 @@ public:
     // The file behind a path under assets/ (the path must already be checked as safe).
     std::string fullPath(const std::string& path) const;
 
-    // nullptr, with a message, for an unsafe path, an unknown type or a failed load.
+    // nullptr, with a message, for an unsafe path, an unknown type or a failed load. A
+    // failed load is remembered with its message, as a good one is: a template placed a
+    // thousand times is read once either way.
     std::shared_ptr<const void> load(std::type_index type, const std::string& path,
                                      std::string& error);
     template <class T>
@@ -82,6 +84,7 @@ private:
     World* world_;
     std::unique_ptr<Scene> store_;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> cache_;
+    std::map<std::pair<std::type_index, std::string>, std::string> failed_;
 };
 
 template <class T>

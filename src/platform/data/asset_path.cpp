@@ -22,6 +22,25 @@ bool isSafeAssetPath(const std::string& path, std::string* why) {
     return true;
 }
 
+bool isInsideAssetRoot(const std::filesystem::path& root, const std::string& path,
+                       std::string* why) {
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::weakly_canonical(root, ec);
+    std::filesystem::path real;
+    if (!ec) real = std::filesystem::weakly_canonical(root / path, ec);
+    if (ec) {
+        // A loop of links, or a link too long to follow.
+        if (why) *why = "the asset path cannot be resolved (" + ec.message() + ")";
+        return false;
+    }
+    auto rel = real.lexically_relative(base);
+    if (rel.empty() || *rel.begin() == "..") {
+        if (why) *why = "the asset path leads out of assets/ through a link";
+        return false;
+    }
+    return true;
+}
+
 std::filesystem::path defaultAssetRoot() {
     return SANDBOX_ASSET_DIR;
 }

@@ -4,6 +4,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <set>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -69,6 +72,58 @@ std::string whereNumberOverflows(const std::string& text) {
     return where;
 }
 
+// Watches a parse for a key given twice in one object, which the parser would keep only
+// the last of: the first "entities" list of a scene would vanish without a word.
+class DuplicateKeys {
+public:
+    bool operator()(int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        using E = nlohmann::json::parse_event_t;
+        switch (event) {
+            case E::object_start:
+            case E::array_start:
+                levels_.push_back({event == E::object_start, {}, {}, 0});
+                break;
+            case E::key: {
+                Level& top = levels_.back();
+                top.key = parsed.get<std::string>();
+                if (!top.keys.insert(top.key).second && first_.empty())
+                    first_ = pathHere() + ": the key \"" + top.key + "\" is given twice";
+                break;
+            }
+            case E::object_end:
+            case E::array_end:
+                levels_.pop_back();
+                elementDone();
+                break;
+            case E::value:
+                elementDone();
+                break;
+        }
+        return true;
+    }
+    // The first duplicate found, with its JSON path; empty when there was none.
+    const std::string& first() const { return first_; }
+
+private:
+    struct Level {
+        bool object;
+        std::set<std::string> keys;
+        std::string key;
+        std::size_t index;
+    };
+    void elementDone() {
+        if (!levels_.empty() && !levels_.back().object) ++levels_.back().index;
+    }
+    std::string pathHere() const {
+        std::string path = "$";
+        for (const Level& l : levels_)
+            path += l.object ? "." + l.key : "[" + std::to_string(l.index) + "]";
+        return path;
+    }
+    std::vector<Level> levels_;
+    std::string first_;
+};
+
 }  // namespace
 
 bool parseJsonText(const std::string& text, nlohmann::json& out, std::string& error,
@@ -77,8 +132,9 @@ bool parseJsonText(const std::string& text, nlohmann::json& out, std::string& er
         error = "nested deeper than " + std::to_string(limits.maxDepth) + " levels";
         return false;
     }
+    DuplicateKeys duplicates;
     try {
-        out = nlohmann::json::parse(text);
+        out = nlohmann::json::parse(text, std::ref(duplicates));
     } catch (const nlohmann::json::out_of_range&) {
         // nlohmann reports a number beyond a double's range ("1e999") this way.
         error = "not valid JSON: a number too large for a double at " + whereNumberOverflows(text);
@@ -87,14 +143,24 @@ bool parseJsonText(const std::string& text, nlohmann::json& out, std::string& er
         error = std::string("not valid JSON: ") + e.what();
         return false;
     }
+    if (!duplicates.first().empty()) {
+        error = duplicates.first();
+        return false;
+    }
     return true;
 }
 
 bool readTextFile(const std::filesystem::path& file, const std::string& display,
                   std::size_t maxBytes, std::string& text, std::string& error) {
     std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) {
+    auto status = std::filesystem::status(file, ec);
+    if (std::filesystem::is_directory(status)) {
         error = display + ": is a folder, not a file";
+        return false;
+    }
+    // A pipe or a device would block the open or never end: only plain files are read.
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        error = display + ": is not a regular file";
         return false;
     }
     std::ifstream in(file, std::ios::binary);

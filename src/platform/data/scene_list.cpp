@@ -15,6 +15,12 @@ SceneList::SceneList(const std::filesystem::path& folder) {
         while (digits < stem.size() && std::isdigit(static_cast<unsigned char>(stem[digits])))
             ++digits;
         if (digits == 0 || digits >= stem.size() || stem[digits] != '_') continue;
+        // Longer numbers would not fit an index; such a file is no scene of the list.
+        if (digits > 6) {
+            problems_.push_back("scene " + item.path().filename().string() +
+                                ": its number is longer than 6 digits");
+            continue;
+        }
         int index = std::stoi(stem.substr(0, digits));
         entries_.push_back({index, stem.substr(digits + 1), item.path()});
     }

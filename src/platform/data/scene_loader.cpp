@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/layers.h"
+#include "platform/core/text_form.h"
 #include "platform/data/asset.h"
 #include "platform/data/json_file.h"
 #include "platform/data/template.h"
@@ -32,7 +33,7 @@ public:
     FileContext(std::string file, AssetCache& assets) : file_(std::move(file)), assets_(assets) {}
 
     void error(const std::string& message) override {
-        errors.push_back(file_ + ": " + path + ": " + message);
+        errors.push_back(escapeInvalidUtf8(file_ + ": " + path + ": " + message));
     }
     void resolveEntity(const std::string& id, std::function<void(Entity*)> assign) override {
         pending_.push_back({id, path, std::move(assign)});
@@ -153,8 +154,19 @@ void readComponentFields(Component& c, const json& j, FileContext& ctx) {
     }
 }
 
+// The `nth` (from 0) live component of a type on the entity, or null.
+Component* nthComponent(const Entity& e, const std::string& typeName, int nth) {
+    for (const auto& c : e.components())
+        if (c->type().name == typeName && !c->isDestroyed() && nth-- == 0) return c.get();
+    return nullptr;
+}
+
 void readComponents(Entity& e, const json& list, FileContext& ctx, bool overrideExisting) {
     if (!list.is_array()) return expectedError(ctx, "a list of components", list);
+    // A placement's n-th listing of a type overrides the template's n-th component of it:
+    // reading one component twice would leave the first read's pending references
+    // pointing into storage the second read replaced.
+    std::map<std::string, int> listed;
     for (size_t i = 0; i < list.size(); ++i) {
         PathGuard g(ctx, "[" + std::to_string(i) + "]");
         const json& cj = list[i];
@@ -173,7 +185,8 @@ void readComponents(Entity& e, const json& list, FileContext& ctx, bool override
             ctx.error("unknown component type \"" + typeName + "\"");
             continue;
         }
-        Component* target = overrideExisting ? e.getComponent(typeName) : nullptr;
+        Component* target =
+            overrideExisting ? nthComponent(e, typeName, listed[typeName]++) : nullptr;
         if (!target) target = e.addComponent(*type);
         readComponentFields(*target, cj, ctx);
     }

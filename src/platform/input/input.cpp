@@ -237,7 +237,10 @@ void Input::apply(const Raw& r) {
     switch (r.kind) {
         case Raw::Kind::Key: {
             size_t i = idx(r.key);
-            if (r.down && !held_[i]) down_[i] = true;
+            if (r.down && !held_[i]) {
+                down_[i] = true;
+                playingByTouch_ = false;
+            }
             if (!r.down && held_[i]) up_[i] = true;
             held_[i] = r.down;
             if (r.key == Key::MouseLeft)
@@ -260,6 +263,7 @@ void Input::apply(const Raw& r) {
             // The first finger on the glass is the primary pointer ("Fire1").
             bool primary = heldTouches() == 0;
             touches_.push_back({r.finger, r.pos, {}, TouchPhase::Began});
+            playingByTouch_ = true;
             if (primary) {
                 primaryTouchDown_ = true;
                 pointer_ = r.pos;

@@ -120,6 +120,9 @@ public:
     void markHandled(std::size_t eventIndex) { events_.at(eventIndex).handled = true; }
     // Where a pointer is now: the mouse or the touch with that finger id. False if gone.
     bool pointerPosition(int pointerId, Vector2& out) const;
+    // Whether the player's latest press was a finger on the screen rather than a key or a
+    // mouse button: hints then speak of taps, not of keys the device may not have.
+    bool playingByTouch() const { return playingByTouch_; }
 
     bool cursorLocked() const { return cursorLocked_; }
     void setCursorLocked(bool locked) { cursorLocked_ = locked; }
@@ -180,6 +183,7 @@ private:
     Vector2 mouseMotion_, frameMotion_;
     bool primaryTouchDown_ = false, primaryTouchUp_ = false;
     bool cursorLocked_ = false, cursorVisible_ = true;
+    bool playingByTouch_ = false;
     int screenWidth_ = 0, screenHeight_ = 0;
     int windowListener_ = -1;
     const char* browserCanvas_ = nullptr;

@@ -11,6 +11,24 @@
 
 namespace sb {
 
+namespace {
+
+uint64_t listVersion(const World& world) {
+    PhysicsWorld* physics = PhysicsWorld::of(world);
+    return physics ? physics->bodyListVersion() : 0;
+}
+
+bool alive(const Ref<Entity>& e) {
+    return e && !e->isDestroyed();
+}
+
+// Parts still there, each one body.
+int bodiesLeft(const std::vector<Ref<Entity>>& parts) {
+    return static_cast<int>(std::count_if(parts.begin(), parts.end(), alive));
+}
+
+}  // namespace
+
 BodyBudget* BodyBudget::of(const World& world) {
     return world.module<BodyBudget>();
 }
@@ -18,10 +36,22 @@ BodyBudget* BodyBudget::of(const World& world) {
 void BodyBudget::noteSpawned(World& world, Entity& root) {
     BodyBudget* budget = of(world);
     if (!budget) return;
-    budget->spawned_.push_back(&root);
-    // Props deleted by the player leave dead entries behind; sweep them now and then.
+    Made made{&root, {}};
+    // Kinematic ones too: a ragdoll's limbs hang kinematic until it is first pushed.
+    for (RigidBody* rb : root.getComponentsInChildren<RigidBody>(true))
+        made.parts.push_back(&rb->entity());
+    if (made.parts.empty()) return;
+    uint64_t version = listVersion(world);
+    if (version != budget->unlistedSince_) {
+        budget->unlisted_ = 0;
+        budget->unlistedSince_ = version;
+    }
+    budget->unlisted_ += static_cast<int>(made.parts.size());
+    budget->spawned_.push_back(std::move(made));
+    // Things deleted by the player leave dead entries behind; sweep them now and then.
     if (budget->spawned_.size() > 2 * static_cast<size_t>(budget->limit_) + 64)
-        std::erase_if(budget->spawned_, [](const Ref<Entity>& e) { return !e; });
+        std::erase_if(budget->spawned_, [](const Made& m) { return bodiesLeft(m.parts) == 0; });
+    budget->keepWithinLimit(world);
 }
 
 void BodyBudget::setLimit(int limit) {
@@ -32,54 +62,72 @@ void BodyBudget::setLimit(int limit) {
     limit_ = limit;
 }
 
+int BodyBudget::unlisted(const World& world) const {
+    return listVersion(world) == unlistedSince_ ? unlisted_ : 0;
+}
+
 int BodyBudget::load(const World& world) const {
     PhysicsWorld* physics = PhysicsWorld::of(world);
-    return physics ? physics->dynamicBodyCount() : 0;
-}
-
-namespace {
-
-int dynamicBodiesIn(Entity& root) {
-    int n = 0;
-    for (RigidBody* rb : root.getComponentsInChildren<RigidBody>())
-        if (!rb->isKinematic()) ++n;
-    return n;
-}
-
-}  // namespace
-
-void BodyBudget::startFading(Entity& root, int bodies) {
-    for (Collider* c : root.getComponentsInChildren<Collider>())
-        c->setEnabled(false);
-    fading_.push_back({&root, bodies, 0.0f});
-}
-
-void BodyBudget::lateFrame(World& world) {
-    float dt = world.time().deltaTime();
-    for (Fading& f : fading_) {
-        f.seconds += dt;
-        if (f.seconds >= kFadeSeconds && f.root) world.destroy(f.root.get());
-    }
-    std::erase_if(fading_, [](const Fading& f) { return !f.root || f.seconds >= kFadeSeconds; });
-
+    int listed = physics ? physics->bodyCount() : 0;
     int leaving = 0;
     for (const Fading& f : fading_)
         leaving += f.bodies;
-    int over = load(world) - leaving - limit_;
+    return listed + unlisted(world) - leaving;
+}
+
+int BodyBudget::fading() const {
+    return static_cast<int>(
+        std::count_if(fading_.begin(), fading_.end(), [](const Fading& f) { return !f.gone; }));
+}
+
+void BodyBudget::startFading(Made made, int bodies) {
+    for (const Ref<Entity>& part : made.parts)
+        if (alive(part))
+            for (Collider* c : part->getComponentsInChildren<Collider>(true))
+                c->setEnabled(false);
+    fading_.push_back({std::move(made), bodies, 0.0f, false, 0});
+}
+
+void BodyBudget::keepWithinLimit(World& world) {
+    int over = load(world) - limit_;
     int removed = 0;
     while (over > 0 && !spawned_.empty()) {
-        Entity* root = spawned_.front().get();
+        Made made = std::move(spawned_.front());
         spawned_.pop_front();
-        if (!root) continue;
-        int bodies = dynamicBodiesIn(*root);
+        int bodies = bodiesLeft(made.parts);
         if (bodies == 0) continue;
-        startFading(*root, bodies);
+        startFading(std::move(made), bodies);
         over -= bodies;
         ++removed;
     }
     if (removed > 0)
         Log::info("body budget: " + std::to_string(limit_) + " dynamic bodies reached; " +
-                  std::to_string(removed) + " of the oldest spawned props fade out");
+                  std::to_string(removed) + " of the oldest things the player made fade out");
+}
+
+void BodyBudget::lateFrame(World& world) {
+    float dt = world.time().deltaTime();
+    uint64_t version = listVersion(world);
+    for (Fading& f : fading_) {
+        if (f.gone) continue;
+        if (bodiesLeft(f.made.parts) == 0) {
+            // Deleted by the player meanwhile: no fade to wait for.
+            f.gone = true;
+            f.goneAt = version;
+            continue;
+        }
+        f.seconds += dt;
+        if (f.seconds < kFadeSeconds) continue;
+        // The parts a ragdoll let go of are no longer below its root.
+        for (const Ref<Entity>& part : f.made.parts)
+            if (alive(part)) world.destroy(part.get());
+        if (alive(f.made.root)) world.destroy(f.made.root.get());
+        f.gone = true;
+        f.goneAt = version;
+    }
+    // A removed thing still counts until the lists are taken after its removal.
+    std::erase_if(fading_, [&](const Fading& f) { return f.gone && f.goneAt != version; });
+    keepWithinLimit(world);
 }
 
 }  // namespace sb

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <vector>
 
@@ -11,39 +12,54 @@ namespace sb {
 class Entity;
 class World;
 
-// Keeps the number of dynamic bodies within what a phone simulates at a playable frame rate.
-// Past the limit, the oldest props the player spawned fade out, oldest first, until the
-// world is back within it: their colliders go at once, so they stop costing contacts and
-// sink through the ground, and a second later they are removed. Only what was noted as spawned
-// by the player goes; the map's own bodies, bombs and ragdolls never do.
+// Keeps the number of bodies within what a phone simulates at a playable frame rate.
+// Past the limit, the oldest things the player made (props, bombs, specials, ragdolls by
+// their limbs) fade out, oldest first, until the world is back within it: their colliders go
+// at once, so they stop costing contacts and sink through the ground, and a second later they
+// are removed. Only what was noted as made by the player goes; the map's own bodies never do.
+// The budget acts as each thing is made, so that a frame's spawns never meet in one pile.
 class BodyBudget final : public WorldModule {
 public:
     static constexpr int kDefaultLimit = 1500;
     static constexpr float kFadeSeconds = 1.0f;
 
     static BodyBudget* of(const World& world);
-    // A prop the player just spawned or copied (a no-op in a world without a budget).
+    // Something the player just made or copied (a no-op in a world without a budget).
     static void noteSpawned(World& world, Entity& root);
 
     int limit() const { return limit_; }
     void setLimit(int limit);
-    // Dynamic bodies in the simulation now, the load the limit is held against.
+    // Bodies in the simulation now, or about to join it, less those fading out.
     int load(const World& world) const;
-    int fading() const { return static_cast<int>(fading_.size()); }
+    int fading() const;
 
     void lateFrame(World& world) override;
 
 private:
-    struct Fading {
+    // One thing the player made: its root and every entity of it with a body at the time
+    // (a ragdoll's limbs leave its tree later).
+    struct Made {
         Ref<Entity> root;
+        std::vector<Ref<Entity>> parts;
+    };
+    struct Fading {
+        Made made;
         int bodies = 0;
         float seconds = 0.0f;
+        // Removed, but counted until the physics lists drop its bodies.
+        bool gone = false;
+        uint64_t goneAt = 0;
     };
-    void startFading(Entity& root, int bodies);
+    // Bodies made since the physics lists were last taken, so not counted by them yet.
+    int unlisted(const World& world) const;
+    void keepWithinLimit(World& world);
+    void startFading(Made made, int bodies);
 
     int limit_ = kDefaultLimit;
-    std::deque<Ref<Entity>> spawned_;  // oldest first
+    std::deque<Made> spawned_;  // oldest first
     std::vector<Fading> fading_;
+    int unlisted_ = 0;
+    uint64_t unlistedSince_ = 0;
 };
 
 }  // namespace sb

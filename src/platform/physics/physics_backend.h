@@ -5,6 +5,7 @@
 //   physics_sync.cpp      placements in before a step and out after it, the NaN guard
 //   physics_contacts.cpp  contact and trigger reports
 //   physics_resting.cpp   how heaps and lone bodies come to rest and sleep
+//   physics_regions.cpp   sleep and wake by region: what a sleeping body is, what wakes it
 //   physics_joints.cpp    constraints from joint components
 //   physics_queries.cpp   ray picks and sphere overlaps
 //   rigid_body_motion.cpp the RigidBody operations that talk to Bullet
@@ -22,6 +23,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/joint.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/resting_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/entity.h"
 
@@ -43,6 +45,10 @@ constexpr int kMaskBodyTrigger = kGroupDynamic | kGroupKinematic | kGroupStatic;
 // Bodies further out than this are lost: Bullet's AABB guard would switch them off silently.
 constexpr float kWorldLimit = 1.0e5f;
 constexpr float kMinExtent = 1.0e-3f;
+// A body sleeps once it has been still this long (a heap island: every body in it).
+// Bullet's 2 s is a quiet spell a big heap hardly ever gets; 0.3 s is still far
+// longer than a thrown body or a swinging limb spends near rest.
+constexpr float kQuietTimeToSleep = 0.3f;
 
 inline btVector3 bt(Vector3 v) {
     return {v.x, v.y, v.z};
@@ -140,6 +146,14 @@ struct PhysicsBody {
     int thresholds = 0;       // which sleep thresholds it carries: 0 lone, 1 heap, 2 limb
     bool limb = false;        // held by a joint: damped and put to sleep as a ragdoll limb
     bool placed = false;      // has been in the world once: the pile guard looks only at spawns
+    // Asleep: held in place as static geometry (no mass) until something pushes it; see
+    // physics_regions.cpp. Its own mass and inertia wait here for it to wake.
+    bool sleeper = false;
+    float calmTime = 0.0f;  // how long it has been still while awake
+    btScalar mass = 1.0f;
+    btVector3 inertia{0, 0, 0};
+    bool movedThisStep = false;  // kinematic: the game moved it before this step
+    bool triggersMoved = false;  // kinematic: its triggers followed it after the last step
     std::vector<PhysicsCollider*> triggers;
     std::vector<PhysicsJoint*> joints;
 };
@@ -217,7 +231,7 @@ struct PhysicsWorld::Impl {
     BatchPairCache pairCache;
     btDbvtBroadphase broadphase{&pairCache};
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    RestingWorld<btDiscreteDynamicsWorld> world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
 
     std::vector<std::unique_ptr<PhysicsBody>> bodies;
@@ -227,7 +241,7 @@ struct PhysicsWorld::Impl {
     std::vector<PhysicsCollider*> dirtyColliders;
     std::vector<PhysicsJoint*> dirtyJoints;
     std::vector<PhysicsObject*> toAdd;
-    std::vector<PhysicsObject*> toRemove;
+    std::vector<btRigidBody*> toRemove;  // alive until the removal pass (retiredObjects)
     std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;
     std::vector<std::unique_ptr<btTriangleMesh>> retiredMeshes;
     std::vector<std::unique_ptr<btRigidBody>> retiredObjects;
@@ -240,10 +254,17 @@ struct PhysicsWorld::Impl {
     // Colliders whose objects changed since the last expiry: their pairs may have ended
     // although nothing around them moves.
     std::vector<PhysicsCollider*> recheck;
+    // Manifolds with a moving side, gathered once a step for the contact reports; valid
+    // while no body woke since (`wakes` counts every wake).
+    std::vector<btPersistentManifold*> movingManifolds;
+    uint64_t wakes = 0;
+    uint64_t wakesAtGathering = ~0ull;
+    bool broadphaseStale = false;  // objects moved or came without a step to sort pairs
     bool listsDirty = true;
     bool anyDead = false;
     uint32_t nextSerial = 1;
     uint64_t stamp = 1;
+    uint64_t listsVersion = 0;  // counts rebuilds of the lists above
 
     Impl();
     ~Impl();
@@ -320,7 +341,7 @@ struct PhysicsWorld::Impl {
     void syncBeforeStep(float dt);
     // Child colliders moved or rescaled relative to their body: rebuild the body's shape.
     void checkScale(PhysicsBody& b);
-    void writeBack();
+    void writeBack(float dt);
     static PhysicsObject* objectOf(const btCollisionObject* o) {
         return static_cast<PhysicsObject*>(o->getUserPointer());
     }
@@ -329,7 +350,27 @@ struct PhysicsWorld::Impl {
     // New touching pairs since the last step become events, in the order the manifolds list them.
     // After a step that was skipped (`quiet`), no pair can have begun.
     void findContacts(std::vector<PendingEvent>& events, bool quiet);
-    bool anyBodyAwake() const;
+    // Whether this step needs Bullet at all: a dynamic body is awake, or a kinematic one was
+    // moved where it can touch a body or a trigger. Animated parts in the open do not count.
+    bool needsStep();
+    bool nearBodyOrTrigger(const PhysicsBody& kinematic);
+    // A step Bullet skips still moves the kinematic bodies and keeps the broadphase's pairs
+    // current, so the next real step does not pay for all the quiet ones.
+    void quietStep();
+    // --- sleep by region (physics_regions.cpp) ---
+    // Between the narrowphase and the islands: a sleeping body that a moving one touches
+    // fast enough wakes and joins its island; the manifolds with a moving side are noted.
+    void wakePushed();
+    void gatherMovingManifolds();
+    static PhysicsBody* sleeperOf(const btCollisionObject* o);
+    // Asleep: no mass, no velocity, static to Bullet, so it costs nothing and holds what
+    // rests on it without waking. Awake again: its mass back, and its joint group with it.
+    void putToSleep(PhysicsBody& b);
+    void wake(PhysicsBody& b);
+    // After the step: how long an awake body has been still, and whether it sleeps alone.
+    bool stillLongEnough(PhysicsBody& b, float dt);
+    bool jointGroupStill(PhysicsBody& b);
+    std::vector<PhysicsBody*> jointGroup;  // scratch for jointGroupStill
     // Two dynamic bodies (not their triggers) touching: both are heap members.
     void noteHeap(const btCollisionObject* o0, PhysicsObject* p0, const btCollisionObject* o1,
                   PhysicsObject* p1, const btPersistentManifold* m);
@@ -341,10 +382,13 @@ struct PhysicsWorld::Impl {
                    btPersistentManifold* m, int point, std::vector<PendingEvent>& events);
     // A pair missed this step ends when either side moves or left the world; pairs between
     // sleeping bodies stay as they were. Only colliders that could end a pair are looked at:
-    // those of moving objects and those whose objects changed.
-    void expirePairs();
+    // those of moving objects and those whose objects changed (only these after a skipped
+    // step, `quiet`).
+    void expirePairs(bool quiet);
     void expireAround(PhysicsBody& b);
     static void dropPartner(PhysicsCollider& c, const PhysicsCollider* other);
+    static bool touchingPair(const PhysicsCollider& c, size_t i);
+    void wakeLeftBehind(const PhysicsCollider& a, const PhysicsCollider& b);
     void expireFrom(PhysicsCollider& c);
     static void deliver(const PendingEvent& ev);
 };

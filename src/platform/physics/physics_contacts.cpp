@@ -17,9 +17,16 @@ void PhysicsWorld::Impl::findContacts(std::vector<PendingEvent>& events, bool qu
     ++stamp;
     // Only a moving side makes a pair worth looking at; in a sleeping world none is.
     bool anyMoving = !quiet && (!awake.empty() || !kinematic.empty() || !followers.empty());
-    int n = anyMoving ? dispatcher.getNumManifolds() : 0;
+    // The manifolds gathered in the step are all that can hold a moving side, unless a body
+    // woke after they were gathered.
+    bool gathered = wakesAtGathering == wakes;
+    wakesAtGathering = ~0ull;
+    int n = !anyMoving ? 0
+            : gathered ? static_cast<int>(movingManifolds.size())
+                       : dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
-        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        btPersistentManifold* m =
+            gathered ? movingManifolds[i] : dispatcher.getManifoldByIndexInternal(i);
         int np = m->getNumContacts();
         if (np == 0) continue;
         const btCollisionObject* o0 = m->getBody0();
@@ -46,7 +53,7 @@ void PhysicsWorld::Impl::findContacts(std::vector<PendingEvent>& events, bool qu
             visitPair(c0, c1, pt.getDistance(), m, k, events);
         }
     }
-    expirePairs();
+    expirePairs(quiet);
 }
 
 void PhysicsWorld::Impl::visitPair(PhysicsCollider* c0, PhysicsCollider* c1, float distance,
@@ -99,8 +106,8 @@ void PhysicsWorld::Impl::visitPair(PhysicsCollider* c0, PhysicsCollider* c1, flo
     ev.velB = pair->velB;
     if (ev.trigger) {
         // Something entering a trigger wakes the bodies on both sides.
-        if (ba) ba->obj.bt->activate(true);
-        if (bb) bb->obj.bt->activate(true);
+        if (ba) wake(*ba);
+        if (bb) wake(*bb);
     } else {
         for (int k = 0; k < m->getNumContacts(); ++k) {
             if (point >= 0 && k != point) continue;
@@ -117,13 +124,16 @@ void PhysicsWorld::Impl::visitPair(PhysicsCollider* c0, PhysicsCollider* c1, flo
 // A pair missed this step ends when either side moves or left the world; pairs between
 // sleeping bodies stay as they were. Only colliders that could end a pair are looked at:
 // those of moving objects and those whose objects changed.
-void PhysicsWorld::Impl::expirePairs() {
-    for (PhysicsBody* b : awake)
-        expireAround(*b);
-    for (PhysicsBody* b : kinematic)
-        expireAround(*b);
-    for (PhysicsCollider* c : followers)
-        expireFrom(*c);
+void PhysicsWorld::Impl::expirePairs(bool quiet) {
+    // A step Bullet skipped looked at no pair: only objects that changed can have lost one.
+    if (!quiet) {
+        for (PhysicsBody* b : awake)
+            expireAround(*b);
+        for (PhysicsBody* b : kinematic)
+            expireAround(*b);
+        for (PhysicsCollider* c : followers)
+            expireFrom(*c);
+    }
     for (PhysicsCollider* c : recheck) {
         c->recheck = false;
         expireFrom(*c);
@@ -168,13 +178,32 @@ void PhysicsWorld::Impl::expireFrom(PhysicsCollider& c) {
             ++i;
             continue;
         }
+        if (touchingPair(c, i)) wakeLeftBehind(c, *other);
         dropPartner(*other, &c);
         c.partners[i] = c.partners.back();
         c.partners.pop_back();
     }
 }
 
+bool PhysicsWorld::Impl::touchingPair(const PhysicsCollider& c, size_t i) {
+    const Partner& p = c.partners[i];
+    if (p.stamp != 0) return p.touching;
+    for (const Partner& q : p.other->partners)
+        if (q.other == &c) return q.touching;
+    return false;
+}
+
+// A solid contact ended because one side moved off or went: a sleeping body on the other
+// side may have lost what held it up.
+void PhysicsWorld::Impl::wakeLeftBehind(const PhysicsCollider& a, const PhysicsCollider& b) {
+    auto solid = [](const PhysicsCollider& c) { return c.owner || c.dead || !c.comp->isTrigger_; };
+    if (a.owner && a.owner->sleeper && !a.owner->dead && solid(b)) wake(*a.owner);
+    if (b.owner && b.owner->sleeper && !b.owner->dead && solid(a)) wake(*b.owner);
+}
+
 void PhysicsWorld::Impl::unlinkPartners(PhysicsCollider& c) {
+    for (size_t i = 0; i < c.partners.size(); ++i)
+        if (touchingPair(c, i)) wakeLeftBehind(c, *c.partners[i].other);
     for (const Partner& p : c.partners)
         std::erase_if(p.other->partners, [&](const Partner& q) { return q.other == &c; });
     c.partners.clear();

@@ -14,10 +14,6 @@ namespace sb {
 
 namespace {
 
-// A heap is one island and sleeps only when every body in it has been still this long.
-// Bullet's 2 s is a quiet spell a big heap hardly ever gets; 0.3 s is still far
-// longer than a thrown body or a swinging limb spends near rest.
-constexpr float kQuietTimeToSleep = 0.3f;
 // In a heap, contact jitter makes resting bodies creep under these speeds until a leaning
 // box or a wedged ball slips and wakes the whole heap. Only bodies touching another dynamic
 // body are damped: a lone ball on a gentle ramp starts slower than this and must still roll.
@@ -76,14 +72,6 @@ void PhysicsWorld::Impl::applyDamping(PhysicsBody& b) {
     b.obj.bt->setDamping(linear, angular);
 }
 
-bool PhysicsWorld::Impl::anyBodyAwake() const {
-    for (const PhysicsBody* b : dynamic)
-        if (b->obj.bt->isActive()) return true;
-    for (const PhysicsBody* b : kinematic)
-        if (b->obj.bt->isActive()) return true;
-    return false;
-}
-
 void PhysicsWorld::Impl::configureResting() {
     gDeactivationTime = kQuietTimeToSleep;
     gCalculateCombinedRollingFrictionCallback = combinedRollingFriction;
@@ -98,7 +86,9 @@ void PhysicsWorld::Impl::restingThresholds(btRigidBody::btRigidBodyConstructionI
 void PhysicsWorld::Impl::noteHeap(const btCollisionObject* o0, PhysicsObject* p0,
                                   const btCollisionObject* o1, PhysicsObject* p1,
                                   const btPersistentManifold* m) {
-    if (o0->isStaticOrKinematicObject() || o1->isStaticOrKinematicObject()) return;
+    // A sleeping body is static to Bullet but still a heap member.
+    if (o0->isStaticOrKinematicObject() && !sleeperOf(o0)) return;
+    if (o1->isStaticOrKinematicObject() && !sleeperOf(o1)) return;
     if (!p0->body || &p0->body->obj != p0 || !p1->body || &p1->body->obj != p1) return;
     for (int k = 0; k < m->getNumContacts(); ++k)
         if (m->getContactPoint(k).getDistance() <= 0.0f) {

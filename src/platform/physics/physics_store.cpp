@@ -34,6 +34,7 @@ PhysicsWorld::Impl::Impl() {
     // Sleeping bodies keep their boxes; only moving ones need new ones each step.
     world.setForceUpdateAllAabbs(false);
     pairCache.setOverlapFilterCallback(&filter);
+    world.beforeIslands = [this] { wakePushed(); };
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -60,7 +61,9 @@ void PhysicsWorld::Impl::scheduleRemove(PhysicsObject& o) {
         o.queued = false;
     }
     if (o.inWorld) {
-        toRemove.push_back(&o);
+        // The Bullet object itself: a collider rebuilt before the removal pass gets a new
+        // one, and the old one must be what leaves the world.
+        toRemove.push_back(o.bt.get());
         o.inWorld = false;
     }
 }
@@ -78,14 +81,14 @@ void PhysicsWorld::Impl::runRemovals() {
     // walks switched off.
     bool batch = toRemove.size() > 1;
     if (batch) {
-        for (PhysicsObject* o : toRemove)
-            if (auto* p = o->bt->getBroadphaseHandle())
+        for (btRigidBody* o : toRemove)
+            if (auto* p = o->getBroadphaseHandle())
                 p->m_collisionFilterGroup = BatchPairCache::kRemovalMark;
         pairCache.removeMarkedPairs(&dispatcher);
         pairCache.setBatching(true);
     }
-    for (PhysicsObject* o : toRemove)
-        world.removeRigidBody(o->bt.get());
+    for (btRigidBody* o : toRemove)
+        world.removeRigidBody(o);
     pairCache.setBatching(false);
     toRemove.clear();
     retiredShapes.clear();
@@ -215,6 +218,10 @@ void PhysicsWorld::Impl::applyBodySettings(PhysicsBody& b) {
     btVector3 inertia(0, 0, 0);
     if (mass > 0.0f && shape) shape->calculateLocalInertia(mass, inertia);
     body.setMassProps(mass, inertia);
+    b.mass = mass;
+    b.inertia = inertia;
+    b.sleeper = false;
+    b.calmTime = 0.0f;
     // A zero mass marks the body static; a kinematic one must not read as static.
     if (kin)
         body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT);
@@ -343,6 +350,9 @@ void PhysicsWorld::Impl::flush() {
             world.addConstraint(j->c.get(), true);
             j->inWorld = true;
             j->pendingAdd = false;
+            // A joint holds both sides: neither may stay asleep as a fixed anchor.
+            if (j->a) wake(*j->a);
+            if (j->b) wake(*j->b);
         }
     if (anyDead) freeDead();
     if (listsDirty) rebuildLists();
@@ -363,6 +373,7 @@ void PhysicsWorld::Impl::freeDead() {
 
 void PhysicsWorld::Impl::rebuildLists() {
     listsDirty = false;
+    ++listsVersion;
     dynamic.clear();
     kinematic.clear();
     movable.clear();

@@ -9,6 +9,9 @@ void PhysicsWorld::Impl::syncBeforeStep(float dt) {
         btRigidBody& body = *b->obj.bt;
         const Transform& t = b->comp->transform();
         b->preVelocity = btVector3(0, 0, 0);
+        // Its triggers followed it after the last step: the next one must look at them.
+        b->triggersMoved = b->movedThisStep && !b->triggers.empty();
+        b->movedThisStep = false;
         if (t.version() == b->seenVersion) continue;
         b->seenVersion = t.version();
         Vector3 p = t.position();
@@ -23,6 +26,7 @@ void PhysicsWorld::Impl::syncBeforeStep(float dt) {
         b->preVelocity = (target.getOrigin() - body.getWorldTransform().getOrigin()) / dt;
         b->obj.motion->setWorldTransform(target);
         body.activate(true);
+        b->movedThisStep = true;
     }
     for (PhysicsBody* b : dynamic) {
         btRigidBody& body = *b->obj.bt;
@@ -39,7 +43,7 @@ void PhysicsWorld::Impl::syncBeforeStep(float dt) {
                 body.setWorldTransform(target);
                 body.setInterpolationWorldTransform(target);
                 b->obj.motion->setWorldTransform(target);
-                body.activate(true);
+                wake(*b);
             }
         }
         b->preVelocity = body.isActive() ? body.getLinearVelocity() : btVector3(0, 0, 0);
@@ -56,6 +60,7 @@ void PhysicsWorld::Impl::syncBeforeStep(float dt) {
         if (!t.position().isFinite() || !t.rotation().isFinite()) continue;
         c->own.bt->setWorldTransform(colliderWorld(*c->comp));
         world.updateSingleAabb(c->own.bt.get());
+        broadphaseStale = true;
     }
 }
 
@@ -67,12 +72,13 @@ void PhysicsWorld::Impl::checkScale(PhysicsBody& b) {
         if (!(c->comp->transform().lossyScale() == c->builtScale)) markCollider(c);
 }
 
-void PhysicsWorld::Impl::writeBack() {
+void PhysicsWorld::Impl::writeBack(float dt) {
     awake.clear();
     for (PhysicsBody* b : dynamic) {
         btRigidBody& body = *b->obj.bt;
         bool active = body.isActive();
-        if (active) awake.push_back(b);
+        // Bullet put its island to sleep in this step.
+        if (!active && !b->sleeper) putToSleep(*b);
         if (!active && !b->wasActive) continue;
         b->wasActive = active;
         const btTransform& t = body.getWorldTransform();
@@ -97,7 +103,19 @@ void PhysicsWorld::Impl::writeBack() {
             c->own.bt->setWorldTransform(t * makeTransform(c->bodyPos - b->com, c->bodyRot));
             c->seenVersion = c->comp->transform().version();
         }
+        if (!active) continue;
+        if (stillLongEnough(*b, dt)) {
+            putToSleep(*b);
+            b->wasActive = false;
+            // Its joint group goes with it.
+            for (PhysicsBody* other : jointGroup)
+                putToSleep(*other);
+        } else {
+            awake.push_back(b);
+        }
     }
+    // Limbs put to sleep with a later one of their group.
+    std::erase_if(awake, [](const PhysicsBody* b) { return b->sleeper; });
     for (PhysicsBody* b : kinematic)
         for (PhysicsCollider* c : b->triggers)
             c->own.bt->setWorldTransform(b->obj.bt->getWorldTransform() *

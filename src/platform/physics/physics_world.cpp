@@ -27,8 +27,9 @@ void PhysicsWorld::setGravity(Vector3 g) {
     impl_->world.setGravity(bt(g));
     for (auto& b : impl_->bodies)
         if (b->comp->useGravity_) {
+            // Awake first: a sleeping body has no mass to weigh the new gravity with.
+            impl_->wake(*b);
             b->obj.bt->setGravity(bt(g));
-            b->obj.bt->activate(true);
         }
 }
 
@@ -43,15 +44,18 @@ void PhysicsWorld::fixedStep(World&, float dt) {
     m.flush();
     // A world where every body sleeps has nothing to step: Bullet would still walk every
     // pair and rebuild every island, most of a settled heap's step.
-    bool quiet = !m.anyBodyAwake();
-    if (!quiet) {
+    bool quiet = !m.needsStep();
+    if (quiet) {
+        m.quietStep();
+    } else {
         m.settleHeaps();
         // Bullet keeps these as process globals: another Bullet user in the process (a
         // second world, a tool) may have set its own since the last step.
         m.configureResting();
         m.world.stepSimulation(dt, 0, dt);
+        m.broadphaseStale = false;
     }
-    m.writeBack();
+    m.writeBack(dt);
     std::vector<PendingEvent> events;
     m.findContacts(events, quiet);
     for (const PendingEvent& ev : events)
@@ -72,6 +76,10 @@ int PhysicsWorld::bodyCount() const {
 
 int PhysicsWorld::dynamicBodyCount() const {
     return static_cast<int>(impl_->dynamic.size());
+}
+
+uint64_t PhysicsWorld::bodyListVersion() const {
+    return impl_->listsVersion;
 }
 
 int PhysicsWorld::awakeBodyCount() const {

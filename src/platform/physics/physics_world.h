@@ -39,6 +39,9 @@ public:
     int bodyCount() const;
     int awakeBodyCount() const;
     int dynamicBodyCount() const;
+    // Changes whenever the counts above are taken anew: bodies made or removed since the
+    // last change are not in them yet.
+    uint64_t bodyListVersion() const;
     // A hash of every body's placement and velocities, to compare runs.
     uint64_t stateHash() const;
     // Brings pending additions, removals and rebuilds into the simulation now.

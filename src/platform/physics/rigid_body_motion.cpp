@@ -38,8 +38,8 @@ Vector3 RigidBody::velocity() const {
 void RigidBody::setVelocity(Vector3 v) {
     btRigidBody* b = btOf(body_);
     if (!b || !guard(v, *this, "velocity")) return;
+    if (v.sqrMagnitude() > 0.0f) wakeUp();
     b->setLinearVelocity(bt(v));
-    if (v.sqrMagnitude() > 0.0f) b->activate(true);
 }
 
 Vector3 RigidBody::angularVelocity() const {
@@ -50,8 +50,8 @@ Vector3 RigidBody::angularVelocity() const {
 void RigidBody::setAngularVelocity(Vector3 w) {
     btRigidBody* b = btOf(body_);
     if (!b || !guard(w, *this, "angular velocity")) return;
+    if (w.sqrMagnitude() > 0.0f) wakeUp();
     b->setAngularVelocity(bt(w));
-    if (w.sqrMagnitude() > 0.0f) b->activate(true);
 }
 
 Vector3 RigidBody::centerOfMass() const {
@@ -85,11 +85,18 @@ btRigidBody* readyBody(RigidBody& rb, PhysicsBody* b, PhysicsWorld* pw) {
     if (rb.isKinematic() || b->frozen) return nullptr;
     return b->obj.bt.get();
 }
+
+// A sleeping body holds no mass: it wakes before anything is applied to it.
+btRigidBody* wokenBody(RigidBody& rb, PhysicsBody* b, PhysicsWorld* pw) {
+    btRigidBody* r = readyBody(rb, b, pw);
+    if (r) rb.wakeUp();
+    return r;
+}
 }  // namespace
 
 void RigidBody::addForce(Vector3 force, ForceMode mode) {
     if (!guard(force, *this, "force")) return;
-    btRigidBody* b = readyBody(*this, body_, physics());
+    btRigidBody* b = wokenBody(*this, body_, physics());
     if (!b) return;
     btVector3 f = bt(force);
     switch (mode) {
@@ -106,12 +113,11 @@ void RigidBody::addForce(Vector3 force, ForceMode mode) {
             b->setLinearVelocity(b->getLinearVelocity() + f * b->getLinearFactor());
             break;
     }
-    b->activate(true);
 }
 
 void RigidBody::addTorque(Vector3 torque, ForceMode mode) {
     if (!guard(torque, *this, "torque")) return;
-    btRigidBody* b = readyBody(*this, body_, physics());
+    btRigidBody* b = wokenBody(*this, body_, physics());
     if (!b) return;
     btVector3 t = bt(torque);
     switch (mode) {
@@ -134,12 +140,11 @@ void RigidBody::addTorque(Vector3 torque, ForceMode mode) {
             b->setAngularVelocity(b->getAngularVelocity() + t * b->getAngularFactor());
             break;
     }
-    b->activate(true);
 }
 
 void RigidBody::addForceAtPosition(Vector3 force, Vector3 worldPoint, ForceMode mode) {
     if (!guard(force, *this, "force") || !guard(worldPoint, *this, "force position")) return;
-    btRigidBody* b = readyBody(*this, body_, physics());
+    btRigidBody* b = wokenBody(*this, body_, physics());
     if (!b) return;
     btVector3 f = bt(force);
     btVector3 rel = bt(worldPoint) - b->getCenterOfMassPosition();
@@ -157,7 +162,6 @@ void RigidBody::addForceAtPosition(Vector3 force, Vector3 worldPoint, ForceMode 
             b->applyImpulse(f / b->getInvMass(), rel);
             break;
     }
-    b->activate(true);
 }
 
 Vector3 RigidBody::closestPoint(Vector3 point) const {
@@ -217,13 +221,12 @@ bool RigidBody::isSleeping() const {
 void RigidBody::sleep() {
     btRigidBody* b = btOf(body_);
     if (!b || isKinematic_) return;
-    b->setLinearVelocity(btVector3(0, 0, 0));
-    b->setAngularVelocity(btVector3(0, 0, 0));
-    b->forceActivationState(ISLAND_SLEEPING);
+    if (auto* pw = physics()) pw->impl_->putToSleep(*body_);
 }
 
 void RigidBody::wakeUp() {
-    if (btRigidBody* b = btOf(body_)) b->activate(true);
+    auto* pw = physics();
+    if (body_ && pw) pw->impl_->wake(*body_);
 }
 
 void RigidBody::onCloned(const Component& source) {

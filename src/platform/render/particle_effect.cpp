@@ -21,7 +21,8 @@ void ParticleEffect::reflect(TypeBuilder<ParticleEffect>& t) {
         .field("lifetimeVariation", &ParticleEffect::lifetimeVariation)
         .field("speed", &ParticleEffect::speed)
         .field("speedVariation", &ParticleEffect::speedVariation)
-        .field("spreadAngle", &ParticleEffect::spreadAngle)
+        .field("spreadAngle", &ParticleEffect::spreadAngle, 0.0f, 180.0f)
+        .field("spreadMinAngle", &ParticleEffect::spreadMinAngle, 0.0f, 180.0f)
         .field("emitRadius", &ParticleEffect::emitRadius)
         .field("startSize", &ParticleEffect::startSize)
         .field("endSize", &ParticleEffect::endSize)
@@ -31,6 +32,7 @@ void ParticleEffect::reflect(TypeBuilder<ParticleEffect>& t) {
         .field("gravity", &ParticleEffect::gravity)
         .field("drag", &ParticleEffect::drag)
         .field("additive", &ParticleEffect::additive)
+        .field("flat", &ParticleEffect::flat)
         .field("flashColor", &ParticleEffect::flashColor)
         .field("flashIntensity", &ParticleEffect::flashIntensity)
         .field("flashRange", &ParticleEffect::flashRange)
@@ -71,11 +73,13 @@ void ParticleEffect::emit(int count) {
     const Transform& tr = transform();
     Vector3 origin = tr.position();
     Quaternion rot = tr.rotation();
-    float cosSpread = std::cos(clampf(spreadAngle, 0.0f, 180.0f) * kDeg2Rad);
+    float outer = clampf(spreadAngle, 0.0f, 180.0f);
+    float cosSpread = std::cos(outer * kDeg2Rad);
+    float cosInner = std::cos(clampf(spreadMinAngle, 0.0f, outer) * kDeg2Rad);
     count = std::min(count, kMaxParticles - static_cast<int>(particles_.size()));
     for (int i = 0; i < count; ++i) {
-        // A direction uniformly spread over the cap of the cone around local up.
-        float y = 1.0f - random01() * (1.0f - cosSpread);
+        // A direction uniformly spread over the band of the cone around local up.
+        float y = cosInner - random01() * (cosInner - cosSpread);
         float r = std::sqrt(std::max(0.0f, 1.0f - y * y));
         float a = 2.0f * kPi * random01();
         Vector3 dir = rot * Vector3{r * std::cos(a), y, r * std::sin(a)};

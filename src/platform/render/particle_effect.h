@@ -33,6 +33,8 @@ public:
     float speed = 4.0f;
     float speedVariation = 0.5f;  // fraction
     float spreadAngle = 180.0f;   // half-angle of the cone around the entity's up axis
+    // Directions nearer the axis than this are not drawn: 85..90 throws a flat ring.
+    float spreadMinAngle = 0.0f;
     float emitRadius = 0.1f;
     float startSize = 0.5f;
     float endSize = 1.5f;
@@ -42,6 +44,8 @@ public:
     float gravity = 0.0f;  // multiple of world gravity; negative rises
     float drag = 1.0f;     // share of velocity lost per second
     bool additive = false;
+    // Drawn lying in the horizontal plane instead of facing the camera: marks on the ground.
+    bool flat = false;
     Color flashColor{1.0f, 0.7f, 0.4f, 1.0f};
     float flashIntensity = 0.0f;  // 0: no flash
     float flashRange = 8.0f;

@@ -166,9 +166,12 @@ void Renderer::collect(World& world, FrameData& f) const {
 
     f.alphaParticles.clear();
     f.additiveParticles.clear();
+    f.flatParticles.clear();
     f.pointLights.clear();
     for (const ParticleEffect* e : effects_) {
-        auto& out = e->additive ? f.additiveParticles : f.alphaParticles;
+        auto& out = e->flat       ? f.flatParticles
+                    : e->additive ? f.additiveParticles
+                                  : f.alphaParticles;
         for (const Particle& p : e->particles()) {
             float t = p.age / p.lifetime;
             out.push_back({p.position,
@@ -196,12 +199,14 @@ void Renderer::collect(World& world, FrameData& f) const {
 std::vector<std::string> Renderer::debugLines(World& world) {
     std::vector<std::string> lines;
     auto times = DebugStats::takeTimes();
-    float dt = world.time().unscaledDeltaTime();
     double frame = times.count("frame") ? times["frame"] : 0.0;
     double physics = times.count("physics") ? times["physics"] : 0.0;
     // The frame's time holds the previous render too; what is left is the game's own.
     double game = std::max(0.0, frame - physics - lastRenderSeconds_);
-    lines.push_back(fmt::format("{:.0f} fps ({:.1f} ms)", dt > 0 ? 1.0f / dt : 0.0f, dt * 1000.0f));
+    if (fps_.measured())
+        lines.push_back(fmt::format("{:.1f} fps ({:.1f} ms a frame)", fps_.fps(), fps_.frameMs()));
+    else
+        lines.push_back("fps: counting");
     lines.push_back(fmt::format("game {:.2f} ms  physics {:.2f} ms  render {:.2f} ms",
                                 game * 1000.0, physics * 1000.0, lastRenderSeconds_ * 1000.0));
     lines.push_back(fmt::format("entities {}  components {}  objects {}",
@@ -209,7 +214,8 @@ std::vector<std::string> Renderer::debugLines(World& world) {
                                 Object::liveCount()));
     lines.push_back(fmt::format("draws {}  instances {}  particles {}", frame_.batches.size(),
                                 frame_.instanceCount,
-                                frame_.alphaParticles.size() + frame_.additiveParticles.size()));
+                                frame_.alphaParticles.size() + frame_.additiveParticles.size() +
+                                    frame_.flatParticles.size()));
     for (auto& l : DebugStats::lines())
         lines.push_back(std::move(l));
     return lines;
@@ -229,6 +235,7 @@ void Renderer::render(World& world) {
     // Without a backend (headless) nothing is gathered or drawn.
     if (!backend_) return;
     auto begin = std::chrono::steady_clock::now();
+    fps_.frame(std::chrono::duration<double>(begin.time_since_epoch()).count());
     collect(world, frame_);
     std::vector<std::string> text;
     if (debugOverlay_)

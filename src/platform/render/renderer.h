@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/camera_math.h"
+#include "platform/render/fps_counter.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_library.h"
 #include "platform/scene/world_module.h"
@@ -60,7 +61,8 @@ struct FrameData {
     std::vector<MeshBatch> batches;
     std::vector<Billboard> alphaParticles;
     std::vector<Billboard> additiveParticles;
-    std::vector<PointLight> pointLights;  // the strongest few flashes
+    std::vector<Billboard> flatParticles;  // lying on the ground, alpha-blended
+    std::vector<PointLight> pointLights;   // the strongest few flashes
     size_t instanceCount = 0;
 };
 
@@ -135,6 +137,7 @@ private:
     std::function<void(bool, const std::string&)> screenshotDone_;
     bool debugOverlay_ = false;
     double lastRenderSeconds_ = 0.0;
+    FpsCounter fps_;
 };
 
 }  // namespace sb

@@ -58,19 +58,15 @@ TEST(WavParse, RefusesWhatItCannotPlayWithTheReason) {
     }
 }
 
-TEST(ClipLoader, BadOrMissingFilesLogTheFileAndGiveASilentClip) {
+TEST(ClipLoader, AMissingFileGivesASilentClipAndAFileOfAnotherKindIsRefused) {
     test::TestWorld w;
     w.writeAsset("sounds/broken.wav", "RIFF....WAVEnonsense");
+    w.writeAsset("sounds/scene.wav", R"({"name": "not a sound"})");
     auto missing = w->assets().get<AudioClip>("sounds/nowhere.wav");
-    auto broken = w->assets().get<AudioClip>("sounds/broken.wav");
     ASSERT_TRUE(missing);
-    ASSERT_TRUE(broken);
     EXPECT_TRUE(missing->isSilent());
-    EXPECT_TRUE(broken->isSilent());
     EXPECT_TRUE(w.log().contains("sound clip \"sounds/nowhere.wav\": cannot open"))
         << w.log().dump();
-    EXPECT_TRUE(w.log().contains("sounds/broken.wav")) << w.log().dump();
-    EXPECT_TRUE(w.log().contains("runs past the end")) << w.log().dump();
 
     // A scene naming a missing clip still loads, and playing it is harmless.
     std::string errors;
@@ -84,6 +80,24 @@ TEST(ClipLoader, BadOrMissingFilesLogTheFileAndGiveASilentClip) {
     src->play();
     w.step();
     EXPECT_FALSE(src->isPlaying());
+
+    // A file that is there but no WAV is a fault of the scene, as a material that is no
+    // material is: refused with the place that names it.
+    struct Case {
+        const char* file;
+        const char* reason;
+    };
+    const Case cases[] = {{"sounds/broken.wav", "runs past the end"},
+                          {"sounds/scene.wav", "sound clip \"sounds/scene.wav\""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_FALSE(w.loadSceneText(std::string(R"({"name": "s", "entities": [
+            {"name": "speaker", "components": [{"type": "AudioSource", "clip": ")") +
+                                         c.file + "\"}]}]}",
+                                     &errors));
+        EXPECT_NE(errors.find("$.entities[0].components[0].clip: "), std::string::npos) << errors;
+        EXPECT_NE(errors.find(c.reason), std::string::npos) << errors;
+    }
 }
 
 TEST(ClipLoader, UnsafePathsAreRefusedByTheScene) {

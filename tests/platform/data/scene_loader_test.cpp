@@ -1,8 +1,14 @@
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/layers.h"
+#include "platform/core/text_form.h"
 #include "platform/data/json_file.h"
 #include "platform/data/scene_loader.h"
 #include "platform/reflect/callback_list.h"
@@ -25,6 +31,7 @@ public:
     Color tint;
     Ref<Entity> other;
     Ref<Gadget> peer;
+    std::vector<Ref<Entity>> stops;
     std::vector<Asset<Template>> spawns;
     CallbackList onFire;
     int lastArg = -1;
@@ -42,6 +49,7 @@ public:
             .field("tint", &Gadget::tint)
             .field("other", &Gadget::other)
             .field("peer", &Gadget::peer)
+            .field("stops", &Gadget::stops)
             .field("spawns", &Gadget::spawns)
             .field("onFire", &Gadget::onFire)
             .operation("Fire", &Gadget::Fire)
@@ -105,6 +113,40 @@ TEST_F(SceneLoaderTest, BuildsEntitiesFieldsReferencesAndTemplateInstances) {
     EXPECT_EQ(ball->components().size(), 1u) << "an override does not add a second component";
 }
 
+TEST_F(SceneLoaderTest, APlacementListingATypeTwiceOverridesEachOfTheTemplatesInTurn) {
+    tw.writeAsset("templates/pair.json", R"({"name": "Pair", "components": [
+        {"type": "Gadget", "count": 1}, {"type": "Gadget", "count": 2}]})");
+    // Lists of references long enough that a second read of one list would reallocate it.
+    ASSERT_EQ(load(R"({"entities": [{"id": "a", "name": "A"}, {"id": "b", "name": "B"},
+        {"template": "templates/pair.json", "components": [
+            {"type": "Gadget", "stops": ["a", "a", "a", "a", "a", "a", "a", "a", "a"]},
+            {"type": "Gadget", "stops": ["b", "b", "b", "b", "b", "b", "b", "b", "b", "b"]}]},
+        {"template": "templates/ball.json", "name": "Twice", "components": [
+            {"type": "Gadget", "stops": ["a", "a", "a"]},
+            {"type": "Gadget", "stops": ["b", "b", "b", "b", "b", "b", "b", "b"]}]}]})"),
+              "");
+    Entity* a = tw->scene().find("A");
+    Entity* b = tw->scene().find("B");
+    struct Expect {
+        const char* entity;
+        int index, count;
+        size_t stops;
+        Entity* target;
+    };
+    const Expect cases[] = {
+        {"Pair", 0, 1, 9, a}, {"Pair", 1, 2, 10, b}, {"Twice", 0, 9, 3, a}, {"Twice", 1, 2, 8, b}};
+    for (const Expect& c : cases) {
+        SCOPED_TRACE(std::string(c.entity) + " #" + std::to_string(c.index));
+        auto gadgets = tw->scene().find(c.entity)->getComponents<Gadget>();
+        ASSERT_EQ(gadgets.size(), 2u);
+        const Gadget& g = *gadgets[c.index];
+        EXPECT_EQ(g.count, c.count);
+        ASSERT_EQ(g.stops.size(), c.stops);
+        for (const Ref<Entity>& stop : g.stops)
+            EXPECT_EQ(stop.get(), c.target);
+    }
+}
+
 TEST_F(SceneLoaderTest, FaultsAreReportedWithFileAndJsonPathAndNothingIsBuilt) {
     struct Case {
         const char* name;
@@ -164,6 +206,16 @@ TEST_F(SceneLoaderTest, FaultsAreReportedWithFileAndJsonPathAndNothingIsBuilt) {
          "emissionRate: the value 1e+30 is outside 0.0..10000.0"},
         {"mass beyond a float", R"([{"components": [{"type": "RigidBody", "mass": 1e300}]}])",
          "mass: the number 1e+300 is too large"},
+        // A key given twice would keep only its last value, dropping the first unseen.
+        {"key twice in an entity", R"([{"name": "a", "name": "b"}])",
+         "$.entities[0].name: the key \"name\" is given twice"},
+        {"key twice deeper",
+         R"([{}, {"components": [{"type": "Gadget", "count": 1, "count": 2}]}])",
+         "$.entities[1].components[0].count: the key \"count\" is given twice"},
+        {"key twice after a list", R"([[1, [2]], {"transform": {}, "transform": {}}])",
+         "$.entities[1].transform: the key \"transform\" is given twice"},
+        {"the scene's own key twice", R"([{"name": "first"}], "entities": [])",
+         "$.entities: the key \"entities\" is given twice"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -275,9 +327,98 @@ TEST_F(LoaderLimitsTest, EndlessFilesAndFoldersAreRefused) {
     nlohmann::json doc;
     std::string err;
     EXPECT_FALSE(readJsonFile("/dev/zero", "zero", doc, err));
-    EXPECT_NE(err.find("zero: larger than 16 MB"), std::string::npos) << err;
+    EXPECT_NE(err.find("zero: is not a regular file"), std::string::npos) << err;
+    // A plain file past the limit (sparse: nothing is written).
+    std::filesystem::path big = tw.writeAsset("big.json", "");
+    std::filesystem::resize_file(big, (std::uintmax_t{16} << 20) + 1);
+    EXPECT_FALSE(readJsonFile(big, "big", doc, err));
+    EXPECT_NE(err.find("big: larger than 16 MB"), std::string::npos) << err;
     EXPECT_FALSE(readJsonFile(tw->assetRoot(), "assets", doc, err));
     EXPECT_NE(err.find("assets: is a folder"), std::string::npos) << err;
+}
+
+// Files under assets/ that are not plain files inside it: a pipe would block the open, a
+// link may lead out of the folder or round in a loop.
+TEST_F(LoaderLimitsTest, OnlyPlainFilesInsideTheAssetsAreRead) {
+    namespace fs = std::filesystem;
+    fs::path root = tw->assetRoot();
+    fs::path outside = root.parent_path() / (root.filename().string() + "_outside.json");
+    tw.writeAsset("templates/real.json", R"({"name": "Real"})");
+    { std::ofstream(outside) << R"({"name": "Outside"})"; }
+    ASSERT_EQ(::mkfifo((root / "templates/pipe.json").c_str(), 0600), 0);
+    fs::create_symlink(outside, root / "templates/out.json");
+    fs::create_symlink("../templates", root / "templates/up");
+    fs::create_symlink("loop_b.json", root / "templates/loop_a.json");
+    fs::create_symlink("loop_a.json", root / "templates/loop_b.json");
+    fs::create_symlink("real.json", root / "templates/alias.json");
+    struct Case {
+        const char* path;
+        const char* message;  // nullptr: loads
+    };
+    const Case cases[] = {
+        {"templates/pipe.json", "templates/pipe.json: is not a regular file"},
+        {"templates/out.json", "leads out of assets/ through a link"},
+        {"templates/loop_a.json", "the asset path cannot be resolved"},
+        {"templates/alias.json", nullptr},
+        {"templates/up/real.json", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string err = load(std::string(R"({"entities": [{"template": ")") + c.path + R"("}]})");
+        if (!c.message) {
+            EXPECT_EQ(err, "");
+            continue;
+        }
+        EXPECT_NE(err.find("$.entities[0].template: "), std::string::npos) << err;
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    }
+    fs::remove(outside);
+}
+
+// A template that failed is not read again for each place that names it: ten placements
+// of ten placements of a broken file would otherwise read it a hundred times, and deeper
+// fans grow by ten a level.
+TEST_F(LoaderLimitsTest, AFailedTemplateIsReadOnce) {
+    tw.writeAsset("templates/broken.json", R"({"name": )");
+    std::string ten;
+    for (int i = 0; i < 10; ++i)
+        ten += std::string(i ? "," : "") + R"({"template": "templates/broken.json"})";
+    tw.writeAsset("templates/fan.json", R"({"name": "Fan", "children": [)" + ten + "]}");
+    std::string err = load(R"({"entities": [{"template": "templates/fan.json"},
+                                            {"template": "templates/broken.json"}]})");
+    EXPECT_NE(err.find("templates/broken.json: not valid JSON"), std::string::npos) << err;
+    // Mended on disk: the remembered failure stands, as a remembered success would.
+    tw.writeAsset("templates/broken.json", R"({"name": "Mended"})");
+    std::string again = load(R"({"entities": [{"template": "templates/broken.json"}]})");
+    EXPECT_NE(again.find("templates/broken.json: not valid JSON"), std::string::npos) << again;
+}
+
+// Raw bytes of a file that are not UTF-8 are escaped in the message that echoes them.
+TEST_F(SceneLoaderTest, MessagesEscapeBytesThatAreNotUtf8) {
+    struct Case {
+        std::string raw, shown;
+    };
+    const Case cases[] = {
+        {"plain", "plain"},
+        {"\xD0\x9C\xD1\x8F\xD1\x87", "\xD0\x9C\xD1\x8F\xD1\x87"},
+        {"a\xFF"
+         "b",
+         "a\\xFFb"},
+        {"\xC3", "\\xC3"},
+        {"\xE0\x80\x80", "\\xE0\\x80\\x80"},
+        {"\xED\xA0\x80", "\\xED\\xA0\\x80"},
+        {"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
+        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(escapeInvalidUtf8(c.raw), c.shown) << c.shown;
+    // nlohmann refuses invalid UTF-8 inside strings, so the key comes from a parsed file
+    // whose bytes are fine and a name that is written through the loader's message.
+    nlohmann::json doc = nlohmann::json::parse(R"({"entities": [{}]})");
+    doc["entities"][0]["bad\xFFkey"] = 1;
+    LoadReport r = loadSceneJson(doc, "scenes/raw.json", tw->scene(), tw->assets());
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.text().find("unknown entity key \"bad\\xFFkey\""), std::string::npos) << r.text();
 }
 
 }  // namespace

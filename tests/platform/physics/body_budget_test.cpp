@@ -34,5 +34,72 @@ TEST(BodyBudget, PastTheLimitTheOldestSpawnedPropsFadeOutAndGo) {
         EXPECT_TRUE(e) << "the map's own bodies never go";
 }
 
+// Spawns within one frame meet the budget as each is made, and a fade that ends does not
+// start new ones: the count settles at the limit, whatever the pace.
+TEST(BodyBudget, SpawnsInOneFrameOrSteadilySettleAtTheLimit) {
+    struct Case {
+        const char* name;
+        int limit, spawns, perFrame, framesBetween;
+    };
+    const Case cases[] = {
+        {"300 in one frame, limit 150", 150, 300, 300, 0},
+        {"40 at 4 a second, limit 10", 10, 40, 1, 15},
+        {"60 in threes each frame, limit 20", 20, 60, 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWorld tw;
+        makeGround(tw);
+        BodyBudget& budget = *BodyBudget::of(tw.world());
+        budget.setLimit(c.limit);
+        for (int made = 0; made < c.spawns;) {
+            for (int i = 0; i < c.perFrame && made < c.spawns; ++i, ++made) {
+                float x = static_cast<float>(made % 20) * 1.2f - 12.0f;
+                float z = static_cast<float>(made / 20) * 1.2f;
+                BodyBudget::noteSpawned(tw.world(), *makeBox(tw, "Spawned", {x, 0.5f, z}));
+                EXPECT_LE(budget.load(tw.world()), c.limit);
+            }
+            tw.step(std::max(1, c.framesBetween));
+        }
+        tw.seconds(BodyBudget::kFadeSeconds + 0.5f);
+        int left = 0;
+        tw->scene().forEachEntity([&](Entity& e) { left += e.name() == "Spawned"; });
+        EXPECT_EQ(left, c.limit);
+        EXPECT_EQ(physicsOf(tw).bodyCount(), c.limit);
+        EXPECT_EQ(budget.fading(), 0);
+    }
+}
+
+// A thing of several bodies counts by all of them, and fades by all of them even after its
+// parts left its tree (a ragdoll lets go of its limbs).
+TEST(BodyBudget, AThingOfSeveralBodiesCountsAndFadesByEach) {
+    TestWorld tw;
+    makeGround(tw);
+    BodyBudget& budget = *BodyBudget::of(tw.world());
+    budget.setLimit(5);
+    std::vector<Ref<Entity>> limbs;
+    Entity* doll = makeBox(tw, "Doll", {0, 0.5f, 0});
+    for (int i = 0; i < 3; ++i) {
+        Entity* limb = makeBox(tw, "Limb", {1.2f * static_cast<float>(i + 1), 0.5f, 0});
+        limb->setParent(doll);
+        limb->getComponent<RigidBody>()->setKinematic(true);
+        limbs.push_back(limb);
+    }
+    BodyBudget::noteSpawned(tw.world(), *doll);
+    tw.step();
+    for (const auto& limb : limbs)
+        limb->setParent(nullptr);
+    EXPECT_EQ(budget.load(tw.world()), 4);
+    BodyBudget::noteSpawned(tw.world(), *makeBox(tw, "Crate", {0, 0.5f, 4}));
+    EXPECT_EQ(budget.fading(), 0) << "5 bodies: at the limit, not past it";
+    BodyBudget::noteSpawned(tw.world(), *makeBox(tw, "Crate", {2, 0.5f, 4}));
+    EXPECT_EQ(budget.fading(), 1);
+    EXPECT_EQ(budget.load(tw.world()), 2);
+    tw.seconds(BodyBudget::kFadeSeconds + 0.2f);
+    for (const auto& limb : limbs)
+        EXPECT_FALSE(limb);
+    EXPECT_EQ(physicsOf(tw).bodyCount(), 2);
+}
+
 }  // namespace
 }  // namespace sb::test

@@ -268,6 +268,30 @@ TEST_F(ParticleTest, FlashFadesAndDestroyWhenDoneRemovesTheEntity) {
     EXPECT_FALSE(e);
 }
 
+// A shock ring: every particle leaves within the band between the two angles, so the
+// burst spreads flat along the ground; marks on the ground go to their own list.
+TEST_F(ParticleTest, ARingBurstLeavesFlatAndGroundMarksLieApart) {
+    ParticleEffect* ring = make();
+    ring->burstCount = 200;
+    ring->spreadAngle = 90.0f;
+    ring->spreadMinAngle = 84.0f;
+    ring->emitRadius = 0.0f;
+    ring->entity().setActive(true);
+    for (const Particle& p : ring->particles()) {
+        float fromUp = Vector3::angle(p.velocity, Vector3::up());
+        ASSERT_GE(fromUp, 84.0f - 1e-3f);
+        ASSERT_LE(fromUp, 90.0f + 1e-3f);
+    }
+    ParticleEffect* mark = make();
+    mark->burstCount = 1;
+    mark->flat = true;
+    mark->entity().setActive(true);
+    FrameData f;
+    w->module<Renderer>()->collect(w.world(), f);
+    EXPECT_EQ(f.flatParticles.size(), 1u);
+    EXPECT_EQ(f.alphaParticles.size(), 200u);
+}
+
 TEST(EffectTemplates, EveryEffectTemplateLoads) {
     WorldOptions o;
     o.assetRoot = sb::defaultAssetRoot();

@@ -120,6 +120,7 @@ private:
     void drawShadows(const FrameData& f, const Matrix4& lightVp);
     void drawSky(const FrameData& f, const Matrix4& viewProj);
     void drawMeshes(const FrameData& f, const Matrix4& viewProj, const Matrix4& lightVp);
+    void drawSceneDepth(const FrameData& f, const Matrix4& viewProj);
     void drawParticles(const FrameData& f, const Matrix4& viewProj);
     void drawOverlay(const FrameData& f, const Overlay* overlay,
                      const std::vector<std::string>& debugText);
@@ -134,6 +135,9 @@ private:
     size_t instanceCapacity_ = 0;
     std::vector<size_t> batchFirst_;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
+    // The scene's depth at half size, for the particles to fade against.
+    GLuint sceneDepthFbo_ = 0, sceneDepthTex_ = 0;
+    int sceneDepthW_ = 0, sceneDepthH_ = 0;
     GLuint quadVao_ = 0, quadVbo_ = 0;  // sky: one big triangle
     GLuint particleVao_ = 0, particleCorners_ = 0, particleVbo_ = 0;
     GLuint overlayVao_ = 0, overlayVbo_ = 0;
@@ -155,6 +159,8 @@ GlBackend::~GlBackend() {
     glDeleteVertexArrays(3, arrays);
     glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &shadowTex_);
+    glDeleteFramebuffers(1, &sceneDepthFbo_);
+    glDeleteTextures(1, &sceneDepthTex_);
     for (auto& [path, t] : textures_)
         glDeleteTextures(1, &t);
     if (!overlayTextures_.empty())
@@ -423,24 +429,84 @@ void GlBackend::drawMeshes(const FrameData& f, const Matrix4& viewProj, const Ma
     }
 }
 
+void GlBackend::drawSceneDepth(const FrameData& f, const Matrix4& viewProj) {
+    int w = std::max(1, width_ / 2), h = std::max(1, height_ / 2);
+    if (w != sceneDepthW_ || h != sceneDepthH_) {
+        glDeleteFramebuffers(1, &sceneDepthFbo_);
+        glDeleteTextures(1, &sceneDepthTex_);
+        glGenTextures(1, &sceneDepthTex_);
+        glBindTexture(GL_TEXTURE_2D, sceneDepthTex_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glGenFramebuffers(1, &sceneDepthFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneDepthFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, sceneDepthTex_,
+                               0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        sceneDepthW_ = w, sceneDepthH_ = h;
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Log::warning("the scene depth framebuffer is incomplete: particles stay hard-edged");
+            sceneDepthW_ = sceneDepthH_ = -1;
+        }
+    }
+    if (sceneDepthW_ <= 0) return;
+    // The shadow pass's program, seen from the camera: the same depths the meshes write.
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneDepthFbo_);
+    glViewport(0, 0, w, h);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glUseProgram(depthProg_);
+    glUniformMatrix4fv(loc(depthProg_, "uLightViewProj"), 1, GL_FALSE, viewProj.m.data());
+    for (size_t i = 0; i < f.batches.size(); ++i) {
+        const MeshBatch& b = f.batches[i];
+        if (b.instances.empty()) continue;
+        if (b.mesh == MeshKind::Plane) glDisable(GL_CULL_FACE);
+        const GpuMesh& m = meshes_[static_cast<int>(b.mesh)];
+        pointInstances(m.vao, batchFirst_[i]);
+        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(b.instances.size()));
+        if (b.mesh == MeshKind::Plane) glEnable(GL_CULL_FACE);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width_, height_);
+}
+
 void GlBackend::drawParticles(const FrameData& f, const Matrix4& viewProj) {
-    if (f.alphaParticles.empty() && f.additiveParticles.empty()) return;
+    if (f.alphaParticles.empty() && f.additiveParticles.empty() && f.flatParticles.empty()) return;
+    drawSceneDepth(f, viewProj);
     glUseProgram(particleProg_);
     glUniformMatrix4fv(loc(particleProg_, "uViewProj"), 1, GL_FALSE, viewProj.m.data());
+    glUniform1i(loc(particleProg_, "uSceneDepth"), 2);
+    glUniform2f(loc(particleProg_, "uViewport"), static_cast<float>(width_),
+                static_cast<float>(height_));
+    glUniform2f(loc(particleProg_, "uClip"), f.camera.nearClip, f.camera.farClip);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, sceneDepthTex_);
+    glActiveTexture(GL_TEXTURE0);
     Vector3 right = f.camera.rotation * Vector3::right(), up = f.camera.rotation * Vector3::up();
-    glUniform3f(loc(particleProg_, "uCamRight"), right.x, right.y, right.z);
-    glUniform3f(loc(particleProg_, "uCamUp"), up.x, up.y, up.z);
     glBindVertexArray(particleVao_);
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    for (const auto* list : {&f.alphaParticles, &f.additiveParticles}) {
+    // Marks on the ground first, lying flat: they would fade out entirely against the
+    // surface they lie on, so they are not soft.
+    for (const auto* list : {&f.flatParticles, &f.alphaParticles, &f.additiveParticles}) {
         if (list->empty()) continue;
-        if (list == &f.alphaParticles)
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        else
+        bool flat = list == &f.flatParticles;
+        Vector3 r = flat ? Vector3::right() : right, u = flat ? Vector3::forward() : up;
+        glUniform3f(loc(particleProg_, "uCamRight"), r.x, r.y, r.z);
+        glUniform3f(loc(particleProg_, "uCamUp"), u.x, u.y, u.z);
+        glUniform1f(loc(particleProg_, "uSoftOn"), !flat && sceneDepthW_ > 0 ? 1.0f : 0.0f);
+        if (list == &f.additiveParticles)
             glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        else
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->size() * sizeof(Billboard)),
                      list->data(), GL_STREAM_DRAW);
         glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(list->size()));
@@ -583,7 +649,12 @@ bool GlBackend::screenshot(const std::string& file, std::string& error) {
                     pixels.data() + y * row, row);
     for (size_t i = 3; i < flipped.size(); i += 4)
         flipped[i] = 255;
-    if (!stbi_write_png(file.c_str(), width_, height_, 4, flipped.data(), static_cast<int>(row))) {
+    // A ".jpg" is a photograph for the menus (a tenth of a PNG's bytes); anything else a PNG.
+    bool jpeg = file.size() > 4 && file.compare(file.size() - 4, 4, ".jpg") == 0;
+    int written = jpeg ? stbi_write_jpg(file.c_str(), width_, height_, 4, flipped.data(), 85)
+                       : stbi_write_png(file.c_str(), width_, height_, 4, flipped.data(),
+                                        static_cast<int>(row));
+    if (!written) {
         error = "cannot write " + file;
         return false;
     }

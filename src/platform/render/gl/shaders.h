@@ -164,11 +164,16 @@ uniform vec3 uCamRight;
 uniform vec3 uCamUp;
 out vec2 vUv;
 out vec4 vColor;
+out float vViewZ;
+out float vSize;
 void main() {
     vec3 w = aPosSize.xyz + (uCamRight * aCorner.x + uCamUp * aCorner.y) * aPosSize.w;
     vUv = aCorner + 0.5;
     vColor = aColor;
+    vSize = aPosSize.w;
     gl_Position = uViewProj * vec4(w, 1.0);
+    // The projection puts the view depth in w.
+    vViewZ = gl_Position.w;
 }
 )";
 
@@ -176,11 +181,27 @@ inline constexpr const char* kParticleFragment = R"(
 precision highp float;
 in vec2 vUv;
 in vec4 vColor;
+in float vViewZ;
+in float vSize;
+uniform sampler2D uSceneDepth;
+uniform vec2 uViewport;
+uniform vec2 uClip;
+uniform float uSoftOn;
 out vec4 fragColor;
+// View depth of the opaque scene behind this pixel, from its depth buffer value.
+float sceneViewZ() {
+    float d = texture(uSceneDepth, gl_FragCoord.xy / uViewport).r * 2.0 - 1.0;
+    float n = uClip.x, f = uClip.y;
+    return 2.0 * f * n / ((f + n) - d * (f - n));
+}
 void main() {
     float r = length(vUv - 0.5) * 2.0;
     float a = clamp(1.0 - r, 0.0, 1.0);
-    fragColor = vec4(vColor.rgb, vColor.a * a * a);
+    // Soft particles: fade out where the billboard meets the ground or a wall, so a big
+    // puff shows no straight cut along the surface it touches.
+    float soft = 1.0;
+    if (uSoftOn > 0.5) soft = clamp((sceneViewZ() - vViewZ) / max(0.15, vSize * 0.5), 0.0, 1.0);
+    fragColor = vec4(vColor.rgb, vColor.a * a * a * soft);
 }
 )";
 

@@ -1,0 +1,235 @@
+// The real map at rest: the dressed Playground with the catalogue's props and ragdolls,
+// spawned through the game's own spawn tool and stepped by the game's own frame loop
+// (60 frames a second, physics in fixed 0.02 s steps). How long a heap takes to sleep after
+// the last spawn, what a settled frame costs, what one prop dropped onto the heap wakes and
+// costs, and what a tap spawn beside the sleeping heap costs. Times are the thread's CPU
+// time for whole frames and the fixed-step wall time the game reports as physics; run pinned
+// to one core, e.g.
+//   taskset -c 2 bench_physics --benchmark_filter=Playground --benchmark_repetitions=3
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "interaction/itemSpawner_v2.h"
+#include "platform/data/scene_list.h"
+#include "platform/physics/body_budget.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/scene/entity.h"
+#include "support/test_world.h"
+
+namespace sb {
+namespace {
+
+using test::TestWorld;
+
+double threadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+WorldOptions realAssets() {
+    WorldOptions o;
+    o.assetRoot = sb::defaultAssetRoot();
+    return o;
+}
+
+struct FrameCost {
+    double cpuMs;
+    double physicsMs;
+    int awake;
+};
+
+// The Playground as a player fills it: taps that drop the catalogue's props in turn over
+// the middle of the map, a ragdoll every so often, a round of taps every tenth of a second.
+struct PlaygroundHeap {
+    TestWorld tw{realAssets()};
+    itemSpawner_v2* tool = nullptr;
+    PhysicsWorld* physics = nullptr;
+    int framesSinceLastSpawn = 0;
+
+    PlaygroundHeap(int props, int ragdolls) {
+        const SceneEntry* entry = tw->sceneList().byIndex(2);
+        std::string error;
+        if (!entry || !tw->loadSceneNow(entry->file, &error, entry->index)) std::abort();
+        tw.step(1);
+        // The interstitial at a minute would stop time under the measurement.
+        if (Entity* ads = tw->scene().find("MapAds", true)) ads->setActive(false);
+        tool = tw->scene().find("itemSpawner_v2")->getComponent<itemSpawner_v2>();
+        physics = PhysicsWorld::of(tw.world());
+        // Measured past the body budget on purpose: nothing may fade out under the bench.
+        BodyBudget::of(tw.world())->setLimit(100000);
+        uint32_t state = 0x2545f491u;
+        auto next = [&state] {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            return (state >> 8) * (1.0f / 16777216.0f);
+        };
+        const int perRound = 40;
+        int rounds = (props + perRound - 1) / perRound;
+        int dollEvery = ragdolls > 0 ? std::max(rounds / ragdolls, 1) : 0;
+        int spawned = 0, dolls = 0;
+        for (int round = 0; round < rounds; ++round) {
+            float height = 1.0f + 0.35f * static_cast<float>(round);
+            for (int i = 0; i < perRound && spawned < props; ++i, ++spawned) {
+                tool->pointOfRaycast = {-10.0f + 20.0f * next(), height + 2.0f * next(),
+                                        -10.0f + 20.0f * next()};
+                tool->Apply_ObjectID(spawned % 8);
+                tool->Do_Action_0();
+            }
+            if (dollEvery && dolls < ragdolls && round % dollEvery == dollEvery / 2) {
+                tool->pointOfRaycast = {-6.0f + 12.0f * next(), height + 2.5f,
+                                        -6.0f + 12.0f * next()};
+                tool->Apply_ObjectID(dolls % 3);
+                tool->Do_Action_2();
+                ++dolls;
+            }
+            tw.step(6);
+        }
+    }
+
+    FrameCost frame() {
+        double t0 = threadMs();
+        tw.step(1);
+        return {threadMs() - t0, tw->lastFixedStepSeconds() * 1e3, physics->awakeBodyCount()};
+    }
+
+    // Steps until no dynamic body is awake or `limitSeconds` passed: the seconds it took
+    // (negative when it never slept).
+    double stepUntilAsleep(float limitSeconds, std::vector<FrameCost>* costs = nullptr) {
+        int frames = static_cast<int>(limitSeconds / TestWorld::kFrame);
+        for (int i = 1; i <= frames; ++i) {
+            FrameCost c = frame();
+            if (costs) costs->push_back(c);
+            if (c.awake == 0) return i * TestWorld::kFrame;
+        }
+        return -1.0;
+    }
+};
+
+std::vector<double> physicsOf(const std::vector<FrameCost>& v) {
+    std::vector<double> out;
+    for (const FrameCost& c : v)
+        out.push_back(c.physicsMs);
+    return out;
+}
+
+// A heap of props and ragdolls left alone: seconds from the last spawn until every dynamic
+// body sleeps, and the median frame over the ten seconds after that (or after 30 s).
+void BM_PlaygroundHeapSleeps(benchmark::State& state) {
+    int props = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        PlaygroundHeap heap(props, 10);
+        std::vector<FrameCost> settling;
+        double asleep = heap.stepUntilAsleep(30.0f, &settling);
+        std::vector<FrameCost> settled;
+        for (int i = 0; i < 600; ++i)
+            settled.push_back(heap.frame());
+        std::vector<double> cpu;
+        for (const FrameCost& c : settled)
+            cpu.push_back(c.cpuMs);
+        state.counters["bodies"] = heap.physics->dynamicBodyCount();
+        state.counters["asleep_after_last_spawn_s"] = asleep;
+        state.counters["awake_at_10s"] =
+            settling.size() > 600 ? settling[600].awake : (asleep >= 0 ? 0 : -1);
+        state.counters["awake_at_end"] = settled.back().awake;
+        state.counters["settled_frame_cpu_ms"] = median(cpu);
+        state.counters["settled_physics_ms"] = median(physicsOf(settled));
+    }
+}
+BENCHMARK(BM_PlaygroundHeapSleeps)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+// One crate dropped from 3 m onto the settled 2,000-prop heap: the most bodies awake at
+// once, the median physics of the ten seconds after, and the CPU time of those frames
+// beyond the settled heap's own.
+void BM_PlaygroundPropOntoSleepingHeap(benchmark::State& state) {
+    for (auto _ : state) {
+        PlaygroundHeap heap(2000, 10);
+        heap.stepUntilAsleep(40.0f);
+        std::vector<FrameCost> idle;
+        for (int i = 0; i < 60; ++i)
+            idle.push_back(heap.frame());
+        RaycastHit hit;
+        Ray down{{0.5f, 60.0f, 0.5f}, {0, -1, 0}};
+        float top = heap.physics->raycast(down, 100.0f, hit, ~0u, false) ? hit.point.y : 0.0f;
+        heap.tool->pointOfRaycast = {0.5f, top + 3.0f, 0.5f};
+        heap.tool->Apply_ObjectID(0);
+        heap.tool->Do_Action_0();
+        std::vector<FrameCost> after;
+        int most = 0;
+        for (int i = 0; i < 600; ++i) {
+            after.push_back(heap.frame());
+            most = std::max(most, after.back().awake);
+        }
+        double idleCpu = median([&] {
+            std::vector<double> v;
+            for (const FrameCost& c : idle)
+                v.push_back(c.cpuMs);
+            return v;
+        }());
+        double extra = 0.0;
+        for (const FrameCost& c : after)
+            extra += c.cpuMs - idleCpu;
+        state.counters["heap_top_y"] = top;
+        state.counters["most_awake"] = most;
+        state.counters["awake_at_10s"] = after.back().awake;
+        state.counters["physics_10s_median_ms"] = median(physicsOf(after));
+        state.counters["cpu_beyond_idle_ms"] = extra;
+    }
+}
+BENCHMARK(BM_PlaygroundPropOntoSleepingHeap)->Iterations(1)->Unit(benchmark::kSecond);
+
+// A tap spawn on open ground beside the sleeping 2,000-prop heap: the frame it lands in and
+// the CPU time of every frame until it sleeps, beyond the settled heap's own frames.
+void BM_PlaygroundTapSpawnBesideSleepingHeap(benchmark::State& state) {
+    for (auto _ : state) {
+        PlaygroundHeap heap(2000, 10);
+        heap.stepUntilAsleep(40.0f);
+        std::vector<double> idle, spawn, settle, settleFrames;
+        for (int k = 0; k < 5; ++k) {
+            for (int i = 0; i < 30; ++i)
+                idle.push_back(heap.frame().cpuMs);
+            heap.tool->pointOfRaycast = {-18.0f + 3.0f * k, 0.0f, -18.0f};
+            heap.tool->Apply_ObjectID(0);
+            double t0 = threadMs();
+            heap.tool->Do_Action_0();
+            FrameCost first = heap.frame();
+            spawn.push_back(threadMs() - t0);
+            double total = first.cpuMs;
+            int frames = 1;
+            for (; frames < 600 && heap.physics->awakeBodyCount() > 0; ++frames)
+                total += heap.frame().cpuMs;
+            settle.push_back(total);
+            settleFrames.push_back(frames);
+        }
+        double idleMs = median(idle);
+        double frames = median(settleFrames);
+        state.counters["settling_frames"] = frames;
+        state.counters["settling_beyond_idle_ms"] = median(settle) - frames * idleMs;
+        state.counters["idle_frame_ms"] = idleMs;
+        state.counters["spawn_frame_ms"] = median(spawn);
+        state.counters["settling_cpu_ms"] = median(settle);
+        state.counters["awake_after"] = heap.physics->awakeBodyCount();
+    }
+}
+BENCHMARK(BM_PlaygroundTapSpawnBesideSleepingHeap)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace sb

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "physics_fixture.h"
+
+namespace sb::test {
+namespace {
+
+// A settled block of crates, 12 x 12 in three layers, all asleep.
+struct SleepingBlock {
+    TestWorld tw;
+    std::vector<Entity*> crates;
+
+    SleepingBlock() {
+        makeGround(tw);
+        for (int i = 0; i < 432; ++i)
+            crates.push_back(makeBox(
+                tw, "Crate", {(i % 12) * 1.01f, 0.5f + (i / 144) * 1.0f, (i / 12 % 12) * 1.01f}));
+        tw.seconds(3.0f);
+    }
+    int awake() { return physicsOf(tw).awakeBodyCount(); }
+};
+
+// Something landing on a sleeping heap wakes what it hits and what that pushes, not the
+// whole heap; the far side sleeps on, and the heap is asleep again soon after.
+TEST(PhysicsRegions, APropLandingOnASleepingHeapWakesOnlyItsNeighbourhood) {
+    SleepingBlock block;
+    ASSERT_EQ(block.awake(), 0);
+    Entity* farCorner = block.crates[143 + 288];
+    Vector3 farAt = farCorner->transform().position();
+    Entity* dropped = makeBox(block.tw, "Dropped", {0.5f, 5.0f, 0.5f});
+    int most = 0;
+    bool farWoke = false;
+    for (int frame = 0; frame < 180; ++frame) {
+        block.tw.step();
+        most = std::max(most, block.awake());
+        farWoke |= !farCorner->getComponent<RigidBody>()->isSleeping();
+    }
+    EXPECT_GT(most, 1) << "the crates it landed on wake";
+    EXPECT_LT(most, 40);
+    EXPECT_FALSE(farWoke);
+    EXPECT_EQ(farCorner->transform().position(), farAt);
+    // It rests on the heap's top layer, not inside it.
+    EXPECT_GT(dropped->transform().position().y, 3.4f);
+    block.tw.seconds(3.0f);
+    EXPECT_EQ(block.awake(), 0);
+}
+
+// A sleeping body is held in place as if it were ground; whatever takes its support away
+// or pushes it must still move it.
+TEST(PhysicsRegions, WhatHoldsASleepingBodyUpOrPushesItWakesIt) {
+    struct Case {
+        const char* name;
+        void (*act)(TestWorld&, Entity* lower, Entity* upper);
+        bool upperFalls;
+    };
+    const Case cases[] = {
+        {"support destroyed", [](TestWorld& tw, Entity* lower, Entity*) { tw->destroy(lower); },
+         true},
+        {"support switched off",
+         [](TestWorld&, Entity* lower, Entity*) { lower->setActive(false); }, true},
+        {"support slid out fast",
+         [](TestWorld&, Entity* lower, Entity*) {
+             lower->getComponent<RigidBody>()->setVelocity({6, 0, 0});
+         },
+         true},
+        {"impulse on the upper one",
+         [](TestWorld&, Entity*, Entity* upper) {
+             upper->getComponent<RigidBody>()->addForce({0, 0, 4}, ForceMode::Impulse);
+         },
+         false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TestWorld tw;
+        makeGround(tw);
+        Entity* lower = makeBox(tw, "Lower", {0, 0.5f, 0});
+        Entity* upper = makeBox(tw, "Upper", {0, 1.5f, 0});
+        tw.seconds(2.0f);
+        ASSERT_TRUE(upper->getComponent<RigidBody>()->isSleeping());
+        Vector3 before = upper->transform().position();
+        k.act(tw, lower, upper);
+        tw.seconds(2.0f);
+        Vector3 after = upper->transform().position();
+        if (k.upperFalls)
+            EXPECT_LT(after.y, before.y - 0.5f);
+        else
+            EXPECT_GT(Vector3::distance(after, before), 0.5f);
+    }
+}
+
+// An animated kinematic part moving in the open costs no step and wakes nothing; one that
+// sweeps into a sleeping crate or a trigger still pushes it or reports the entry.
+struct Swinger : Component {
+    Vector3 from, to;
+    float t = 0.0f;
+    void update() override {
+        t += 1.0f / 60.0f;
+        transform().setPosition(Vector3::lerp(from, to, t / 2.0f));
+    }
+};
+
+TEST(PhysicsRegions, AMovingKinematicPartWakesOnlyWhatItReaches) {
+    TestWorld tw;
+    makeGround(tw);
+    Entity* crate = makeBox(tw, "Crate", {6, 0.5f, 0});
+    Entity* zone = tw.create("Zone");
+    zone->transform().setPosition({0, 0.5f, 8});
+    auto* trigger = zone->addComponent<BoxCollider>();
+    trigger->setSize({1, 1, 1});
+    trigger->setTrigger(true);
+    auto* zoneHits = zone->addComponent<ReportRecorder>();
+    tw.seconds(2.0f);
+    ASSERT_TRUE(crate->getComponent<RigidBody>()->isSleeping());
+
+    struct Case {
+        const char* name;
+        Vector3 from, to;
+        bool pushesCrate, entersZone;
+    };
+    const Case cases[] = {
+        {"in the open", {-6, 0.5f, 0}, {-6, 0.5f, -4}, false, false},
+        {"through the crate", {3, 0.5f, 0}, {9, 0.5f, 0}, true, false},
+        {"through the trigger", {-3, 0.5f, 8}, {3, 0.5f, 8}, false, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Vector3 crateAt = crate->transform().position();
+        zoneHits->triggers.clear();
+        Entity* arm = tw.create("Arm");
+        arm->transform().setPosition(k.from);
+        arm->addComponent<RigidBody>()->setKinematic(true);
+        arm->addComponent<BoxCollider>()->setSize({0.5f, 0.5f, 0.5f});
+        auto* swing = arm->addComponent<Swinger>();
+        swing->from = k.from;
+        swing->to = k.to;
+        tw.seconds(2.5f);
+        EXPECT_EQ(Vector3::distance(crate->transform().position(), crateAt) > 0.3f, k.pushesCrate);
+        EXPECT_EQ(!zoneHits->triggers.empty(), k.entersZone);
+        tw->destroy(arm);
+        tw.seconds(2.0f);
+        EXPECT_EQ(physicsOf(tw).awakeBodyCount(), 0);
+    }
+}
+
+// A sleeping body's trigger resting against a post: steps skipped while everything sleeps
+// look at no pair, so the overlap goes on and is not reported again when the world wakes.
+TEST(PhysicsRegions, ATriggerOnASleepingBodyReportsItsOverlapOnce) {
+    TestWorld tw;
+    makeGround(tw);
+    Entity* post = tw.create("Post");
+    post->transform().setPosition({0.9f, 0.5f, 0});
+    post->addComponent<BoxCollider>()->setSize({0.5f, 1, 0.5f});
+    auto* postHits = post->addComponent<ReportRecorder>();
+    Entity* box = makeBox(tw, "Box", {0, 0.5f, 0});
+    Entity* sensor = tw.create("Sensor", box);
+    auto* trigger = sensor->addComponent<BoxCollider>();
+    trigger->setSize({2, 0.5f, 0.5f});
+    trigger->setTrigger(true);
+    tw.seconds(2.0f);
+    ASSERT_TRUE(box->getComponent<RigidBody>()->isSleeping());
+    ASSERT_EQ(postHits->triggers.size(), 1u);
+    tw.seconds(1.0f);
+    makeBox(tw, "Elsewhere", {20, 3, 20});
+    tw.seconds(1.0f);
+    EXPECT_EQ(postHits->triggers.size(), 1u);
+}
+
+}  // namespace
+}  // namespace sb::test
