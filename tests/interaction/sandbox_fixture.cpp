@@ -1,5 +1,7 @@
 #include "interaction/sandbox_fixture.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/data/template.h"
 #include "platform/scene/entity.h"
 
@@ -43,12 +45,14 @@ void SandboxTest::loadMap(const std::string& toolFields, const std::string& extr
 
 void SandboxTest::loadToolMap(std::string scene, const std::string& toolFields,
                               const std::string& extraEntities) {
-    if (!toolFields.empty()) scene += ", " + toolFields;
-    scene += "}]}";
-    if (!extraEntities.empty()) scene += ", " + extraEntities;
-    scene += "]}";
+    // The extra fields replace the tool's own (a file may give a key only once).
+    nlohmann::json doc = nlohmann::json::parse(scene + "}]}]}");
+    doc["entities"].back()["components"].back().update(
+        nlohmann::json::parse("{" + toolFields + "}"));
+    for (auto& e : nlohmann::json::parse("[" + extraEntities + "]"))
+        doc["entities"].push_back(std::move(e));
     std::string errors;
-    ASSERT_TRUE(tw.loadSceneText(scene, &errors)) << errors;
+    ASSERT_TRUE(tw.loadSceneText(doc.dump(), &errors)) << errors;
     // The creation steps run in the first frame.
     tw.step(1);
 }

@@ -28,6 +28,8 @@ std::string LoadReport::text() const {
 
 namespace {
 
+constexpr float kMaxPlacement = 1.0e6f;
+
 class FileContext final : public ReadContext {
 public:
     FileContext(std::string file, AssetCache& assets) : file_(std::move(file)), assets_(assets) {}
@@ -128,6 +130,13 @@ void readTransform(Transform& t, const json& j, FileContext& ctx) {
             FieldCodec<Vector3>::read(scale, *it, ctx);
         else
             ctx.error("unknown transform key \"" + it.key() + "\"");
+    }
+    // Floats lose whole metres far out; nothing of a map stands there.
+    if (!withinBounds(pos, -kMaxPlacement, kMaxPlacement)) {
+        PathGuard g(ctx, ".position");
+        ctx.error("the position " + toText(pos) + " lies farther than " + toText(kMaxPlacement) +
+                  " from the origin on an axis");
+        return;
     }
     t.setLocal(pos, rot, scale);
 }

@@ -4,7 +4,8 @@ namespace sb {
 
 void BoxCollider::reflect(TypeBuilder<BoxCollider>& b) {
     reflectCommon(b);
-    b.field("center", &BoxCollider::center_).field("size", &BoxCollider::size_);
+    b.field("center", &BoxCollider::center_, -kWorldExtent, kWorldExtent)
+        .field("size", &BoxCollider::size_, -kWorldExtent, kWorldExtent);
 }
 
 void BoxCollider::setCenter(Vector3 c) {

@@ -6,9 +6,9 @@ namespace sb {
 
 void CapsuleCollider::reflect(TypeBuilder<CapsuleCollider>& b) {
     reflectCommon(b);
-    b.field("center", &CapsuleCollider::center_)
-        .field("radius", &CapsuleCollider::radius_)
-        .field("height", &CapsuleCollider::height_)
+    b.field("center", &CapsuleCollider::center_, -kWorldExtent, kWorldExtent)
+        .field("radius", &CapsuleCollider::radius_, -kWorldExtent, kWorldExtent)
+        .field("height", &CapsuleCollider::height_, -kWorldExtent, kWorldExtent)
         .field("direction", &CapsuleCollider::direction_);
 }
 

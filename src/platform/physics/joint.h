@@ -33,7 +33,8 @@ protected:
     template <class T>
     static void reflectCommon(TypeBuilder<T>& b) {
         b.field("connectedBody", static_cast<Ref<RigidBody> T::*>(&Joint::connectedBody_))
-            .field("anchor", static_cast<Vector3 T::*>(&Joint::anchor_))
+            .field("anchor", static_cast<Vector3 T::*>(&Joint::anchor_), -kWorldExtent,
+                   kWorldExtent)
             .field("axis", static_cast<Vector3 T::*>(&Joint::axis_));
     }
     void settingsChanged();

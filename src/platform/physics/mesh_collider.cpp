@@ -13,7 +13,7 @@ void MeshCollider::reflect(TypeBuilder<MeshCollider>& b) {
         .field("convex", &MeshCollider::convex_)
         .field("points", &MeshCollider::points_)
         .field("triangles", &MeshCollider::triangles_)
-        .field("center", &MeshCollider::center_);
+        .field("center", &MeshCollider::center_, -kWorldExtent, kWorldExtent);
 }
 
 void MeshCollider::setMesh(std::string name) {

@@ -43,7 +43,7 @@ constexpr int kMaskStaticTrigger = kGroupDynamic | kGroupKinematic;
 constexpr int kMaskBodyTrigger = kGroupDynamic | kGroupKinematic | kGroupStatic;
 
 // Bodies further out than this are lost: Bullet's AABB guard would switch them off silently.
-constexpr float kWorldLimit = 1.0e5f;
+constexpr float kWorldLimit = kWorldExtent;
 constexpr float kMinExtent = 1.0e-3f;
 // A body sleeps once it has been still this long (a heap island: every body in it).
 // Bullet's 2 s is a quiet spell a big heap hardly ever gets; 0.3 s is still far
@@ -170,6 +170,7 @@ struct PhysicsJoint {
     // Joint frames in each entity's unscaled frame, taken when it first came to life.
     bool framesKnown = false;
     bool pendingAdd = false;
+    bool warned = false;  // of a joint that can hold nothing, once
     btTransform frameA;
     btTransform frameB;
 };

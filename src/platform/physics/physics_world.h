@@ -10,6 +10,13 @@
 
 namespace sb {
 
+// How far from the origin the simulation follows a body, in metres; a body past it is taken
+// out. Data files may not place a part's size or offset beyond it either.
+constexpr float kWorldExtent = 1.0e5f;
+// The heaviest body a data file may give, in kg: far above any prop, far below masses
+// whose impulses overflow a step.
+constexpr float kMaxMass = 1.0e6f;
+
 class Collider;
 class Joint;
 class RigidBody;

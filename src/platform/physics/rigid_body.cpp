@@ -10,7 +10,7 @@
 namespace sb {
 
 void RigidBody::reflect(TypeBuilder<RigidBody>& b) {
-    b.field("mass", &RigidBody::mass_)
+    b.field("mass", &RigidBody::mass_, 0.0f, kMaxMass)
         .field("drag", &RigidBody::drag_)
         .field("angularDrag", &RigidBody::angularDrag_)
         .field("useGravity", &RigidBody::useGravity_)

@@ -4,7 +4,8 @@ namespace sb {
 
 void SphereCollider::reflect(TypeBuilder<SphereCollider>& b) {
     reflectCommon(b);
-    b.field("center", &SphereCollider::center_).field("radius", &SphereCollider::radius_);
+    b.field("center", &SphereCollider::center_, -kWorldExtent, kWorldExtent)
+        .field("radius", &SphereCollider::radius_, -kWorldExtent, kWorldExtent);
 }
 
 void SphereCollider::setCenter(Vector3 c) {

@@ -74,6 +74,8 @@ public:
     // within [lo, hi], anything else is reported as a fault of the file.
     template <class M>
     requires std::is_arithmetic_v<M> TypeBuilder& field(std::string name, M T::*member, M lo, M hi);
+    // A vector field whose every component must lie within [lo, hi].
+    TypeBuilder& field(std::string name, Vector3 T::*member, float lo, float hi);
     TypeBuilder& operation(std::string name, void (T::*fn)());
     TypeBuilder& operation(std::string name, void (T::*fn)(int));
     TypeBuilder& operation(std::string name, void (T::*fn)(bool));
@@ -119,14 +121,23 @@ private:
     M C::*member_;
 };
 
-template <class C, class M>
+template <class M>
+bool withinBounds(M v, M lo, M hi) {
+    return v >= lo && v <= hi;
+}
+// A vector is within bounds when each of its components is.
+inline bool withinBounds(Vector3 v, float lo, float hi) {
+    return withinBounds(v.x, lo, hi) && withinBounds(v.y, lo, hi) && withinBounds(v.z, lo, hi);
+}
+
+template <class C, class M, class B = M>
 class BoundedField final : public FieldAccess {
 public:
-    BoundedField(M C::*member, M lo, M hi) : inner_(member), member_(member), lo_(lo), hi_(hi) {}
+    BoundedField(M C::*member, B lo, B hi) : inner_(member), member_(member), lo_(lo), hi_(hi) {}
     void read(Component& c, const nlohmann::json& j, ReadContext& ctx) const override {
         M v = static_cast<C&>(c).*member_;
         FieldCodec<M>::read(v, j, ctx);
-        if (!(v >= lo_ && v <= hi_)) {
+        if (!withinBounds(v, lo_, hi_)) {
             outOfRangeError(ctx, j, lo_, hi_);
             return;
         }
@@ -142,7 +153,7 @@ public:
 private:
     MemberField<C, M> inner_;
     M C::*member_;
-    M lo_, hi_;
+    B lo_, hi_;
 };
 
 template <class T>
@@ -151,6 +162,13 @@ requires std::is_arithmetic_v<M> TypeBuilder<T>
 &TypeBuilder<T>::field(std::string name, M T::*member, M lo, M hi) {
     info_.fields.push_back({std::move(name), FieldCodec<M>::typeName(),
                             std::make_unique<BoundedField<T, M>>(member, lo, hi)});
+    return *this;
+}
+
+template <class T>
+TypeBuilder<T>& TypeBuilder<T>::field(std::string name, Vector3 T::*member, float lo, float hi) {
+    info_.fields.push_back({std::move(name), FieldCodec<Vector3>::typeName(),
+                            std::make_unique<BoundedField<T, Vector3, float>>(member, lo, hi)});
     return *this;
 }
 

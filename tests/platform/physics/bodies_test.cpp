@@ -265,6 +265,34 @@ TEST(PhysicsBodies, JointLinkedBodiesDoNotCollide) {
     EXPECT_NEAR(b->transform().position().y, 9.5f, 0.05f) << "the joint holds it where it was made";
 }
 
+// Joints that can hold nothing say so once; the bodies fall as if they were not there.
+TEST(PhysicsBodies, AJointWithoutABodyOrToItsOwnBodyIsReportedOnce) {
+    struct Case {
+        const char* name;
+        bool ownBody, toItself;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no body", false, false, "the joint on \"Hinge\" is on an entity without a body"},
+        {"to itself", true, true, "the joint on \"Hinge\" connects its entity's body to itself"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWorld tw;
+        makeGround(tw);
+        Entity* e = c.ownBody ? makeBox(tw, "Hinge", {0, 3, 0}) : tw.create("Hinge");
+        Entity* other = makeBox(tw, "Other", {3, 3, 0});
+        auto* joint = e->addComponent<HingeJoint>();
+        joint->setConnectedBody(c.toItself ? e->getComponent<RigidBody>()
+                                           : other->getComponent<RigidBody>());
+        tw.seconds(1.0f);
+        joint->setAnchor({0, 0.5f, 0});
+        tw.step();
+        EXPECT_EQ(tw.log().count(c.message), 1) << tw.log().dump();
+        EXPECT_NEAR(other->transform().position().y, 0.5f, 0.05f) << "nothing holds it up";
+    }
+}
+
 // A busy run: bodies dropped, pushed and deleted all the while, on a heap that never settles.
 uint64_t runBusyScene() {
     TestWorld tw;
