@@ -55,7 +55,7 @@ void installModules(World& world, const RunOptions& options, bool headless) {
     addSteps(uiScriptSteps());
     addSteps(adsScriptSteps());
     registerPhotoSteps();
-    world.addModule<PhysicsWorld>();
+    world.addModule<PhysicsWorld>(options.physicsThreads);
     world.addModule<BodyBudget>().setLimit(options.bodyBudget);
     world.addModule<Overlay>();
     // Headless worlds keep it without a backend: components register, nothing is drawn.
