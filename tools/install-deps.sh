@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libepoxy-dev libopenal-dev libstb-dev
   fonts-dejavu-core nlohmann-json3-dev libfmt-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang-format xvfb xauth sox vorbis-tools
+  clang-format xvfb xauth sox vorbis-tools python3
   clang libclang-rt-14-dev
   dpkg-dev
 )

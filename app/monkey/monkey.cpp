@@ -369,13 +369,16 @@ int main(int argc, char** argv) {
     }
     registerAllComponentTypes();
     Log::setEchoToStderr(false);
-    Random::seed(o.seed);
     RunOptions run;
     run.scene = o.scene;
     run.seed = o.seed;
-    World world(WorldOptions{});
-    auto& runner = world.addModule<ScriptRunner>();
-    installModules(world, run, true);
+    SessionSetup setup;
+    setup.alwaysScriptRunner = true;
+    ScriptRunner* script = nullptr;
+    std::unique_ptr<World> opened = openSession(run, setup, script);
+    if (!opened) return 2;
+    World& world = *opened;
+    ScriptRunner& runner = *script;
     std::string error;
     if (!loadStartScene(world, run, error)) {
         std::fprintf(stderr, "monkey: %s\n", error.c_str());

@@ -119,14 +119,15 @@ StepResult stepSet(World& world, const json& step) {
 // Compares one reflected field with the value a scene file would hold (a label's text).
 StepResult stepExpectField(World& world, const json& step) {
     struct NameIds final : WriteContext {
-        json idOf(const Entity* e) override { return e ? json(e->name()) : json(); }
+        void writeId(const Entity* e, json& out) override { out = e ? json(e->name()) : json(); }
     };
     std::string error;
     Component* c = nullptr;
     const FieldInfo* f = namedField(world, step, c, error);
     if (!f) return StepResult::fail(error);
     NameIds ids;
-    json have = f->access->write(*c, ids);
+    json have;
+    f->access->write(*c, ids, have);
     json want = step.contains("value") ? step["value"] : json();
     if (have != want)
         return StepResult::fail(c->entity().name() + "." + c->type().name + "." + f->name + " is " +

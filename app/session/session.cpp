@@ -78,14 +78,25 @@ bool addScript(World& world, const RunOptions& options, ScriptRunner*& script,
     return true;
 }
 
-bool startScript(ScriptRunner* script, const nlohmann::json& doc, const RunOptions& options) {
-    if (!script) return true;
+std::unique_ptr<World> openSession(const RunOptions& options, const SessionSetup& setup,
+                                   ScriptRunner*& script) {
+    Random::seed(options.seed);
+    WorldOptions wo;
+    if (!options.assets.empty()) wo.assetRoot = options.assets;
+    wo.screenWidth = setup.screenWidth;
+    wo.screenHeight = setup.screenHeight;
+    auto world = std::make_unique<World>(wo);
+    nlohmann::json doc;
+    if (!addScript(*world, options, script, doc)) return nullptr;
+    if (!script && setup.alwaysScriptRunner) script = &world->addModule<ScriptRunner>();
+    installModules(*world, options, setup.headless);
+    applyScreenMetrics(*world, options, setup.pixelsPerWindowPixel);
     std::string error;
-    if (!script->load(doc, error)) {
+    if (!options.script.empty() && !script->load(doc, error)) {
         Log::error(options.script + ": " + error);
-        return false;
+        return nullptr;
     }
-    return true;
+    return world;
 }
 
 bool sessionOver(World& world, const ScriptRunner* script) {
@@ -148,20 +159,12 @@ void applyScreenMetrics(World& world, const RunOptions& options, float platformR
 }
 
 int runHeadless(const RunOptions& options) {
-    Random::seed(options.seed);
-    WorldOptions wo;
-    if (!options.assets.empty()) wo.assetRoot = options.assets;
-    wo.screenWidth = options.width;
-    wo.screenHeight = options.height;
-    World world(wo);
-    ProfileRun profile(world, options);
-
     ScriptRunner* script = nullptr;
-    nlohmann::json scriptDoc;
-    if (!addScript(world, options, script, scriptDoc)) return 2;
-    installModules(world, options, true);
-    applyScreenMetrics(world, options, 1.0f);
-    if (!startScript(script, scriptDoc, options)) return 2;
+    std::unique_ptr<World> opened =
+        openSession(options, {options.width, options.height, true, false}, script);
+    if (!opened) return 2;
+    World& world = *opened;
+    ProfileRun profile(world, options);
 
     std::string error;
     if (!loadStartScene(world, options, error)) {

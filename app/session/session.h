@@ -23,11 +23,27 @@ void applyScreenMetrics(World& world, const RunOptions& options, float platformR
 // Loads the start scene named by --scene (index or path; scene 0 by default).
 bool loadStartScene(World& world, const RunOptions& options, std::string& error);
 
-// Reads the --script file and adds its runner as the first module, so its steps act before
-// input is read (no script: nullptr); false after a logged error.
+// How a run opens its world: the screen's size, headless or with the window's backends, and
+// whether it wants a script runner even without a --script (the monkey writes its own steps).
+struct SessionSetup {
+    int screenWidth = 1280;
+    int screenHeight = 720;
+    bool headless = true;
+    bool alwaysScriptRunner = false;
+    // Drawing-buffer pixels per window pixel (a high-density screen), unless --pixel-ratio says.
+    float pixelsPerWindowPixel = 1.0f;
+};
+
+// Opens a run the one way the headless run, the window, the browser and the monkey share:
+// seeds the random generator, makes the world (--assets, the screen's size), adds the script
+// runner as the first module so that its steps act before input is read, installs every
+// module and then checks the script's steps against all of them. `script` is the runner, or
+// nullptr without one. Nullptr after a logged error (the run's exit code is then 2).
+std::unique_ptr<World> openSession(const RunOptions& options, const SessionSetup& setup,
+                                   ScriptRunner*& script);
+// Reads the --script file and adds its runner to the world (no script: nullptr); false after
+// a logged error.
 bool addScript(World& world, const RunOptions& options, ScriptRunner*& script, nlohmann::json& doc);
-// Checks the script's steps once every module has registered its own; false after a logged error.
-bool startScript(ScriptRunner* script, const nlohmann::json& doc, const RunOptions& options);
 // The run ends when its script is through (or failed) or the game asked to quit.
 bool sessionOver(World& world, const ScriptRunner* script);
 // Writes the --dump file; false (logged) when it cannot.

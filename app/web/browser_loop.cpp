@@ -39,7 +39,6 @@ struct BrowserGame {
     std::unique_ptr<World> world;
     Renderer* renderer = nullptr;
     ScriptRunner* script = nullptr;
-    nlohmann::json scriptDoc;
     double lastMs = 0.0;
     bool over = false;
     FrameTimes* times = nullptr;
@@ -137,21 +136,18 @@ bool createContext() {
 }
 
 int startGame(BrowserGame& g) {
-    Random::seed(g.options.seed);
     if (!createContext()) {
         sbReportState("no-webgl2");
         return 3;
     }
-    WorldOptions wo;
-    if (!g.options.assets.empty()) wo.assetRoot = g.options.assets;
-    drawingBufferSize(wo.screenWidth, wo.screenHeight);
-    emscripten_set_canvas_element_size(kCanvas, wo.screenWidth, wo.screenHeight);
-    g.world = std::make_unique<World>(wo);
+    SessionSetup setup;
+    setup.headless = false;
+    drawingBufferSize(setup.screenWidth, setup.screenHeight);
+    emscripten_set_canvas_element_size(kCanvas, setup.screenWidth, setup.screenHeight);
+    g.world = openSession(g.options, setup, g.script);
+    if (!g.world) return 2;
     World& world = *g.world;
-    if (!addScript(world, g.options, g.script, g.scriptDoc)) return 2;
-    installModules(world, g.options, false);
     g.times = &world.addModule<FrameTimes>();
-    if (!startScript(g.script, g.scriptDoc, g.options)) return 2;
     g.renderer = world.module<Renderer>();
     std::string error;
     auto backend = makeGlBackend(world.assetRoot().string(), error);

@@ -112,19 +112,15 @@ bool pumpEvents(SDL_Window* window, World& world, Renderer& renderer, const RunO
 }
 
 int runWorld(SdlWindow& win, const RunOptions& options) {
-    Random::seed(options.seed);
-    WorldOptions wo;
-    if (!options.assets.empty()) wo.assetRoot = options.assets;
-    SDL_GL_GetDrawableSize(win.window, &wo.screenWidth, &wo.screenHeight);
-    World world(wo);
-    ProfileRun profile(world, options);
-
+    SessionSetup setup;
+    setup.headless = false;
+    SDL_GL_GetDrawableSize(win.window, &setup.screenWidth, &setup.screenHeight);
+    setup.pixelsPerWindowPixel = drawablePerWindowPixel(win.window);
     ScriptRunner* script = nullptr;
-    nlohmann::json scriptDoc;
-    if (!addScript(world, options, script, scriptDoc)) return 2;
-    installModules(world, options, false);
-    applyScreenMetrics(world, options, drawablePerWindowPixel(win.window));
-    if (!startScript(script, scriptDoc, options)) return 2;
+    std::unique_ptr<World> opened = openSession(options, setup, script);
+    if (!opened) return 2;
+    World& world = *opened;
+    ProfileRun profile(world, options);
     Renderer* renderer = world.module<Renderer>();
     std::string error;
     auto backend = makeGlBackend(world.assetRoot().string(), error);

@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/reflect/type_registry.h"
 #include "support/test_world.h"
 
 namespace sb {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ads/ads_1374_adsMain_interstitial.h"
-#include "platform/reflect/type_registry.h"
+#include "platform/reflect/type_builder.h"
 #include "platform/scene/ref.h"
 
 namespace sb {

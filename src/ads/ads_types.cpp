@@ -12,6 +12,7 @@
 #include "ads/sc02_AdsIntersit.h"
 #include "ads/sc02_AdsIntersit01.h"
 #include "ads/sc02_showAds_Banner.h"
+#include "platform/reflect/type_registry.h"
 
 namespace sb {
 

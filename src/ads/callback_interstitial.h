@@ -5,7 +5,7 @@
 
 #include "platform/ads/interstitial_ad.h"
 #include "platform/reflect/callback_list.h"
-#include "platform/reflect/type_registry.h"
+#include "platform/reflect/type_builder.h"
 
 namespace sb {
 

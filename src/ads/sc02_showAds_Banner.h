@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/ads/banner_view.h"
-#include "platform/reflect/type_registry.h"
+#include "platform/reflect/type_builder.h"
 
 namespace sb {
 

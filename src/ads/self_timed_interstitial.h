@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/ads/interstitial_ad.h"
-#include "platform/reflect/type_registry.h"
+#include "platform/reflect/type_builder.h"
 
 namespace sb {
 

@@ -4,7 +4,7 @@
 
 #include "platform/audio/audio_clip.h"
 #include "platform/data/asset.h"
-#include "platform/reflect/type_registry.h"
+#include "platform/reflect/type_builder.h"
 #include "platform/scene/ref.h"
 
 namespace sb {

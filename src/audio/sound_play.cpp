@@ -6,13 +6,17 @@
 
 namespace sb {
 
+bool soundSwitchOn() {
+    return staticSettingsHolder::Get_SoundStatus();
+}
+
 void playIfSoundOn(AudioSource* source, const Asset<AudioClip>& clip) {
-    if (!source || !staticSettingsHolder::Get_SoundStatus()) return;
+    if (!source || !soundSwitchOn()) return;
     source->playOneShot(clip);
 }
 
 void playRandomIfSoundOn(AudioSource* source, const std::vector<Asset<AudioClip>>& clips) {
-    if (!source || clips.empty() || !staticSettingsHolder::Get_SoundStatus()) return;
+    if (!source || clips.empty() || !soundSwitchOn()) return;
     source->playOneShot(clips[Random::range(0, static_cast<int>(clips.size()))]);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "camera/free_camera_motion.h"
-#include "platform/reflect/type_registry.h"
+#include "platform/reflect/type_builder.h"
 
 namespace sb {
 

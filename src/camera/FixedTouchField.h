@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/math.h"
-#include "platform/reflect/type_registry.h"
+#include "platform/reflect/type_builder.h"
 #include "platform/ui/pointer_handler.h"
 
 namespace sb {

@@ -8,6 +8,7 @@
 #include "camera/cameraCtrl.h"
 #include "camera/freeCam_formSwitch.h"
 #include "camera/freeCam_limiter.h"
+#include "platform/reflect/type_registry.h"
 
 namespace sb {
 

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "audio/sound_play.h"
 #include "explosives/explosion_blast.h"
 #include "explosives/explosives_checks.h"
 #include "explosives/obj_SelfDestroyer.h"
@@ -11,7 +12,6 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/world.h"
-#include "state/staticSettingsHolder.h"
 
 namespace sb {
 
@@ -63,9 +63,9 @@ void action_Explosion::update() {
 
 void action_Explosion::Explode() {
     const Vector3 at = transform().position();
-    spawnEffect(*this, ExplosionEffect, spawnDiffCoords ? at + diffCoords : at,
-                Quaternion::identity());
-    if (staticSettingsHolder::Get_SoundStatus()) {
+    instantiateEffect(*this, ExplosionEffect, spawnDiffCoords ? at + diffCoords : at,
+                      Quaternion::identity());
+    if (soundSwitchOn()) {
         if (AudioSource* source = audSource.get())
             source->playOneShot(ExpSound);
         else

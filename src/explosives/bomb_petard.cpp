@@ -104,7 +104,7 @@ void bomb_petard::Explode() {
     }
     currPointOfBoom = return_ptOfExplosion();
     Play_expSound();
-    spawnEffect(*this, explosionPrefab, currPointOfBoom, Quaternion::identity());
+    instantiateEffect(*this, explosionPrefab, currPointOfBoom, Quaternion::identity());
     performBlast(world(), {currPointOfBoom, bombBlastRadius, bombExplosionForce,
                            bombExplosionForce_multiplier_dude, nullptr});
     SwitchOff_petard(currBomb);

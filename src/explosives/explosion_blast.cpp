@@ -28,7 +28,7 @@ void performBlast(World& world, const Blast& blast) {
 
 void blastAndVanish(Component& bomb, const Asset<Template>& effect, Quaternion effectRotation,
                     const Blast& blast) {
-    spawnEffect(bomb, effect, blast.center, effectRotation);
+    instantiateEffect(bomb, effect, blast.center, effectRotation);
     performBlast(bomb.world(), blast);
     bomb.world().destroy(&bomb.entity());
 }

@@ -10,8 +10,8 @@ void missingStep(const Component& c, const std::string& what, const std::string&
     Log::info(c.type().name + " on " + c.entity().name() + ": " + what + ", " + step + " skipped");
 }
 
-Entity* spawnEffect(const Component& c, const Asset<Template>& effect, Vector3 position,
-                    Quaternion rotation) {
+Entity* instantiateEffect(const Component& c, const Asset<Template>& effect, Vector3 position,
+                          Quaternion rotation) {
     const Template* t = effect.get();
     if (!t || !t->root()) {
         missingStep(c, "no effect template", "the effect");

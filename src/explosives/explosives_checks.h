@@ -10,13 +10,14 @@
 
 namespace sb {
 
-// What the explosives do when a template lacks a part they use: the step is skipped with a
-// debug line naming the component, its entity and the step, and play goes on.
+// At run time, what the explosives do when a template lacks a part they use: the step is
+// skipped with a debug line naming the component, its entity and the step, and play goes on.
 void missingStep(const Component& c, const std::string& what, const std::string& step);
 
-// Creates an effect entity from `effect`, or says that the template set none.
-Entity* spawnEffect(const Component& c, const Asset<Template>& effect, Vector3 position,
-                    Quaternion rotation);
+// Instantiates the effect template `effect` at a point (an explosion's flash and smoke); when
+// the template set none, skips that step as missingStep() does.
+Entity* instantiateEffect(const Component& c, const Asset<Template>& effect, Vector3 position,
+                          Quaternion rotation);
 
 // The scene checker's side: sentences for what a template's explosive lacks.
 std::string checkedName(const Component& c);

@@ -13,6 +13,7 @@
 #include "explosives/item_landmine.h"
 #include "explosives/obj_SelfDestroyer.h"
 #include "explosives/rocket_fly.h"
+#include "platform/reflect/type_registry.h"
 
 namespace sb {
 

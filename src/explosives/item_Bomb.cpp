@@ -1,10 +1,10 @@
 #include "explosives/item_Bomb.h"
 
+#include "audio/sound_play.h"
 #include "explosives/explosion_blast.h"
 #include "explosives/explosives_checks.h"
 #include "platform/audio/audio_source.h"
 #include "platform/scene/world.h"
-#include "state/staticSettingsHolder.h"
 
 namespace sb {
 
@@ -25,7 +25,7 @@ void item_Bomb::reflect(TypeBuilder<item_Bomb>& t) {
 
 void item_Bomb::start() {
     audSource = getComponent<AudioSource>();
-    if (!staticSettingsHolder::Get_SoundStatus()) return;
+    if (!soundSwitchOn()) return;
     if (AudioSource* source = audSource.get())
         source->playDelayed(0.15f);
     else

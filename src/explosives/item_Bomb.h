@@ -2,7 +2,7 @@
 
 #include "platform/data/asset.h"
 #include "platform/data/template.h"
-#include "platform/reflect/type_registry.h"
+#include "platform/reflect/type_builder.h"
 #include "platform/scene/ref.h"
 
 namespace sb {

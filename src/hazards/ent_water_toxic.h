@@ -5,7 +5,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/data/asset.h"
 #include "platform/data/template.h"
-#include "platform/reflect/type_registry.h"
+#include "platform/reflect/type_builder.h"
 
 namespace sb {
 

@@ -12,6 +12,7 @@
 #include "hazards/item_batut_v2_trigger.h"
 #include "hazards/map_tram01_ent_batut.h"
 #include "hazards/obj_damageble.h"
+#include "platform/reflect/type_registry.h"
 
 namespace sb {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "hazards/batut_pong.h"
-#include "platform/reflect/type_registry.h"
+#include "platform/reflect/type_builder.h"
 #include "platform/scene/ref.h"
 
 namespace sb {

@@ -10,7 +10,6 @@
 #include "platform/render/camera.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/world.h"
-#include "state/staticSettingsHolder.h"
 
 namespace sb {
 
@@ -88,7 +87,7 @@ Entity* itemSpawner::SpawnObject(Vector3 pointtoshoot) {
 }
 
 Entity* itemSpawner::ThrowObjectToScene(Vector3 postoshoot, Vector3 pointtoshoot) {
-    if (staticSettingsHolder::Get_SoundStatus()) SoundSwingPlay();
+    if (soundSwitchOn()) SoundSwingPlay();
     if (!BombPrefab || !BombPrefab->root()) {
         Log::info("itemSpawner: no BombPrefab set, nothing thrown");
         return nullptr;

@@ -23,7 +23,6 @@
 #include "platform/scene/world.h"
 #include "state/global_otherVals.h"
 #include "state/obj_rates.h"
-#include "state/staticSettingsHolder.h"
 
 namespace sb {
 
@@ -207,7 +206,7 @@ void itemSpawner_v2::ChooseAction4() {
 
 void itemSpawner_v2::ThrowObjectToScene() {
     // The swing is heard whether or not the catalogue holds the selected bomb.
-    if (staticSettingsHolder::Get_SoundStatus()) SoundSwingPlay();
+    if (soundSwitchOn()) SoundSwingPlay();
     if (const Template* t = entryOf(itToSpawn_bombs))
         throwTowards(world(), *t, posOfRaycast, pointOfRaycast, ThrowForce);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/core/log.h"
 #include "platform/data/asset.h"
+#include "platform/reflect/type_registry.h"
 #include "platform/scene/clone.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/world.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
-#include "platform/reflect/type_registry.h"
+#include "platform/reflect/type_builder.h"
 #include "platform/scene/ref.h"
 
 namespace sb {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/data/asset.h"
-#include "platform/reflect/type_registry.h"
+#include "platform/reflect/type_builder.h"
 #include "platform/render/material.h"
 #include "platform/scene/ref.h"
 

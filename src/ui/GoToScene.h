@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/reflect/type_registry.h"
+#include "platform/reflect/type_builder.h"
 
 namespace sb {
 

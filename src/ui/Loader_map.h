@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/reflect/type_registry.h"
+#include "platform/reflect/type_builder.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/routine.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/reflect/type_registry.h"
+#include "platform/reflect/type_builder.h"
 #include "platform/scene/ref.h"
 
 namespace sb {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/reflect/type_registry.h"
+#include "platform/reflect/type_builder.h"
 #include "platform/scene/ref.h"
 #include "platform/ui/text.h"
 

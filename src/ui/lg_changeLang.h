@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/reflect/callback_list.h"
-#include "platform/reflect/type_registry.h"
+#include "platform/reflect/type_builder.h"
 
 namespace sb {
 

@@ -26,7 +26,7 @@ void lg_textTable::lateUpdate() {
 void lg_textTable::relabel() {
     const TextTable* t = table.get();
     if (!t) return;
-    for (Component* c : world().componentsOfType(TypeRegistry::instance().ensure<Text>())) {
+    for (Component* c : world().componentsOfType(typeInfoOf<Text>())) {
         auto* label = static_cast<Text*>(c);
         if (label->isDestroyed()) continue;
         const std::string* shown = t->translate(label->text, lg_currentLang::langID);
@@ -35,7 +35,7 @@ void lg_textTable::relabel() {
 }
 
 std::string lg_textTable::localized(World& world, const std::string& text) {
-    for (Component* c : world.componentsOfType(TypeRegistry::instance().ensure<lg_textTable>())) {
+    for (Component* c : world.componentsOfType(typeInfoOf<lg_textTable>())) {
         const TextTable* t = static_cast<lg_textTable*>(c)->table.get();
         if (c->isDestroyed() || !t) continue;
         const std::string* shown = t->translate(text, lg_currentLang::langID);

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/data/asset.h"
-#include "platform/reflect/type_registry.h"
+#include "platform/reflect/type_builder.h"
 #include "ui/text_table.h"
 
 namespace sb {

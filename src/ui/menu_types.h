@@ -2,7 +2,8 @@
 
 namespace sb {
 
-// Registers the spawn menu's components.
+// Registers every component of the game's UI: the scene flow, the main menu, the settings
+// panel, the languages and the spawn menu.
 void registerMenuTypes();
 
 }  // namespace sb

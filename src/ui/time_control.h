@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/data/asset.h"
-#include "platform/reflect/type_registry.h"
+#include "platform/reflect/type_builder.h"
 #include "platform/scene/ref.h"
 #include "platform/ui/sprite.h"
 

@@ -40,7 +40,7 @@ bool ui_item_button::refinesOnly() const {
 }
 
 itemSpawner_v2* findSpawner(World& world) {
-    for (Component* c : world.componentsOfType(TypeRegistry::instance().ensure<itemSpawner_v2>()))
+    for (Component* c : world.componentsOfType(typeInfoOf<itemSpawner_v2>()))
         if (!c->isDestroyed()) return static_cast<itemSpawner_v2*>(c);
     return nullptr;
 }
@@ -76,7 +76,7 @@ void ui_item_button::start() {
 }
 
 itemSpawner* firstGenerationTool(World& world) {
-    for (Component* c : world.componentsOfType(TypeRegistry::instance().ensure<itemSpawner>()))
+    for (Component* c : world.componentsOfType(typeInfoOf<itemSpawner>()))
         if (!c->isDestroyed()) return static_cast<itemSpawner*>(c);
     return nullptr;
 }

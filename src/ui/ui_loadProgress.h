@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/reflect/type_registry.h"
+#include "platform/reflect/type_builder.h"
 #include "platform/scene/ref.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/reflect/type_registry.h"
+#include "platform/reflect/type_builder.h"
 
 namespace sb {
 

@@ -32,8 +32,7 @@ void ui_selection_label::lateUpdate() {
     }
     std::string main;
     std::string refinements;
-    for (Component* c :
-         world().componentsOfType(TypeRegistry::instance().ensure<ui_item_button>())) {
+    for (Component* c : world().componentsOfType(typeInfoOf<ui_item_button>())) {
         const auto* b = static_cast<const ui_item_button*>(c);
         if (b->isDestroyed() || b->title.empty() || !b->isArmed()) continue;
         if (!b->refinesOnly()) {

@@ -8,6 +8,7 @@
 #include "ads/sc02_showAds_Banner.h"
 #include "platform/ads/banner_view.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/reflect/type_registry.h"
 #include "platform/scene/time.h"
 #include "state/globalAdsStatus.h"
 #include "state/global_adsLimiter.h"

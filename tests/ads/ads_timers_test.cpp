@@ -2,6 +2,7 @@
 
 #include "ads/ads_timerClass.h"
 #include "ads/ads_timerResumer.h"
+#include "platform/reflect/type_registry.h"
 #include "platform/scene/time.h"
 #include "state/global_adsLimiter.h"
 #include "support/ads_world.h"
@@ -12,7 +13,6 @@ namespace {
 class AdsTimersTest : public ::testing::Test {
 protected:
     TestWorld tw;
-    ~AdsTimersTest() override { restoreAdsState(); }
 
     // A countdown whose OnTimerEnded writes a marker line.
     ads_timerClass* timer(const std::string& fields = "") {

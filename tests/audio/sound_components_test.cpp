@@ -22,7 +22,6 @@ namespace {
 class SoundTest : public ::testing::Test {
 public:
     TestWorld tw;
-    ~SoundTest() override { restoreDefaultSettings(); }
 
     const std::vector<PlaybackRecord>& played() { return tw->module<Audio>()->recorded(); }
     Asset<AudioClip> clip(const std::string& name) {

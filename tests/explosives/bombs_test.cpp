@@ -214,14 +214,14 @@ TEST_F(BombTest, RocketsFlyThroughRocketsAndGoOffOnAnythingElse) {
         void Hit() { ++hits; }
         static void reflect(TypeBuilder<Counter>& b) { b.operation("Hit", &Counter::Hit); }
     };
-    TypeRegistry::instance().ensure<Counter>();
+    typeInfoOf<Counter>();
     Entity* counterEntity = tw.create("Counter");
     auto* counter = counterEntity->addComponent<Counter>();
 
     Entity* r = spawn("templates/bombs/rocket.json", {0, 0, 0});
     auto* fly = r->getComponent<rocket_fly>();
     fly->OnExplosion = {};
-    fly->OnExplosion.add(counterEntity, TypeRegistry::instance().ensure<Counter>().name, "Hit");
+    fly->OnExplosion.add(counterEntity, typeInfoOf<Counter>().name, "Hit");
     Entity* friendRocket = tw.create("Parked");
     friendRocket->setTag("rocket");
     friendRocket->transform().setPosition({0, 0.5f, 3});

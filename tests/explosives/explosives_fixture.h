@@ -32,7 +32,6 @@ protected:
     Entity* ground = nullptr;
 
     ExplosivesTest() { ground = makeGround(tw); }
-    ~ExplosivesTest() override { restoreDefaultSettings(); }
 
     void frames(int n = 1) {
         for (int i = 0; i < n; ++i)

@@ -19,7 +19,6 @@ class HazardTest : public ::testing::Test {
 protected:
     TestWorld tw;
 
-    ~HazardTest() override { restoreDefaultSettings(); }
 
     const std::vector<PlaybackRecord>& played() { return tw->module<Audio>()->recorded(); }
     Asset<AudioClip> clip(const std::string& name) {

@@ -22,7 +22,6 @@ protected:
         return o;
     }()};
 
-    ~SpecialTemplates() override { restoreDefaultSettings(); }
 
     void SetUp() override {
         Entity* g = tw.create("Ground");

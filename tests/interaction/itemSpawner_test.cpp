@@ -120,8 +120,8 @@ TEST_F(FirstToolTest, AThrowWithNoSwingOrSoundOffIsSilentAndWithoutABombOnlySwin
                           {R"("BombPrefab": null)", true, false, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fields);
-        restoreDefaultSettings();
-        if (!c.soundOn) staticSettingsHolder::Change_SoundStatus();
+        if (staticSettingsHolder::Get_SoundStatus() != c.soundOn)
+            staticSettingsHolder::Change_SoundStatus();
         tw.log().clear();
         loadOldMap(std::string(R"("actionID": 1)") + (*c.fields ? ", " : "") + c.fields);
         tapWorld({0.0f, 0.0f, 4.0f});

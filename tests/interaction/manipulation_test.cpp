@@ -52,7 +52,6 @@ TEST_F(ToolTest, PushesLiftAndDriveIntoTheSurfaceScaledByPowerAndRagdollFactor) 
     tw.step(1);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.tag) + " at level " + std::to_string(c.pushLevel));
-        restoreDefaultSettings();
         while (staticSettingsHolder::Get_PushValue() != c.pushLevel)
             staticSettingsHolder::IncreasePush();
         crate->setTag(c.tag);

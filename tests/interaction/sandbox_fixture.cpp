@@ -1,5 +1,7 @@
 #include "interaction/sandbox_fixture.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/data/template.h"
 #include "platform/scene/entity.h"
 

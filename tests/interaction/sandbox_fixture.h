@@ -15,24 +15,12 @@
 
 namespace sb::test {
 
-// Puts the process-wide settings back to their launch values, whatever a test did to them.
-inline void restoreDefaultSettings() {
-    if (!staticSettingsHolder::Get_SoundStatus()) staticSettingsHolder::Change_SoundStatus();
-    while (staticSettingsHolder::Get_PushValue() != 2)
-        staticSettingsHolder::IncreasePush();
-    staticSettingsHolder::Explosion_power = 2;
-    staticSettingsHolder::map_selected = 0;
-    global_otherVals::Set_dudeMatVal(0);
-}
-
 // A small map seen from a camera at (0, 2, -10) looking along +Z: a ground whose top is at
 // y = 0, the UI event system and the interaction tool with one catalogue of test templates.
 // Each test adds the bodies it needs.
 class SandboxTest : public ::testing::Test {
 protected:
     TestWorld tw;
-
-    ~SandboxTest() override { restoreDefaultSettings(); }
 
     // Writes the test templates and loads the map; `toolFields` are extra JSON fields of
     // the tool ("\"ActionID\": 4, ...").

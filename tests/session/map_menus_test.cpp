@@ -55,7 +55,7 @@ std::vector<int> mapScenes() {
 template <class T>
 std::vector<T*> all(World& w) {
     std::vector<T*> out;
-    for (Component* c : w.componentsOfType(TypeRegistry::instance().ensure<T>()))
+    for (Component* c : w.componentsOfType(typeInfoOf<T>()))
         if (!c->isDestroyed()) out.push_back(static_cast<T*>(c));
     return out;
 }

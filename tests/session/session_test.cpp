@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/reflect/type_registry.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/world.h"
 #include "session/check_scenes.h"

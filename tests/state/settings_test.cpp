@@ -9,9 +9,10 @@ namespace {
 
 using S = staticSettingsHolder;
 
+// The test world puts the settings back to their launch values when each test ends.
 class SettingsTest : public ::testing::Test {
 protected:
-    ~SettingsTest() override { restoreDefaultSettings(); }
+    TestWorld tw;
 };
 
 TEST_F(SettingsTest, ALaunchStartsWithSoundOnMiddleLevelsAndTheFirstMapAndMaterial) {

@@ -8,19 +8,8 @@
 
 #include "platform/input/input.h"
 #include "platform/ui/canvas.h"
-#include "state/globalAdsStatus.h"
-#include "state/global_adsLimiter.h"
-#include "state/global_ads_appID.h"
 
 namespace sb::test {
-
-void restoreAdsState() {
-    global_adsLimiter::firstPass = true;
-    global_adsLimiter::adsCountSummary = 4;
-    globalAdsStatus::Set_AdApp_UNInitialized();
-    globalAdsStatus::isAdWasShown = false;
-    global_ads_appID::isAppID_initialized = false;
-}
 
 AdsWorld::AdsWorld(const std::string& adsSettingsJson) {
     static std::atomic<int> counter{0};
@@ -30,7 +19,6 @@ AdsWorld::AdsWorld(const std::string& adsSettingsJson) {
     std::filesystem::create_directories(dir / "scenes");
     std::ofstream(dir / "settings" / "ads.json") << adsSettingsJson;
     root_ = dir.string();
-    restoreAdsState();
     WorldOptions o;
     o.assetRoot = root_;
     tw_ = std::make_unique<TestWorld>(o);
@@ -43,7 +31,6 @@ AdsWorld::AdsWorld(const std::string& adsSettingsJson) {
 
 AdsWorld::~AdsWorld() {
     tw_.reset();
-    restoreAdsState();
     std::error_code ec;
     std::filesystem::remove_all(root_, ec);
 }

@@ -8,9 +8,6 @@
 
 namespace sb::test {
 
-// Puts the run's advertising state back to its launch values.
-void restoreAdsState();
-
 // A test world whose advertising SDK reads `adsSettingsJson` as its settings file, with an
 // event system and a camera so that taps reach the overlays.
 class AdsWorld {

@@ -7,8 +7,8 @@
 #include <fstream>
 
 #include "game_types.h"
-#include "platform/core/random.h"
 #include "session/session.h"
+#include "support/launch_state.h"
 
 namespace sb::test {
 
@@ -32,9 +32,7 @@ WorldOptions TestWorld::defaultOptions() {
 TestWorld::TestWorld(WorldOptions options, int physicsThreads) {
     Log::setEchoToStderr(false);
     registerAllComponentTypes();
-    Random::seed(1);
-    Time::setTimeScale(1.0f);
-    Time::resetPlayerControl();
+    restoreLaunchState();
     if (options.assetRoot.empty()) {
         tempAssets_ = makeTempDir();
         options.assetRoot = tempAssets_;
@@ -47,8 +45,7 @@ TestWorld::TestWorld(WorldOptions options, int physicsThreads) {
 
 TestWorld::~TestWorld() {
     world_.reset();
-    Time::setTimeScale(1.0f);
-    Time::resetPlayerControl();
+    restoreLaunchState();
     if (!tempAssets_.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(tempAssets_, ec);

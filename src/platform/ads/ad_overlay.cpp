@@ -5,6 +5,7 @@
 
 #include "platform/ads/banner_view.h"
 #include "platform/ads/mobile_ads.h"
+#include "platform/reflect/type_registry.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/world.h"
 #include "platform/ui/button.h"

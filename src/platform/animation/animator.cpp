@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/reflect/type_registry.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/world.h"
 
@@ -125,8 +128,8 @@ void FieldCodec<AnimationClip>::read(AnimationClip& v, const json& j, ReadContex
     }
 }
 
-json FieldCodec<AnimationClip>::write(const AnimationClip& v, WriteContext&) {
-    json out = {{"name", v.name}};
+void FieldCodec<AnimationClip>::write(const AnimationClip& v, WriteContext&, json& out) {
+    out = {{"name", v.name}};
     if (v.trigger != v.name) out["trigger"] = v.trigger;
     if (v.loop) out["loop"] = true;
     json tracks = json::array();
@@ -141,7 +144,6 @@ json FieldCodec<AnimationClip>::write(const AnimationClip& v, WriteContext&) {
         tracks.push_back({{"path", tr.path}, {"keys", keys}});
     }
     out["tracks"] = tracks;
-    return out;
 }
 
 void Animator::reflect(TypeBuilder<Animator>& t) {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/reflect/type_registry.h"
+#include "platform/reflect/type_builder.h"
 #include "platform/scene/ref.h"
 
 namespace sb {
@@ -42,7 +42,7 @@ template <>
 struct FieldCodec<AnimationClip> {
     static std::string typeName() { return "animation clip"; }
     static void read(AnimationClip& v, const nlohmann::json& j, ReadContext& ctx);
-    static nlohmann::json write(const AnimationClip& v, WriteContext&);
+    static void write(const AnimationClip& v, WriteContext&, nlohmann::json& out);
     static bool equal(const AnimationClip& a, const AnimationClip& b) { return a == b; }
     static void remap(AnimationClip&, const RefRemap&) {}
 };

@@ -2,6 +2,7 @@
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
+#include "platform/reflect/type_registry.h"
 
 namespace sb {
 

@@ -91,17 +91,17 @@ template <class T>
 struct FieldCodec<Asset<T>> {
     static std::string typeName() { return T::kAssetKind; }
     static void read(Asset<T>& v, const nlohmann::json& j, ReadContext& ctx) {
-        if (j.is_null()) {
-            v = {};
-            return;
-        }
-        if (!j.is_string()) return expectedError(ctx, "an asset path (string) or null", j);
-        std::string path = j.get<std::string>();
+        std::string path;
+        NameRead got = readNameOrNull(j, ctx, "an asset path (string) or null", path);
+        if (got == NameRead::Null) v = {};
+        if (got != NameRead::Name) return;
         v = Asset<T>(path, std::static_pointer_cast<const T>(ctx.loadAsset(typeid(T), path)));
     }
-    static nlohmann::json write(const Asset<T>& v, WriteContext&) {
-        if (v.path().empty()) return nullptr;
-        return v.path();
+    static void write(const Asset<T>& v, WriteContext&, nlohmann::json& out) {
+        if (v.path().empty())
+            writeNull(out);
+        else
+            writeString(v.path(), out);
     }
     static bool equal(const Asset<T>& a, const Asset<T>& b) { return a.path() == b.path(); }
     static void remap(Asset<T>&, const RefRemap&) {}

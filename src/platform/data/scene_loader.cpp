@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/layers.h"
 #include "platform/core/text_form.h"
 #include "platform/data/asset.h"
@@ -434,10 +436,12 @@ namespace {
 
 class TreeWriter final : public WriteContext {
 public:
-    json idOf(const Entity* e) override {
+    void writeId(const Entity* e, json& out) override {
         auto it = ids_.find(e->objectId().index);
-        if (it == ids_.end()) return nullptr;
-        return it->second;
+        if (it == ids_.end())
+            out = nullptr;
+        else
+            out = it->second;
     }
     void assignIds(const Entity& e) {
         ids_[e.objectId().index] = "e" + std::to_string(ids_.size());
@@ -454,11 +458,11 @@ public:
         const Transform& t = e.transform();
         json tj = json::object();
         if (t.localPosition() != Vector3::zero())
-            tj["position"] = FieldCodec<Vector3>::write(t.localPosition(), *this);
+            FieldCodec<Vector3>::write(t.localPosition(), *this, tj["position"]);
         if (!(t.localRotation() == Quaternion::identity()))
-            tj["rotation"] = FieldCodec<Quaternion>::write(t.localRotation(), *this);
+            FieldCodec<Quaternion>::write(t.localRotation(), *this, tj["rotation"]);
         if (t.localScale() != Vector3::one())
-            tj["scale"] = FieldCodec<Vector3>::write(t.localScale(), *this);
+            FieldCodec<Vector3>::write(t.localScale(), *this, tj["scale"]);
         if (!tj.empty()) j["transform"] = tj;
         json comps = json::array();
         for (const auto& c : e.components()) {
@@ -468,7 +472,7 @@ public:
             cj["type"] = type.name;
             if (!c->enabled()) cj["enabled"] = false;
             for (const FieldInfo& f : type.fields)
-                if (!f.access->equal(*c, *type.prototype)) cj[f.name] = f.access->write(*c, *this);
+                if (!f.access->equal(*c, *type.prototype)) f.access->write(*c, *this, cj[f.name]);
             comps.push_back(std::move(cj));
         }
         if (!comps.empty()) j["components"] = comps;

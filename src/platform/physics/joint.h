@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/physics/physics_world.h"
-#include "platform/reflect/type_registry.h"
+#include "platform/reflect/type_builder.h"
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"
 

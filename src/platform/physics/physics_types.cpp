@@ -8,6 +8,7 @@
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/sphere_collider.h"
+#include "platform/reflect/type_registry.h"
 
 namespace sb {
 

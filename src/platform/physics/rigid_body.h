@@ -4,7 +4,7 @@
 
 #include "platform/physics/collision.h"
 #include "platform/physics/physics_world.h"
-#include "platform/reflect/type_registry.h"
+#include "platform/reflect/type_builder.h"
 #include "platform/scene/component.h"
 
 namespace sb {

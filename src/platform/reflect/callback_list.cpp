@@ -1,5 +1,7 @@
 #include "platform/reflect/callback_list.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/log.h"
 #include "platform/reflect/type_registry.h"
 #include "platform/scene/entity.h"
@@ -169,16 +171,19 @@ void FieldCodec<CallbackList>::read(CallbackList& v, const nlohmann::json& j, Re
     ctx.path = base;
 }
 
-nlohmann::json FieldCodec<CallbackList>::write(const CallbackList& v, WriteContext& ctx) {
-    nlohmann::json out = nlohmann::json::array();
+void FieldCodec<CallbackList>::write(const CallbackList& v, WriteContext& ctx,
+                                     nlohmann::json& out) {
+    out = nlohmann::json::array();
     for (const Callback& c : v.calls()) {
         nlohmann::json item;
-        item["target"] = c.target ? ctx.idOf(c.target.get()) : nlohmann::json();
+        if (c.target)
+            ctx.writeId(c.target.get(), item["target"]);
+        else
+            item["target"] = nlohmann::json();
         item["operation"] = c.component + "." + c.operation;
         if (c.argument.kind != ArgKind::None) item["argument"] = argToJson(c.argument);
         out.push_back(std::move(item));
     }
-    return out;
 }
 
 bool FieldCodec<CallbackList>::equal(const CallbackList& a, const CallbackList& b) {

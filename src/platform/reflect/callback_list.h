@@ -46,7 +46,7 @@ template <>
 struct FieldCodec<CallbackList> {
     static std::string typeName() { return "callback list"; }
     static void read(CallbackList& v, const nlohmann::json& j, ReadContext& ctx);
-    static nlohmann::json write(const CallbackList& v, WriteContext& ctx);
+    static void write(const CallbackList& v, WriteContext& ctx, nlohmann::json& out);
     static bool equal(const CallbackList& a, const CallbackList& b);
     static void remap(CallbackList& v, const RefRemap& remap);
 };

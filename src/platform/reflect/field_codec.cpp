@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/scene/entity.h"
 
 namespace sb {
@@ -106,8 +108,104 @@ void FieldCodec<Color>::read(Color& v, const nlohmann::json& j, ReadContext& ctx
         v = {f[0], f[1], f[2], f[3]};
 }
 
-nlohmann::json idOfOwner(WriteContext& ctx, const Component* c) {
-    return ctx.idOf(&c->entity());
+void writeOwnerId(WriteContext& ctx, const Component* c, nlohmann::json& out) {
+    ctx.writeId(&c->entity(), out);
+}
+
+NameRead readNameOrNull(const nlohmann::json& j, ReadContext& ctx, const char* what,
+                        std::string& name) {
+    if (j.is_null()) return NameRead::Null;
+    if (!j.is_string()) {
+        expectedError(ctx, what, j);
+        return NameRead::Fault;
+    }
+    name = j.get<std::string>();
+    return NameRead::Name;
+}
+
+void writeNull(nlohmann::json& out) {
+    out = nullptr;
+}
+
+void writeString(const std::string& text, nlohmann::json& out) {
+    out = text;
+}
+
+bool readListLength(const nlohmann::json& j, ReadContext& ctx, size_t& length) {
+    if (!j.is_array()) {
+        expectedError(ctx, "a list", j);
+        return false;
+    }
+    length = j.size();
+    return true;
+}
+
+const nlohmann::json& listElement(const nlohmann::json& j, size_t index) {
+    return j[index];
+}
+
+void writeEmptyList(nlohmann::json& out) {
+    out = nlohmann::json::array();
+}
+
+nlohmann::json& appendListElement(nlohmann::json& list) {
+    list.push_back(nullptr);
+    return list.back();
+}
+
+namespace {
+template <class N>
+void rangeError(ReadContext& ctx, const nlohmann::json& j, N lo, N hi) {
+    ctx.error("the value " + j.dump() + " is outside " + nlohmann::json(lo).dump() + ".." +
+              nlohmann::json(hi).dump());
+}
+}  // namespace
+
+void outOfRangeError(ReadContext& ctx, const nlohmann::json& j, int lo, int hi) {
+    rangeError(ctx, j, lo, hi);
+}
+
+void outOfRangeError(ReadContext& ctx, const nlohmann::json& j, float lo, float hi) {
+    rangeError(ctx, j, lo, hi);
+}
+
+void FieldCodec<float>::write(float v, WriteContext&, nlohmann::json& out) {
+    out = v;
+}
+
+void FieldCodec<int>::write(int v, WriteContext&, nlohmann::json& out) {
+    out = v;
+}
+
+void FieldCodec<bool>::read(bool& v, const nlohmann::json& j, ReadContext& ctx) {
+    if (!j.is_boolean()) return expectedError(ctx, "true or false", j);
+    v = j.get<bool>();
+}
+
+void FieldCodec<bool>::write(bool v, WriteContext&, nlohmann::json& out) {
+    out = v;
+}
+
+void FieldCodec<std::string>::read(std::string& v, const nlohmann::json& j, ReadContext& ctx) {
+    if (!j.is_string()) return expectedError(ctx, "a string", j);
+    v = j.get<std::string>();
+}
+
+void FieldCodec<Vector3>::write(Vector3 v, WriteContext&, nlohmann::json& out) {
+    out = {v.x, v.y, v.z};
+}
+
+void FieldCodec<Vector2>::write(Vector2 v, WriteContext&, nlohmann::json& out) {
+    out = {v.x, v.y};
+}
+
+void FieldCodec<Quaternion>::write(Quaternion q, WriteContext&, nlohmann::json& out) {
+    Vector3 e = q.eulerAngles();
+    out = {e.x, e.y, e.z};
+}
+
+void FieldCodec<Color>::write(Color c, WriteContext&, nlohmann::json& out) {
+    out = {c.r, c.g, c.b, c.a};
 }
 
 }  // namespace sb

@@ -6,7 +6,7 @@
 #include <typeindex>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/core/math.h"
 #include "platform/scene/ref.h"
@@ -38,7 +38,7 @@ class WriteContext {
 public:
     virtual ~WriteContext() = default;
     // The id under which an entity is written, or null when it lies outside what is written.
-    virtual nlohmann::json idOf(const Entity* e) = 0;
+    virtual void writeId(const Entity* e, nlohmann::json& out) = 0;
 };
 
 // Maps an object of a cloned tree to its copy; objects outside the tree map to themselves.
@@ -50,7 +50,24 @@ void expectedError(ReadContext& ctx, const char* what, const nlohmann::json& j);
 // The first live component on an entity that `matches` accepts (for component references).
 Component* findComponentOfType(Entity* e, bool (*matches)(Component*));
 // The written id of the entity that carries a component.
-nlohmann::json idOfOwner(WriteContext& ctx, const Component* c);
+void writeOwnerId(WriteContext& ctx, const Component* c, nlohmann::json& out);
+
+// The JSON library stays out of this header, which every component includes: the codecs'
+// templates reach their values through these few calls, compiled once.
+// A name field that may be null (an entity id, an asset path); anything else is an error.
+enum class NameRead { Null, Name, Fault };
+NameRead readNameOrNull(const nlohmann::json& j, ReadContext& ctx, const char* what,
+                        std::string& name);
+void writeNull(nlohmann::json& out);
+void writeString(const std::string& text, nlohmann::json& out);
+// A list: its length (false with an error when it is not a list), and its elements.
+bool readListLength(const nlohmann::json& j, ReadContext& ctx, size_t& length);
+const nlohmann::json& listElement(const nlohmann::json& j, size_t index);
+void writeEmptyList(nlohmann::json& out);
+nlohmann::json& appendListElement(nlohmann::json& list);
+// Reports a number read from a file that lies outside a field's range.
+void outOfRangeError(ReadContext& ctx, const nlohmann::json& j, int lo, int hi);
+void outOfRangeError(ReadContext& ctx, const nlohmann::json& j, float lo, float hi);
 
 // A JSON number as a finite float / an int that fits; false for anything else. Every reader of
 // numbers from data files and scripts goes through these: a plain get<float>() of 1e300 is inf
@@ -70,7 +87,7 @@ template <>
 struct FieldCodec<float> {
     static std::string typeName() { return "float"; }
     static void read(float& v, const nlohmann::json& j, ReadContext& ctx) { readNumber(j, v, ctx); }
-    static nlohmann::json write(float v, WriteContext&) { return v; }
+    static void write(float v, WriteContext&, nlohmann::json& out);
     static bool equal(float a, float b) { return a == b; }
     static void remap(float&, const RefRemap&) {}
 };
@@ -81,7 +98,7 @@ struct FieldCodec<int> {
     static void read(int& v, const nlohmann::json& j, ReadContext& ctx) {
         readWholeNumber(j, v, ctx);
     }
-    static nlohmann::json write(int v, WriteContext&) { return v; }
+    static void write(int v, WriteContext&, nlohmann::json& out);
     static bool equal(int a, int b) { return a == b; }
     static void remap(int&, const RefRemap&) {}
 };
@@ -89,11 +106,8 @@ struct FieldCodec<int> {
 template <>
 struct FieldCodec<bool> {
     static std::string typeName() { return "bool"; }
-    static void read(bool& v, const nlohmann::json& j, ReadContext& ctx) {
-        if (!j.is_boolean()) return expectedError(ctx, "true or false", j);
-        v = j.get<bool>();
-    }
-    static nlohmann::json write(bool v, WriteContext&) { return v; }
+    static void read(bool& v, const nlohmann::json& j, ReadContext& ctx);
+    static void write(bool v, WriteContext&, nlohmann::json& out);
     static bool equal(bool a, bool b) { return a == b; }
     static void remap(bool&, const RefRemap&) {}
 };
@@ -101,11 +115,10 @@ struct FieldCodec<bool> {
 template <>
 struct FieldCodec<std::string> {
     static std::string typeName() { return "string"; }
-    static void read(std::string& v, const nlohmann::json& j, ReadContext& ctx) {
-        if (!j.is_string()) return expectedError(ctx, "a string", j);
-        v = j.get<std::string>();
+    static void read(std::string& v, const nlohmann::json& j, ReadContext& ctx);
+    static void write(const std::string& v, WriteContext&, nlohmann::json& out) {
+        writeString(v, out);
     }
-    static nlohmann::json write(const std::string& v, WriteContext&) { return v; }
     static bool equal(const std::string& a, const std::string& b) { return a == b; }
     static void remap(std::string&, const RefRemap&) {}
 };
@@ -120,7 +133,7 @@ struct FieldCodec<Vector3> {
         float f[3];
         if (readFloats(j, f, 3, ctx, "a vector [x, y, z]")) v = {f[0], f[1], f[2]};
     }
-    static nlohmann::json write(Vector3 v, WriteContext&) { return {v.x, v.y, v.z}; }
+    static void write(Vector3 v, WriteContext&, nlohmann::json& out);
     static bool equal(Vector3 a, Vector3 b) { return a == b; }
     static void remap(Vector3&, const RefRemap&) {}
 };
@@ -132,7 +145,7 @@ struct FieldCodec<Vector2> {
         float f[2];
         if (readFloats(j, f, 2, ctx, "a vector [x, y]")) v = {f[0], f[1]};
     }
-    static nlohmann::json write(Vector2 v, WriteContext&) { return {v.x, v.y}; }
+    static void write(Vector2 v, WriteContext&, nlohmann::json& out);
     static bool equal(Vector2 a, Vector2 b) { return a == b; }
     static void remap(Vector2&, const RefRemap&) {}
 };
@@ -146,10 +159,7 @@ struct FieldCodec<Quaternion> {
         if (readFloats(j, f, 3, ctx, "Euler angles [x, y, z]"))
             v = Quaternion::euler(f[0], f[1], f[2]);
     }
-    static nlohmann::json write(Quaternion q, WriteContext&) {
-        Vector3 e = q.eulerAngles();
-        return {e.x, e.y, e.z};
-    }
+    static void write(Quaternion q, WriteContext&, nlohmann::json& out);
     static bool equal(Quaternion a, Quaternion b) { return a == b; }
     static void remap(Quaternion&, const RefRemap&) {}
 };
@@ -159,7 +169,7 @@ template <>
 struct FieldCodec<Color> {
     static std::string typeName() { return "colour"; }
     static void read(Color& v, const nlohmann::json& j, ReadContext& ctx);
-    static nlohmann::json write(Color c, WriteContext&) { return {c.r, c.g, c.b, c.a}; }
+    static void write(Color c, WriteContext&, nlohmann::json& out);
     static bool equal(Color a, Color b) { return a == b; }
     static void remap(Color&, const RefRemap&) {}
 };
@@ -171,7 +181,9 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
         int i = 0;
         if (readWholeNumber(j, i, ctx)) v = static_cast<E>(i);
     }
-    static nlohmann::json write(E v, WriteContext&) { return static_cast<int>(v); }
+    static void write(E v, WriteContext& ctx, nlohmann::json& out) {
+        FieldCodec<int>::write(static_cast<int>(v), ctx, out);
+    }
     static bool equal(E a, E b) { return a == b; }
     static void remap(E&, const RefRemap&) {}
 };
@@ -187,13 +199,12 @@ struct FieldCodec<Ref<T>> {
             return "reference";
     }
     static void read(Ref<T>& v, const nlohmann::json& j, ReadContext& ctx) {
-        if (j.is_null()) {
-            v.reset();
-            return;
-        }
-        if (!j.is_string()) return expectedError(ctx, "an entity id (string) or null", j);
+        std::string id;
+        NameRead got = readNameOrNull(j, ctx, "an entity id (string) or null", id);
+        if (got == NameRead::Null) v.reset();
+        if (got != NameRead::Name) return;
         std::string where = ctx.path;
-        ctx.resolveEntity(j.get<std::string>(), [&v, &ctx, where](Entity* e) {
+        ctx.resolveEntity(id, [&v, &ctx, where](Entity* e) {
             if constexpr (std::is_same_v<T, Entity>) {
                 v = e;
             } else {
@@ -210,13 +221,14 @@ struct FieldCodec<Ref<T>> {
             }
         });
     }
-    static nlohmann::json write(const Ref<T>& v, WriteContext& ctx) {
+    static void write(const Ref<T>& v, WriteContext& ctx, nlohmann::json& out) {
         T* target = v.get();
-        if (!target) return nullptr;
-        if constexpr (std::is_same_v<T, Entity>)
-            return ctx.idOf(target);
+        if (!target)
+            writeNull(out);
+        else if constexpr (std::is_same_v<T, Entity>)
+            ctx.writeId(target, out);
         else
-            return idOfOwner(ctx, target);
+            writeOwnerId(ctx, target, out);
     }
     static bool equal(const Ref<T>& a, const Ref<T>& b) { return a == b; }
     static void remap(Ref<T>& v, const RefRemap& remap) {
@@ -228,21 +240,21 @@ template <class T>
 struct FieldCodec<std::vector<T>> {
     static std::string typeName() { return "list of " + FieldCodec<T>::typeName(); }
     static void read(std::vector<T>& v, const nlohmann::json& j, ReadContext& ctx) {
-        if (!j.is_array()) return expectedError(ctx, "a list", j);
+        size_t length = 0;
+        if (!readListLength(j, ctx, length)) return;
         // Sized up front: deferred reference resolution keeps pointers into the elements.
-        v.assign(j.size(), T{});
+        v.assign(length, T{});
         std::string base = ctx.path;
-        for (size_t i = 0; i < j.size(); ++i) {
+        for (size_t i = 0; i < length; ++i) {
             ctx.path = base + "[" + std::to_string(i) + "]";
-            FieldCodec<T>::read(v[i], j[i], ctx);
+            FieldCodec<T>::read(v[i], listElement(j, i), ctx);
         }
         ctx.path = base;
     }
-    static nlohmann::json write(const std::vector<T>& v, WriteContext& ctx) {
-        nlohmann::json out = nlohmann::json::array();
+    static void write(const std::vector<T>& v, WriteContext& ctx, nlohmann::json& out) {
+        writeEmptyList(out);
         for (const T& e : v)
-            out.push_back(FieldCodec<T>::write(e, ctx));
-        return out;
+            FieldCodec<T>::write(e, ctx, appendListElement(out));
     }
     static bool equal(const std::vector<T>& a, const std::vector<T>& b) {
         if (a.size() != b.size()) return false;

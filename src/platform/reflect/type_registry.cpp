@@ -41,13 +41,23 @@ TypeRegistry& TypeRegistry::instance() {
     return registry;
 }
 
-TypeInfo& TypeRegistry::insert(std::unique_ptr<TypeInfo> info) {
+TypeInfo& TypeRegistry::add(std::string name, std::type_index type, void (*fill)(TypeInfo&)) {
+    if (auto it = byType_.find(type); it != byType_.end()) return *it->second;
+    auto info = std::make_unique<TypeInfo>();
+    info->name = std::move(name);
+    fill(*info);
     TypeInfo& ref = *info;
     byName_[ref.name] = &ref;
     byType_[ref.cppType] = &ref;
     ref.prototype->type_ = &ref;
     types_.push_back(std::move(info));
     return ref;
+}
+
+const TypeInfo& registeredType(std::type_index type, void (*fill)(TypeInfo&)) {
+    TypeRegistry& registry = TypeRegistry::instance();
+    if (const TypeInfo* known = registry.find(type)) return *known;
+    return registry.add(demangledName(type.name()), type, fill);
 }
 
 const TypeInfo* TypeRegistry::find(std::string_view name) const {

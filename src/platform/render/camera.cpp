@@ -13,7 +13,7 @@ void Camera::reflect(TypeBuilder<Camera>& t) {
 }
 
 Camera* Camera::main(World& world) {
-    for (Component* c : world.componentsOfType(TypeRegistry::instance().ensure<Camera>())) {
+    for (Component* c : world.componentsOfType(typeInfoOf<Camera>())) {
         auto* camera = static_cast<Camera*>(c);
         if (camera->enabled() && !camera->isDestroyed() && camera->entity().activeInHierarchy() &&
             camera->entity().compareTag("MainCamera"))

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/math.h"
 
 namespace sb {
@@ -165,6 +167,10 @@ MeshData buildMesh(MeshKind kind) {
             break;
     }
     return std::move(b.m);
+}
+
+void FieldCodec<MeshKind>::write(const MeshKind& v, WriteContext&, nlohmann::json& out) {
+    out = meshKindName(v);
 }
 
 void FieldCodec<MeshKind>::read(MeshKind& v, const nlohmann::json& j, ReadContext& ctx) {

@@ -38,7 +38,7 @@ template <>
 struct FieldCodec<MeshKind> {
     static std::string typeName() { return "mesh"; }
     static void read(MeshKind& v, const nlohmann::json& j, ReadContext& ctx);
-    static nlohmann::json write(const MeshKind& v, WriteContext&) { return meshKindName(v); }
+    static void write(const MeshKind& v, WriteContext&, nlohmann::json& out);
     static bool equal(const MeshKind& a, const MeshKind& b) { return a == b; }
     static void remap(MeshKind&, const RefRemap&) {}
 };

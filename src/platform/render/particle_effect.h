@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/reflect/type_registry.h"
+#include "platform/reflect/type_builder.h"
 
 namespace sb {
 

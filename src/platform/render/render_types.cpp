@@ -1,5 +1,6 @@
 #include "platform/render/render_types.h"
 
+#include "platform/reflect/type_registry.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/limb.h"

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/data/asset.h"
-#include "platform/reflect/type_registry.h"
+#include "platform/reflect/type_builder.h"
 #include "platform/render/material.h"
 
 namespace sb {

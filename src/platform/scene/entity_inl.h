@@ -1,13 +1,13 @@
 #pragma once
 
 // Template members of Entity and Component; included at the end of entity.h.
-#include "platform/reflect/type_registry.h"
+#include "platform/reflect/type_builder.h"
 
 namespace sb {
 
 template <class T>
 T* Entity::addComponent() {
-    const TypeInfo& type = TypeRegistry::instance().ensure<T>();
+    const TypeInfo& type = typeInfoOf<T>();
     return static_cast<T*>(attach(std::make_unique<T>(), type));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/math.h"
-#include "platform/reflect/type_registry.h"
+#include "platform/reflect/type_builder.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/screen_metrics.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/reflect/type_registry.h"
+#include "platform/reflect/type_builder.h"
 #include "platform/ui/font.h"
 #include "platform/ui/graphic.h"
 

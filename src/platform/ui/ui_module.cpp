@@ -99,7 +99,7 @@ void UiModule::removeEventSystem(EventSystem* es) {
 std::vector<UiElement> UiModule::layout(World& world) const {
     std::vector<CanvasTree> trees;
     // Outermost canvases only: a canvas inside another is laid out as one of its elements.
-    for (Component* c : world.componentsOfType(TypeRegistry::instance().ensure<Canvas>())) {
+    for (Component* c : world.componentsOfType(typeInfoOf<Canvas>())) {
         const auto* canvas = static_cast<const Canvas*>(c);
         const Entity& e = canvas->entity();
         if (canvas->isDestroyed() || !canvas->isActiveAndEnabled()) continue;

@@ -1,5 +1,6 @@
 #include "platform/ui/ui_types.h"
 
+#include "platform/reflect/type_registry.h"
 #include "platform/scene/world.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"

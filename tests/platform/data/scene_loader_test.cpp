@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/layers.h"
 #include "platform/core/text_form.h"
 #include "platform/data/json_file.h"
 #include "platform/data/scene_loader.h"
 #include "platform/reflect/callback_list.h"
+#include "platform/reflect/type_registry.h"
 #include "support/test_world.h"
 
 namespace sb {

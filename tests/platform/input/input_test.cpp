@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/input/input.h"
+#include "platform/reflect/type_registry.h"
 #include "platform/render/camera.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"

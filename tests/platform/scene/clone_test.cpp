@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/reflect/type_registry.h"
 #include "support/test_world.h"
 
 namespace sb {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/reflect/type_registry.h"
 #include "support/test_world.h"
 
 namespace sb {
@@ -166,9 +167,9 @@ TEST_F(LifecycleTest, SetActiveFalseStopsTheWholeSubtree) {
 TEST_F(LifecycleTest, IdleComponentsJoinNoTickList) {
     Entity* e = tw.create("a");
     e->addComponent<Idle>();
-    const TypeInfo& t = TypeRegistry::instance().ensure<Idle>();
+    const TypeInfo& t = typeInfoOf<Idle>();
     EXPECT_FALSE(t.hasUpdate || t.hasLateUpdate || t.hasFixedUpdate);
-    EXPECT_TRUE(TypeRegistry::instance().ensure<Recorder>().hasUpdate);
+    EXPECT_TRUE(typeInfoOf<Recorder>().hasUpdate);
 }
 
 // Runs its frame ticks in a given order to check execution order across types.
@@ -191,7 +192,7 @@ TEST_F(LifecycleTest, ExecutionOrderBeatsSceneOrder) {
 }
 
 TEST_F(LifecycleTest, ComponentsOfATypeFollowSpawnsAndDestroys) {
-    const TypeInfo& type = TypeRegistry::instance().ensure<Recorder>();
+    const TypeInfo& type = typeInfoOf<Recorder>();
     Entity* a = tw.create("a");
     recorder(a, "one");
     EXPECT_EQ(tw->componentsOfType(type).size(), 1u);

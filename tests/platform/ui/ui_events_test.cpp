@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/reflect/type_registry.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_types.h"
