@@ -9,7 +9,10 @@ if(NOT sandbox_deps_dir)
 endif()
 file(GLOB sandbox_bullet_sources LIST_DIRECTORIES true "${sandbox_deps_dir}/bullet-*")
 list(SORT sandbox_bullet_sources)
-list(GET sandbox_bullet_sources 0 sandbox_bullet_default_source)
+set(sandbox_bullet_default_source "${sandbox_deps_dir}/bullet")
+if(sandbox_bullet_sources)
+  list(GET sandbox_bullet_sources 0 sandbox_bullet_default_source)
+endif()
 set(SANDBOX_BULLET_SOURCE "${sandbox_bullet_default_source}" CACHE PATH
     "Bullet's source tree (Debian's source package)")
 # ThreadSanitizer sees races only in code it instruments: its build gets a copy of its own.
