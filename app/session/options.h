@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,12 +21,17 @@ struct RunOptions {
     int bodyBudget = 1500;  // dynamic bodies before the oldest spawned props fade out
     std::string script;
     std::string dump;
+    std::string save;  // written at the end of the run
+    std::string load;  // put into the start scene before the run
     std::string screenshot;
     std::string assets;
     std::string lang;
     int width = 1280;
     int height = 720;
 };
+
+// Longest save file path taken from a command line or a script step.
+constexpr size_t kMaxSaveName = 4096;
 
 // Numbers on a command line: the whole text, nothing before or after it (no spaces, no
 // "+", no trailing letters), within lo..hi. A whole number is digits with a "-" only where

@@ -17,6 +17,10 @@ class ScriptRunner;
 // the window's backends otherwise. Each backend adds itself here.
 void installModules(World& world, const RunOptions& options, bool headless);
 
+// The --load and --save files of a run; false after a logged error.
+bool loadStartCreation(World& world, const std::string& file);
+bool saveEndCreation(World& world, const std::string& file);
+
 // Loads the start scene named by --scene (index or path; scene 0 by default).
 bool loadStartScene(World& world, const RunOptions& options, std::string& error);
 

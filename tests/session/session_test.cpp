@@ -142,6 +142,11 @@ TEST_F(SessionTest, BadScriptsAreRefusedOrFailWithTheStepNamed) {
          nullptr, "\"radius\" must be a number within"},
         {R"([{"step": "expect_count_near", "name": "Thing", "point": [0, 0, 0], "count": 1}])",
          nullptr, "the step needs \"radius\" and \"count\""},
+        {R"([{"step": "save", "file": 3}])", nullptr, "\"file\" must be a string"},
+        {R"([{"step": "save"}])", nullptr, "the step needs \"file\""},
+        {R"([{"step": "load", "file": ""}])", nullptr, "the step needs \"file\""},
+        {R"([{"step": "load", "file": "no/such/save.json"}])", nullptr,
+         "no/such/save.json: cannot open"},
     };
     registerPhotoSteps();
     for (const auto& c : cases) {
@@ -283,6 +288,8 @@ TEST_F(SessionTest, OptionsRefuseBadValues) {
         {{"--seconds", "nan"}, "--seconds needs a number"},
         {{"--body-budget", "10 "}, "--body-budget needs a whole number"},
         {{"--body-budget", "4294967306"}, "--body-budget needs a whole number"},
+        {{"--save"}, "--save needs a value"},
+        {{"--load", ""}, "--load needs a file name of 1..4096 characters"},
     };
     for (const auto& c : cases) {
         std::vector<char*> argv{const_cast<char*>("sandbox")};
