@@ -5,11 +5,12 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  libbullet-dev libsdl2-dev libepoxy-dev libopenal-dev libstb-dev
+  libsdl2-dev libepoxy-dev libopenal-dev libstb-dev
   fonts-dejavu-core nlohmann-json3-dev libfmt-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-format xvfb xauth sox vorbis-tools
   clang libclang-rt-14-dev
+  dpkg-dev
 )
 
 missing=()
@@ -19,11 +20,13 @@ done
 
 if [ ${#missing[@]} -eq 0 ]; then
   echo "install-deps: all packages present"
-  exit 0
+else
+  sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -q
+  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-sudo_cmd=()
-[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -q
-"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+# Bullet is compiled from its source package: Debian's binary has no threads.
+"$(dirname "$0")/get-bullet-source.sh"

@@ -1,6 +1,10 @@
 #include "session/options.h"
 
+#include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace sb {
@@ -14,11 +18,18 @@ bool parseWholeNumber(std::string_view text, long long lo, long long hi, long lo
     return true;
 }
 
+// The browser build's C++ library (Emscripten 3.1.6) has no std::from_chars for float:
+// strtof, held to from_chars' form (no leading space or '+', no hexadecimal).
 bool parseNumber(std::string_view text, float lo, float hi, float& out) {
-    float v = 0.0f;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !(v >= lo) ||
-        !(v <= hi))
+    if (text.empty() || text.front() == '+' ||
+        std::isspace(static_cast<unsigned char>(text.front())) ||
+        text.find_first_of("xX") != std::string_view::npos)
+        return false;
+    std::string copy(text);
+    char* end = nullptr;
+    errno = 0;
+    float v = std::strtof(copy.c_str(), &end);
+    if (errno == ERANGE || end != copy.c_str() + copy.size() || !(v >= lo) || !(v <= hi))
         return false;
     out = v;
     return true;
@@ -34,6 +45,8 @@ const char* usageText() {
            "  --seed K              seed of the game's random generator (default 1)\n"
            "  --body-budget N       bodies past which the oldest things the player made fade\n"
            "                        out and are removed (default 1500)\n"
+           "  --physics-threads N   threads the physics steps with, 1 to 8 (default 1: the main\n"
+           "                        thread only)\n"
            "  --script FILE         run a scripted session (JSON list of steps)\n"
            "  --dump FILE           write the final state of every entity as JSON\n"
            "  --load FILE           put a saved creation into the start scene first\n"
@@ -101,6 +114,15 @@ bool parseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
                 return false;
             }
             o.bodyBudget = static_cast<int>(n);
+        } else if (a == "--physics-threads") {
+            if (!value(v)) return false;
+            long long n = 0;
+            if (!parseWholeNumber(v, 1, kMaxPhysicsThreads, n)) {
+                error = "--physics-threads needs a whole number from 1 to " +
+                        std::to_string(kMaxPhysicsThreads) + ", got \"" + v + "\"";
+                return false;
+            }
+            o.physicsThreads = static_cast<int>(n);
         } else if (a == "--script") {
             if (!value(o.script)) return false;
         } else if (a == "--dump") {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/physics/physics_threads.h"
+
 namespace sb {
 
 // The sandbox's command line.
@@ -19,6 +21,8 @@ struct RunOptions {
     std::optional<float> seconds;
     unsigned seed = 1;
     int bodyBudget = 1500;  // dynamic bodies before the oldest spawned props fade out
+    // One until the threaded world plays the bombs session as the plain one does.
+    int physicsThreads = 1;
     std::string script;
     std::string dump;
     std::string save;  // written at the end of the run

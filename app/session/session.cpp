@@ -59,7 +59,7 @@ void installModules(World& world, const RunOptions& options, bool headless) {
     addSteps(adsScriptSteps());
     registerPhotoSteps();
     registerSaveSteps();
-    world.addModule<PhysicsWorld>();
+    world.addModule<PhysicsWorld>(options.physicsThreads);
     world.addModule<BodyBudget>().setLimit(options.bodyBudget);
     world.addModule<Creations>();
     world.addModule<Overlay>();

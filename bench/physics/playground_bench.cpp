@@ -8,8 +8,6 @@
 //   taskset -c 2 bench_physics --benchmark_filter=Playground --benchmark_repetitions=3
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -21,17 +19,12 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/entity.h"
 #include "support/test_world.h"
+#include "thread_time.h"
 
 namespace sb {
 namespace {
 
 using test::TestWorld;
-
-double threadMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
-}
 
 double median(std::vector<double> v) {
     if (v.empty()) return 0.0;

@@ -10,6 +10,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/render/vanish_ghost.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/world.h"
 #include "state/obj_rates.h"
@@ -114,6 +115,9 @@ void BlackHole::onTriggerEnter(Collider& other) {
     Entity& victim = other.entity();
     if (!victim.getComponent<RigidBody>()) return;
     playEffect_swallow(victim);
+    // Seen sucked into the middle as it goes.
+    leaveVanishGhost(world(), victim, transform().position() - victim.transform().position(), 0.5f,
+                     0.05f, {0.15f, 0.05f, 0.25f, 1.0f});
     // The swallow is heard even with the sound switch off.
     if (AudioSource* source = audSource.get())
         source->playOneShot(sound_swallow);

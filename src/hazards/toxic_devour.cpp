@@ -5,6 +5,7 @@
 #include "platform/core/random.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/render/vanish_ghost.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/world.h"
 
@@ -36,6 +37,9 @@ void devour(const Component& water, Entity& victim, const Collision& c, const To
         else
             Log::warning(water.type().name + " " + name + ": no effectPrefab to splash with");
     }
+    // Seen sinking into the water, turning green, as it goes.
+    leaveVanishGhost(world, victim.root(), {0.0f, -1.6f, 0.0f}, 1.4f, 0.6f,
+                     {0.35f, 0.9f, 0.2f, 1.0f});
     world.destroy(&victim.root());
 }
 

@@ -78,6 +78,31 @@ TEST_F(ToxicWaterTest, TheFirstKindDevoursEvenWhatTheTraitsForbid) {
     EXPECT_FALSE(alive(bare.root));
 }
 
+// The body goes at once, as it must; what the player sees is a copy of its shape sinking
+// into the water and turning green for a moment, with no body of its own.
+TEST_F(ToxicWaterTest, ADevouredBodyIsSeenSinkingThenGone) {
+    makePool<ent_water_toxic>();
+    Entity* crate = box("Crate", {0, 2, 0});
+    crate->addComponent<MeshRenderer>()->color = {1, 0, 0, 1};
+    Ref<Entity> ref = crate;
+    for (int i = 0; i < 120 && alive(ref); ++i)
+        tw.step(1);
+    ASSERT_FALSE(alive(ref));
+    Entity* ghost = tw->scene().find("VanishGhost");
+    ASSERT_NE(ghost, nullptr);
+    ASSERT_EQ(ghost->children().size(), 1u);
+    auto* look = ghost->children()[0]->getComponent<MeshRenderer>();
+    ASSERT_NE(look, nullptr);
+    EXPECT_EQ(ghost->children()[0]->getComponent<RigidBody>(), nullptr);
+    float startY = ghost->transform().position().y;
+    tw.seconds(1.0f);
+    EXPECT_LT(ghost->transform().position().y, startY - 0.5f) << "sinking";
+    EXPECT_GT(look->color.g, look->color.r) << "turning green";
+    Ref<Entity> ghostRef = ghost;
+    tw.seconds(0.6f);
+    EXPECT_FALSE(alive(ghostRef));
+}
+
 TEST_F(ToxicWaterTest, MissingSplashSettingsAreSkippedButTheBodyStillGoes) {
     auto* w = makePool<ent_water_toxic>();
     w->effectPrefab = {};

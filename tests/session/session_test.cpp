@@ -290,6 +290,16 @@ TEST_F(SessionTest, OptionsRefuseBadValues) {
         {{"--body-budget", "4294967306"}, "--body-budget needs a whole number"},
         {{"--save"}, "--save needs a value"},
         {{"--load", ""}, "--load needs a file name of 1..4096 characters"},
+        {{"--physics-threads", "0"},
+         "--physics-threads needs a whole number from 1 to 8, got \"0\""},
+        {{"--physics-threads", "9"}, "--physics-threads needs a whole number from 1 to 8"},
+        {{"--physics-threads", "-2"}, "--physics-threads needs a whole number from 1 to 8"},
+        {{"--physics-threads", "+2"}, "--physics-threads needs a whole number from 1 to 8"},
+        {{"--physics-threads", " 2"}, "--physics-threads needs a whole number from 1 to 8"},
+        {{"--physics-threads", "2.5"}, "--physics-threads needs a whole number from 1 to 8"},
+        {{"--physics-threads", "four"}, "--physics-threads needs a whole number from 1 to 8"},
+        {{"--physics-threads", ""}, "--physics-threads needs a whole number from 1 to 8"},
+        {{"--physics-threads"}, "--physics-threads needs a value"},
     };
     for (const auto& c : cases) {
         std::vector<char*> argv{const_cast<char*>("sandbox")};
@@ -300,15 +310,21 @@ TEST_F(SessionTest, OptionsRefuseBadValues) {
         EXPECT_FALSE(parseOptions(static_cast<int>(argv.size()), argv.data(), o, error));
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
-    std::vector<char*> good{const_cast<char*>("sandbox"),   const_cast<char*>("--headless"),
-                            const_cast<char*>("--size"),    const_cast<char*>("800x600"),
-                            const_cast<char*>("--seconds"), const_cast<char*>("2.5")};
+    std::vector<char*> good{const_cast<char*>("sandbox"),
+                            const_cast<char*>("--headless"),
+                            const_cast<char*>("--size"),
+                            const_cast<char*>("800x600"),
+                            const_cast<char*>("--seconds"),
+                            const_cast<char*>("2.5"),
+                            const_cast<char*>("--physics-threads"),
+                            const_cast<char*>("8")};
     RunOptions o;
     std::string error;
     ASSERT_TRUE(parseOptions(static_cast<int>(good.size()), good.data(), o, error)) << error;
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.width, 800);
     EXPECT_FLOAT_EQ(*o.seconds, 2.5f);
+    EXPECT_EQ(o.physicsThreads, 8);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ WorldOptions TestWorld::defaultOptions() {
     return o;
 }
 
-TestWorld::TestWorld(WorldOptions options) {
+TestWorld::TestWorld(WorldOptions options, int physicsThreads) {
     Log::setEchoToStderr(false);
     registerAllComponentTypes();
     Random::seed(1);
@@ -41,6 +41,7 @@ TestWorld::TestWorld(WorldOptions options) {
     }
     world_ = std::make_unique<World>(options);
     RunOptions run;
+    run.physicsThreads = physicsThreads;
     installModules(*world_, run, true);
 }
 

@@ -14,11 +14,13 @@ namespace sb::test {
 
 // A headless world for tests: every component type registered, the headless modules
 // installed, a fixed frame time of 1/60 s, seed 1, time scale 1 and the log captured.
+// Physics steps on one thread unless a test asks for more: the machine's core count must
+// not decide what a test sees.
 class TestWorld {
 public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
-    explicit TestWorld(WorldOptions options = defaultOptions());
+    explicit TestWorld(WorldOptions options = defaultOptions(), int physicsThreads = 1);
     ~TestWorld();
 
     static WorldOptions defaultOptions();

@@ -10,12 +10,10 @@ import { mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
 import puppeteer from "puppeteer-core";
 import { startServer } from "./static_server.mjs";
+import { checks, optionReader } from "./test_support.mjs";
 
 const argv = process.argv.slice(2);
-const option = (name, fallback) => {
-  const i = argv.indexOf(name);
-  return i >= 0 && i + 1 < argv.length ? argv[i + 1] : fallback;
-};
+const option = optionReader(argv);
 const site = resolve(option("--site", "build-web/site"));
 const outDir = resolve(option("--out", "build-web/browser-test"));
 const shotsOnly = argv.includes("--shots");
@@ -26,13 +24,8 @@ mkdirSync(outDir, { recursive: true });
 const landscape = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
 const portrait = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: false };
 
-let passed = 0;
-let failed = 0;
-function check(ok, what, detail = "") {
-  if (ok) passed++;
-  else failed++;
-  console.log(`${ok ? "ok  " : "FAIL"} ${what}${detail ? ": " + detail : ""}`);
-}
+const tally = checks();
+const check = tally.check;
 
 const server = await startServer(site, { host: "127.0.0.1", port: 0 });
 const base = `http://127.0.0.1:${server.address().port}/`;
@@ -221,5 +214,5 @@ try {
   await browser.close();
   server.close();
 }
-if (!shotsOnly && !measureRuns) console.log(`browser: ${passed} passed, ${failed} failed`);
-process.exit(failed === 0 ? 0 : 1);
+if (!shotsOnly && !measureRuns) console.log(`browser: ${tally.passed} passed, ${tally.failed} failed`);
+process.exit(tally.failed === 0 ? 0 : 1);

@@ -8,8 +8,12 @@ bleed; the picture stays inside the middle 80% that launchers keep when they cut
 Each pixel is the mean of 3x3 samples of the shapes below, so edges come out smooth.
 """
 import math
-import struct
-import zlib
+import os
+import sys
+
+# The PNG writer of the game's own icons (tools/make_icons.py).
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from make_icons import png  # noqa: E402
 
 SAMPLES = 3
 BACKGROUND = (0x1B, 0x24, 0x30)
@@ -110,19 +114,10 @@ def render(size, maskable):
     return b"".join(rows)
 
 
-def png(size, pixels):
-    def chunk(kind, data):
-        c = struct.pack(">I", len(data)) + kind + data
-        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
-            chunk(b"IDAT", zlib.compress(pixels, 9)) + chunk(b"IEND", b""))
-
-
 if __name__ == "__main__":
     for name, size, maskable in (("icon-192", 192, False), ("icon-512", 512, False),
                                  ("icon-maskable-512", 512, True)):
         path = f"tools/web/app/{name}.png"
         with open(path, "wb") as f:
-            f.write(png(size, render(size, maskable)))
+            f.write(png(render(size, maskable), size))
         print(path)

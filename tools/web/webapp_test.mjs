@@ -20,12 +20,10 @@ import { join, resolve } from "node:path";
 import { brotliDecompressSync, gunzipSync } from "node:zlib";
 import puppeteer from "puppeteer-core";
 import { startServer } from "./static_server.mjs";
+import { checks, optionReader } from "./test_support.mjs";
 
 const argv = process.argv.slice(2);
-const option = (name, fallback) => {
-  const i = argv.indexOf(name);
-  return i >= 0 && i + 1 < argv.length ? argv[i + 1] : fallback;
-};
+const option = optionReader(argv);
 const site = resolve(option("--site", "build-web/site"));
 const linked = resolve(option("--linked", "build-web/game/site"));
 const outDir = resolve(option("--out", "build-web/browser-test"));
@@ -38,13 +36,8 @@ const chromium = process.env.CHROMIUM ?? "/usr/bin/chromium";
 const here = new URL(".", import.meta.url).pathname;
 mkdirSync(outDir, { recursive: true });
 
-let passed = 0;
-let failed = 0;
-function check(ok, what, detail = "") {
-  if (ok) passed++;
-  else failed++;
-  console.log(`${ok ? "ok  " : "FAIL"} ${what}${detail ? ": " + detail : ""}`);
-}
+const tally = checks();
+const check = tally.check;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const kb = (n) => `${(n / 1024).toFixed(0)} KB`;
 const hashed = (ext) => readdirSync(site).find((n) => new RegExp(`^index\\.[0-9a-f]{12}\\.${ext}$`).test(n));
@@ -429,15 +422,20 @@ async function badScenes(browser) {
   const context = await browser.createBrowserContext();
   try {
     const messages = {};
+    const fetched = [];
     for (const [scene, viewport, lang] of [["77", phone, "en"], ["999", phone, "en"], ["-1", upright, "en"],
                                             ["abc", phone, "en"], ["2.5", upright, "ru"]]) {
       const { page, cdp } = await openPage(context, viewport);
       await cdp.send("Page.navigate", { url: `${base}?lang=${lang}&scene=${encodeURIComponent(scene)}` });
       await until(cdp, "window.sandbox && sandbox.state === 'failed'", 60000);
       messages[scene] = `${await read(cdp, "sandbox.state")}: ${await read(cdp, "document.getElementById('status').textContent")}`;
+      // Only a scene number needs the game to look it up; anything else stops before it.
+      const served = server.stats.served.splice(0).filter((e) => /^\/index\.[0-9a-f]{12}\./.test(e.path));
+      if (!/^[0-9]+$/.test(scene)) fetched.push(...served.map((e) => `${scene}: ${e.path}`));
       if (scene === "abc" || scene === "2.5") await shoot(page, `bad-scene-${lang}-${viewport.width}x${viewport.height}.png`);
       await page.close();
     }
+    check(fetched.length === 0, "an address whose scene is not a number downloads none of the game", fetched.join(", ") || "nothing");
     const same = (s) => `failed: The game could not start: there is no scene number ${s} in /assets/scenes.`;
     check(["77", "999", "-1", "abc"].every((s) => messages[s] === same(s)) &&
           messages["2.5"] === "failed: Игра не смогла запуститься: нет сцены с номером 2.5 в /assets/scenes.",
@@ -520,5 +518,5 @@ if (browser) {
   }
   await browser.close();
 }
-console.log(`webapp: ${passed} passed, ${failed} failed`);
-process.exit(failed === 0 ? 0 : 1);
+console.log(`webapp: ${tally.passed} passed, ${tally.failed} failed`);
+process.exit(tally.failed === 0 ? 0 : 1);

@@ -9,6 +9,7 @@
 //   physics_joints.cpp    constraints from joint components
 //   physics_queries.cpp   ray picks and sphere overlaps
 //   rigid_body_motion.cpp the RigidBody operations that talk to Bullet
+//   physics_world_mt.cpp  Bullet's world, multi-threaded and deterministic for more threads
 #pragma once
 
 #include <btBulletCollisionCommon.h>
@@ -23,7 +24,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/joint.h"
 #include "platform/physics/physics_world.h"
-#include "platform/physics/resting_world.h"
+#include "platform/physics/physics_world_mt.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/entity.h"
 
@@ -228,11 +229,11 @@ struct PendingEvent {
 
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
     BatchPairCache pairCache;
     btDbvtBroadphase broadphase{&pairCache};
-    btSequentialImpulseConstraintSolver solver;
-    RestingWorld<btDiscreteDynamicsWorld> world{&dispatcher, &broadphase, &solver, &config};
+    BulletWorld bullet;
+    btCollisionDispatcher& dispatcher;
+    btDiscreteDynamicsWorld& world;
     PairFilter filter;
 
     std::vector<std::unique_ptr<PhysicsBody>> bodies;
@@ -267,7 +268,7 @@ struct PhysicsWorld::Impl {
     uint64_t stamp = 1;
     uint64_t listsVersion = 0;  // counts rebuilds of the lists above
 
-    Impl();
+    explicit Impl(int threads);
     ~Impl();
     // Bullet's world-wide settings for resting bodies, and a new body's sleep thresholds.
     void configureResting();

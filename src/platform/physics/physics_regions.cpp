@@ -19,15 +19,15 @@ namespace {
 
 // A body touching a sleeping one wakes it when it closes in on it or draws away from it this
 // fast at the contact point, or slides along it faster than kShoveSpeed. A dropped or thrown
-// prop lands far above these; the wobble of bodies settling around a sleeping one, mostly
-// along the contact, stays below them.
-constexpr float kWakeSpeed = 0.5f;
+// prop lands far above these; the wobble of bodies settling in a deep heap reaches half a
+// metre a second and would keep waking the sleeping ones around it.
+constexpr float kWakeSpeed = 1.0f;
 constexpr float kShoveSpeed = 2.0f;
 // An awake body this still for kQuietTimeToSleep sleeps on its own, whatever its island
-// does: the calm edge of a heap need not wait for its restless middle. The lone body's
-// thresholds, so nothing sleeps earlier than Bullet would let it alone.
-constexpr float kStillSpeed = 0.1f;
-constexpr float kStillSpin = 0.1f;
+// does: the calm edge of a heap need not wait for its restless middle. A ball starting to
+// roll down a gentle ramp passes these well within that time.
+constexpr float kStillSpeed = 0.2f;
+constexpr float kStillSpin = 0.2f;
 // Rocking in place also counts as still: a tyre or a barrel settling on its round side
 // rocks for seconds at a few tenths of a radian a second while its centre hardly moves.
 constexpr float kRockSpeed = 0.02f;
@@ -78,15 +78,22 @@ void PhysicsWorld::Impl::wake(PhysicsBody& b) {
 }
 
 void PhysicsWorld::Impl::wakePushed() {
+    // One walk both wakes and gathers; a wake in it may make manifolds already passed
+    // moving ones, so only then is there a second walk.
+    uint64_t wakesBefore = wakes;
+    movingManifolds.clear();
     int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         int np = m->getNumContacts();
         if (np == 0) continue;
-        PhysicsBody* s0 = sleeperOf(m->getBody0());
-        PhysicsBody* s1 = sleeperOf(m->getBody1());
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        if (moving(o0) || moving(o1)) movingManifolds.push_back(m);
+        PhysicsBody* s0 = sleeperOf(o0);
+        PhysicsBody* s1 = sleeperOf(o1);
         if ((s0 != nullptr) == (s1 != nullptr)) continue;
-        const btCollisionObject* mover = s0 ? m->getBody1() : m->getBody0();
+        const btCollisionObject* mover = s0 ? o1 : o0;
         if (!moving(mover) || !mover->hasContactResponse()) continue;
         const btRigidBody* r = btRigidBody::upcast(mover);
         if (!r) continue;
@@ -102,7 +109,8 @@ void PhysicsWorld::Impl::wakePushed() {
             }
         }
     }
-    gatherMovingManifolds();
+    if (wakes != wakesBefore) gatherMovingManifolds();
+    wakesAtGathering = wakes;
 }
 
 void PhysicsWorld::Impl::gatherMovingManifolds() {
@@ -113,7 +121,6 @@ void PhysicsWorld::Impl::gatherMovingManifolds() {
         if (m->getNumContacts() > 0 && (moving(m->getBody0()) || moving(m->getBody1())))
             movingManifolds.push_back(m);
     }
-    wakesAtGathering = wakes;
 }
 
 bool PhysicsWorld::Impl::stillLongEnough(PhysicsBody& b, float dt) {

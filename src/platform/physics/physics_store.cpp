@@ -22,7 +22,10 @@ bool anyRound(const std::vector<PhysicsCollider*>& parts) {
 
 }  // namespace
 
-PhysicsWorld::Impl::Impl() {
+PhysicsWorld::Impl::Impl(int threads)
+    : bullet(makeBulletWorld(threads, config, broadphase, [this] { wakePushed(); })),
+      dispatcher(*bullet.dispatcher),
+      world(*bullet.world) {
     configureResting();
     world.setGravity(btVector3(0, -9.81f, 0));
     // No sorting of the pair cache each step (about half of a settled heap's step): objects
@@ -34,7 +37,6 @@ PhysicsWorld::Impl::Impl() {
     // Sleeping bodies keep their boxes; only moving ones need new ones each step.
     world.setForceUpdateAllAabbs(false);
     pairCache.setOverlapFilterCallback(&filter);
-    world.beforeIslands = [this] { wakePushed(); };
 }
 
 PhysicsWorld::Impl::~Impl() {

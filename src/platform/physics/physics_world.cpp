@@ -4,11 +4,12 @@
 #include <cstring>
 
 #include "platform/physics/physics_backend.h"
+#include "platform/physics/physics_threads.h"
 #include "platform/scene/world.h"
 
 namespace sb {
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::PhysicsWorld(int threads) : impl_(std::make_unique<Impl>(threads)) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 PhysicsWorld* PhysicsWorld::of(const World& world) {
@@ -52,6 +53,7 @@ void PhysicsWorld::fixedStep(World&, float dt) {
         // Bullet keeps these as process globals: another Bullet user in the process (a
         // second world, a tool) may have set its own since the last step.
         m.configureResting();
+        if (m.bullet.threads > 1) usePhysicsThreads(m.bullet.threads);
         m.world.stepSimulation(dt, 0, dt);
         m.broadphaseStale = false;
     }
@@ -68,6 +70,10 @@ void PhysicsWorld::endFrame(World&) {
 
 void PhysicsWorld::sceneUnloading(World&) {
     impl_->flush();
+}
+
+int PhysicsWorld::threads() const {
+    return impl_->bullet.threads;
 }
 
 int PhysicsWorld::bodyCount() const {

@@ -30,7 +30,9 @@ struct PhysicsJoint;
 // in one go before the next step or query; removals wait for the end of the frame.
 class PhysicsWorld : public WorldModule {
 public:
-    PhysicsWorld();
+    // `threads` counts the main thread: 1 steps Bullet's plain world, more its multi-threaded
+    // one (see physics_threads.h); the same script on the same count gives the same run.
+    explicit PhysicsWorld(int threads = 1);
     ~PhysicsWorld() override;
 
     static PhysicsWorld* of(const World& world);
@@ -42,6 +44,8 @@ public:
     Vector3 gravity() const;
     void setGravity(Vector3 g);
 
+    // The threads it steps with: fewer than asked when Bullet has no threads.
+    int threads() const;
     // Bodies in the simulation, and how many of them are awake.
     int bodyCount() const;
     int awakeBodyCount() const;

@@ -8,6 +8,7 @@
 #include "platform/render/particle_effect.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/skinned_mesh_renderer.h"
+#include "platform/render/vanish_ghost.h"
 
 namespace sb {
 
@@ -20,6 +21,7 @@ void registerRenderTypes() {
     r.add<Light>("Light");
     r.add<RenderSettings>("RenderSettings");
     r.add<ParticleEffect>("ParticleEffect");
+    r.add<vanish_ghost>("vanish_ghost");
     registerMaterialLoader();
 }
 

@@ -104,6 +104,29 @@ struct OverlayVertex {
     float x, y, u, v, r, g, b, a;
 };
 
+// A depth-only framebuffer drawing into a fresh depth texture of w x h; false when the
+// driver finds it incomplete. The default framebuffer is bound again on return.
+bool makeDepthTarget(int w, int h, GLuint& tex, GLuint& fbo) {
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
+    // glDrawBuffers, not glDrawBuffer: GLES 3 has only the former.
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return complete;
+}
+
 class GlBackend final : public RenderBackend {
 public:
     explicit GlBackend(std::string assetRoot) : assetRoot_(std::move(assetRoot)) {}
@@ -208,26 +231,10 @@ bool GlBackend::init(std::string& error) {
         }
     }
 
-    glGenTextures(1, &shadowTex_);
-    glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
-                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glGenFramebuffers(1, &shadowFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
-    // glDrawBuffers, not glDrawBuffer: GLES 3 has only the former.
-    const GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    if (!makeDepthTarget(kShadowSize, kShadowSize, shadowTex_, shadowFbo_)) {
         error = "the shadow map framebuffer is incomplete";
         return false;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     const float tri[] = {-1, -1, 3, -1, -1, 3};
     glGenVertexArrays(1, &quadVao_);
@@ -434,23 +441,8 @@ void GlBackend::drawSceneDepth(const FrameData& f, const Matrix4& viewProj) {
     if (w != sceneDepthW_ || h != sceneDepthH_) {
         glDeleteFramebuffers(1, &sceneDepthFbo_);
         glDeleteTextures(1, &sceneDepthTex_);
-        glGenTextures(1, &sceneDepthTex_);
-        glBindTexture(GL_TEXTURE_2D, sceneDepthTex_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_INT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glGenFramebuffers(1, &sceneDepthFbo_);
-        glBindFramebuffer(GL_FRAMEBUFFER, sceneDepthFbo_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, sceneDepthTex_,
-                               0);
-        const GLenum none = GL_NONE;
-        glDrawBuffers(1, &none);
-        glReadBuffer(GL_NONE);
         sceneDepthW_ = w, sceneDepthH_ = h;
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        if (!makeDepthTarget(w, h, sceneDepthTex_, sceneDepthFbo_)) {
             Log::warning("the scene depth framebuffer is incomplete: particles stay hard-edged");
             sceneDepthW_ = sceneDepthH_ = -1;
         }

@@ -1,0 +1,182 @@
+// The physics' task scheduler: a few worker threads that share Bullet's parallel loops with
+// the main thread. Bullet's own scheduler keeps its idle workers polling a clock and hands
+// out its jobs per thread queue; on a busy machine its main thread did nearly all the work
+// while the workers spun. Here every thread claims the next chunk of a loop from one
+// counter, and an idle worker spins only briefly before it blocks.
+#include "platform/physics/physics_threads.h"
+
+#include <LinearMath/btThreads.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "platform/core/log.h"
+
+namespace sb {
+
+namespace {
+
+#if BT_THREADSAFE
+
+void cpuPause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+class PhysicsTaskScheduler final : public btITaskScheduler {
+public:
+    PhysicsTaskScheduler() : btITaskScheduler("sandbox physics") {
+        for (int i = 1; i < kMaxPhysicsThreads; ++i)
+            workers_.emplace_back([this, i] { workerLoop(i); });
+    }
+    ~PhysicsTaskScheduler() override {
+        stop_.store(true);
+        generation_.fetch_add(1, std::memory_order_release);
+        generation_.notify_all();
+        for (std::thread& t : workers_)
+            t.join();
+    }
+
+    int getMaxNumThreads() const override { return kMaxPhysicsThreads; }
+    int getNumThreads() const override { return threads_; }
+    void setNumThreads(int n) override { threads_ = std::clamp(n, 1, kMaxPhysicsThreads); }
+
+    void parallelFor(int begin, int end, int grain, const btIParallelForBody& body) override {
+        Loop loop{&body, nullptr, begin, end, std::max(grain, 1)};
+        if (!share(loop)) body.forLoop(begin, end);
+    }
+
+    btScalar parallelSum(int begin, int end, int grain, const btIParallelSumBody& body) override {
+        Loop loop{nullptr, &body, begin, end, std::max(grain, 1)};
+        if (!share(loop)) return body.sumLoop(begin, end);
+        // Added in chunk order, so the total does not depend on which thread ran which chunk.
+        btScalar total = 0;
+        for (btScalar s : sums_)
+            total += s;
+        return total;
+    }
+
+private:
+    struct Loop {
+        const btIParallelForBody* forBody;
+        const btIParallelSumBody* sumBody;
+        int begin, end, grain;
+        int chunks = 0;
+    };
+    static constexpr int kSpinsBeforeBlocking = 4000;  // some tens of microseconds
+
+    // Runs the loop on the workers and this thread; false when it is better run inline.
+    bool share(Loop& loop) {
+        loop.chunks = (loop.end - loop.begin + loop.grain - 1) / loop.grain;
+        if (threads_ < 2 || loop.chunks < 2 || running_.exchange(true)) return false;
+        loop_ = loop;
+        chunks_.store(loop.chunks, std::memory_order_relaxed);
+        if (loop.sumBody) sums_.assign(loop.chunks, 0);
+        done_.store(0, std::memory_order_relaxed);
+        uint64_t gen = generation_.load(std::memory_order_relaxed) + 1;
+        // A chunk is claimed together with the loop's generation: a worker that wakes late
+        // can never take a chunk of the next loop for one of this one.
+        claim_.store(gen << 32, std::memory_order_relaxed);
+        generation_.store(gen, std::memory_order_release);
+        generation_.notify_all();
+        runChunks(gen);
+        for (int spins = 0; done_.load(std::memory_order_acquire) < loop.chunks; ++spins)
+            if (spins < kSpinsBeforeBlocking)
+                cpuPause();
+            else
+                std::this_thread::yield();
+        running_.store(false);
+        return true;
+    }
+
+    void runChunks(uint64_t gen) {
+        for (;;) {
+            uint64_t c = claim_.load(std::memory_order_acquire);
+            // A worker late for this loop may look while the next one is being set up: only
+            // atomics until it holds a chunk, which keeps the loop from finishing.
+            if ((c >> 32) != gen ||
+                static_cast<int>(c & 0xffffffffu) >= chunks_.load(std::memory_order_relaxed))
+                return;
+            if (!claim_.compare_exchange_weak(c, c + 1, std::memory_order_acq_rel)) continue;
+            int chunk = static_cast<int>(c & 0xffffffffu);
+            int from = loop_.begin + chunk * loop_.grain;
+            int to = std::min(from + loop_.grain, loop_.end);
+            if (loop_.forBody)
+                loop_.forBody->forLoop(from, to);
+            else
+                sums_[chunk] = loop_.sumBody->sumLoop(from, to);
+            done_.fetch_add(1, std::memory_order_acq_rel);
+        }
+    }
+
+    void workerLoop(int index) {
+        uint64_t seen = 0;
+        for (;;) {
+            uint64_t gen = generation_.load(std::memory_order_acquire);
+            for (int spins = 0; gen == seen && spins < kSpinsBeforeBlocking; ++spins) {
+                cpuPause();
+                gen = generation_.load(std::memory_order_acquire);
+            }
+            if (gen == seen) {
+                generation_.wait(seen, std::memory_order_acquire);
+                continue;
+            }
+            seen = gen;
+            if (stop_.load()) return;
+            if (index < threads_) runChunks(gen);
+        }
+    }
+
+    std::vector<std::thread> workers_;
+    std::atomic<int> threads_{1};
+    std::atomic<uint64_t> generation_{0};
+    std::atomic<uint64_t> claim_{0};
+    std::atomic<int> chunks_{0};
+    std::atomic<int> done_{0};
+    std::atomic<bool> running_{false};
+    std::atomic<bool> stop_{false};
+    Loop loop_{};
+    std::vector<btScalar> sums_;
+};
+
+// Uninstalled before it goes, so no world can reach a freed scheduler.
+struct SchedulerHolder {
+    std::unique_ptr<btITaskScheduler> scheduler = std::make_unique<PhysicsTaskScheduler>();
+    ~SchedulerHolder() { btSetTaskScheduler(btGetSequentialTaskScheduler()); }
+};
+
+btITaskScheduler* scheduler() {
+    static SchedulerHolder holder;
+    return holder.scheduler.get();
+}
+
+#else
+
+btITaskScheduler* scheduler() {
+    return nullptr;  // Bullet built without threads (the browser build)
+}
+
+#endif
+
+}  // namespace
+
+bool usePhysicsThreads(int threads) {
+    btITaskScheduler* s = scheduler();
+    if (!s) {
+        static bool told = false;
+        if (!told) Log::warning("physics: this build of Bullet has no threads, stepping on one");
+        told = true;
+        return false;
+    }
+    // Worlds of different counts may share the process: each asks again before it steps.
+    int n = std::clamp(threads, 1, kMaxPhysicsThreads);
+    if (s->getNumThreads() != n) s->setNumThreads(n);
+    if (btGetTaskScheduler() != s) btSetTaskScheduler(s);
+    return true;
+}
+
+}  // namespace sb
