@@ -331,10 +331,11 @@ json writeSave(World& world) {
             json e;
             e["template"] = m->templatePath;
             Entity* root = m->root.get();
-            // A root gone while limbs stay (a ragdoll's parts leave it): the first part
+            // A root gone while limbs stay (a ragdoll's parts leave it): the first part left
             // stands in for its placement.
-            if (!root || root->isDestroyed()) root = m->parts.front().get();
-            if (!root) continue;
+            for (size_t i = 0; (!root || root->isDestroyed()) && i < m->parts.size(); ++i)
+                root = m->parts[i].get();
+            if (!root || root->isDestroyed()) continue;
             const Transform& t = root->transform();
             e["transform"] = {{"position", vec(t.position())},
                               {"rotation", quat(t.rotation())},
@@ -401,6 +402,15 @@ bool applySave(World& world, const json& doc, const std::string& display, std::s
     if (r.ok())
         r.keys(doc, "$",
                {"format", "version", "game", "map", "time", "bodies", "entities", "mapChanges"});
+    if (r.ok() && doc.contains("game") && !doc["game"].is_string())
+        r.fail("$.game", "expected the game's version, a string");
+    if (r.ok() && doc.contains("time") &&
+        (!doc["time"].is_number() || !(doc["time"].get<double>() >= 0.0) ||
+         !std::isfinite(doc["time"].get<double>())))
+        r.fail("$.time", "expected the game time in seconds, a number from 0");
+    if (r.ok() && doc.contains("bodies") &&
+        (!doc["bodies"].is_number_integer() || doc["bodies"].get<long long>() < 0))
+        r.fail("$.bodies", "expected the number of bodies, a whole number from 0");
     if (r.ok() && !Creations::of(world)) r.fail("$", "this world keeps no creations");
     const json* list = nullptr;
     if (r.ok()) r.list(doc, "$", "entities", list);
