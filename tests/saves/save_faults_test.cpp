@@ -60,6 +60,14 @@ protected:
             spawnEntry(tw.world(), *ball, {-2.0f + i, 1.0f + i, 0});
         tw.step(5);
     }
+    // From no saves: two balls saved, then a third one made.
+    void twoSavedThenOneMore() {
+        fs::remove_all(folder);
+        reload();
+        spawnBalls(2);
+        save();
+        spawnBalls(1);
+    }
     size_t made() { return Creations::of(tw.world())->made().size(); }
     void save() {
         std::string error;
@@ -94,11 +102,7 @@ TEST_F(SaveFaultsTest, AFailedSaveLeavesTheLastGoodOneReadable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(folder);
-        reload();
-        spawnBalls(2);
-        save();
-        spawnBalls(1);
+        twoSavedThenOneMore();
         setWriteFault([&](WriteStep s) { return s == c.step ? c.errnum : 0; });
         std::string error, note;
         EXPECT_FALSE(saveCreation(tw.world(), file, error));
@@ -141,6 +145,13 @@ TEST_F(SaveFaultsTest, DamagedOrForeignFilesSayWhatIsWrong) {
             writeAll(p, doc.dump());
         };
     };
+    // The save's things replaced by one of a template at a position (JSON text).
+    auto oneThing = [&](const char* tpl, const std::string& position) {
+        return edited("entities",
+                      nlohmann::json::parse(std::string(R"([{"template": ")") + tpl +
+                                            R"(", "transform": {"position": )" + position +
+                                            R"(, "rotation": [0, 0, 0, 1]}}])"));
+    };
     const Case cases[] = {
         {"truncated", [](const fs::path& p) { fs::resize_file(p, fs::file_size(p) / 2); }, true,
          "not valid JSON"},
@@ -161,24 +172,12 @@ TEST_F(SaveFaultsTest, DamagedOrForeignFilesSayWhatIsWrong) {
         {"not a save",
          [](const fs::path& p) { writeAll(p, R"({"name": "Tiny", "entities": []})"); }, false,
          "$.format: this is not a saved creation of this game"},
-        {"bad field",
-         edited("entities", nlohmann::json::parse(
-                                R"([{"template": "templates/ball.json",
-                                                  "transform": {"position": [0, "up", 0],
-                                                                "rotation": [0, 0, 0, 1]}}])")),
-         false, "$.entities[0].transform.position[1]: expected a number"},
-        {"far away",
-         edited("entities", nlohmann::json::parse(
-                                R"([{"template": "templates/ball.json",
-                                                 "transform": {"position": [0, 1e9, 0],
-                                                               "rotation": [0, 0, 0, 1]}}])")),
-         false, "$.entities[0].transform.position[1]: the number 1000000000.0 lies outside"},
-        {"missing template",
-         edited("entities", nlohmann::json::parse(
-                                R"([{"template": "templates/nope.json",
-                                                         "transform": {"position": [0, 1, 0],
-                                                                       "rotation": [0, 0, 0, 1]}}])")),
-         false, "$.entities[0].template: "},
+        {"bad field", oneThing("templates/ball.json", R"([0, "up", 0])"), false,
+         "$.entities[0].transform.position[1]: expected a number"},
+        {"far away", oneThing("templates/ball.json", "[0, 1e9, 0]"), false,
+         "$.entities[0].transform.position[1]: the number 1000000000.0 lies outside"},
+        {"missing template", oneThing("templates/nope.json", "[0, 1, 0]"), false,
+         "$.entities[0].template: "},
         {"negative time", edited("time", -1), false,
          "$.time: expected the game time in seconds, a number from 0"},
         {"bodies as text", edited("bodies", "many"), false,
@@ -189,11 +188,7 @@ TEST_F(SaveFaultsTest, DamagedOrForeignFilesSayWhatIsWrong) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(folder);
-        reload();
-        spawnBalls(2);
-        save();
-        spawnBalls(1);
+        twoSavedThenOneMore();
         save();
         c.spoil(file);
         std::string error, note;
