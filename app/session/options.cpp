@@ -49,6 +49,9 @@ const char* usageText() {
            "                        thread only)\n"
            "  --script FILE         run a scripted session (JSON list of steps)\n"
            "  --dump FILE           write the final state of every entity as JSON\n"
+           "  --load FILE           put a saved creation into the start scene first\n"
+           "  --save FILE           save the player's creation at the end of the run\n"
+           "                        (a bare file name is a save in the saves folder)\n"
            "  --screenshot FILE     write a PNG of the last frame (window mode)\n"
            "  --size WxH            window size (default 1280x720)\n"
            "  --pixel-ratio R       pixels per CSS pixel, 1 to 4 (default: the window's own)\n"
@@ -126,6 +129,14 @@ bool parseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
             if (!value(o.script)) return false;
         } else if (a == "--dump") {
             if (!value(o.dump)) return false;
+        } else if (a == "--save" || a == "--load") {
+            std::string& file = a == "--save" ? o.save : o.load;
+            if (!value(file)) return false;
+            if (file.empty() || file.size() > kMaxSaveName) {
+                error = std::string(a) + " needs a file name of 1.." +
+                        std::to_string(kMaxSaveName) + " characters";
+                return false;
+            }
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return false;
         } else if (a == "--assets") {

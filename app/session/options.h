@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,8 @@ struct RunOptions {
     int physicsThreads = 1;
     std::string script;
     std::string dump;
+    std::string save;  // written at the end of the run
+    std::string load;  // put into the start scene before the run
     std::string screenshot;
     std::string assets;
     std::string lang;
@@ -35,6 +38,9 @@ struct RunOptions {
     std::optional<float> pixelRatio;
     std::array<float, 4> safeArea{};
 };
+
+// Longest save file path taken from a command line or a script step.
+constexpr size_t kMaxSaveName = 4096;
 
 // Numbers on a command line: the whole text, nothing before or after it (no spaces, no
 // "+", no trailing letters), within lo..hi. A whole number is digits with a "-" only where

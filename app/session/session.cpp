@@ -24,9 +24,12 @@
 #include "platform/ui/ui_module.h"
 #include "platform/ui/ui_script.h"
 #include "platform/ui/ui_types.h"
+#include "saves/creations.h"
+#include "saves/save_files.h"
 #include "session/dump.h"
 #include "session/frame_times.h"
 #include "session/photo_steps.h"
+#include "session/save_steps.h"
 #include "session/script_runner.h"
 
 namespace sb {
@@ -56,8 +59,10 @@ void installModules(World& world, const RunOptions& options, bool headless) {
     addSteps(uiScriptSteps());
     addSteps(adsScriptSteps());
     registerPhotoSteps();
+    registerSaveSteps();
     world.addModule<PhysicsWorld>(options.physicsThreads);
     world.addModule<BodyBudget>().setLimit(options.bodyBudget);
+    world.addModule<Creations>();
     world.addModule<Overlay>();
     // Headless worlds keep it without a backend: components register, nothing is drawn.
     world.addModule<Renderer>();
@@ -110,6 +115,27 @@ bool writeDump(World& world, const std::string& file) {
     out << dumpWorld(world).dump(2) << "\n";
     if (!out) Log::error("cannot write the dump to " + file);
     return static_cast<bool>(out);
+}
+
+bool loadStartCreation(World& world, const std::string& file) {
+    std::string error, note;
+    if (!loadCreation(world, savePath(file), error, note)) {
+        Log::error(error);
+        return false;
+    }
+    if (!note.empty()) Log::warning(note);
+    Log::info("loaded the creation from " + savePath(file).string());
+    return true;
+}
+
+bool saveEndCreation(World& world, const std::string& file) {
+    std::string error;
+    if (!saveCreation(world, savePath(file), error)) {
+        Log::error(error);
+        return false;
+    }
+    Log::info("saved the creation to " + savePath(file).string());
+    return true;
 }
 
 bool loadStartScene(World& world, const RunOptions& options, std::string& error) {
@@ -172,6 +198,7 @@ int runHeadless(const RunOptions& options) {
         return 1;
     }
     Log::info("headless run of scene \"" + world.scene().name() + "\"");
+    if (!options.load.empty() && !loadStartCreation(world, options.load)) return 1;
     FrameTimes* times = options.frameTimes ? &world.addModule<FrameTimes>() : nullptr;
 
     // Without a script the run lasts --seconds (10 by default); a script runs to its end.
@@ -191,6 +218,7 @@ int runHeadless(const RunOptions& options) {
     world.frame(kHeadlessFrameTime);
 
     if (!options.dump.empty() && !writeDump(world, options.dump)) return 1;
+    if (!options.save.empty() && !saveEndCreation(world, options.save)) return 1;
     if (script && script->failed()) return 1;
     if (script && !script->finished()) {
         Log::error("the script did not finish within " + std::to_string(seconds) + " seconds");

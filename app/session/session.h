@@ -20,6 +20,10 @@ void installModules(World& world, const RunOptions& options, bool headless);
 // and the safe insets of --safe-area.
 void applyScreenMetrics(World& world, const RunOptions& options, float platformRatio);
 
+// The --load and --save files of a run; false after a logged error.
+bool loadStartCreation(World& world, const std::string& file);
+bool saveEndCreation(World& world, const std::string& file);
+
 // Loads the start scene named by --scene (index or path; scene 0 by default).
 bool loadStartScene(World& world, const RunOptions& options, std::string& error);
 

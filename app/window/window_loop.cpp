@@ -144,6 +144,7 @@ int runWorld(SdlWindow& win, const RunOptions& options) {
         Log::error(error);
         return 1;
     }
+    if (!options.load.empty() && !loadStartCreation(world, options.load)) return 1;
 
     // A screenshot run steps fixed frames, as headless runs do, so the picture is the same
     // every time; otherwise frames take the real time between them.
@@ -188,6 +189,7 @@ int runWorld(SdlWindow& win, const RunOptions& options) {
     DebugStats::removeSource(bodyLine);
     if (options.frameTimes) Log::info(times.summary());
     if (!options.dump.empty() && !writeDump(world, options.dump)) return 1;
+    if (!options.save.empty() && !saveEndCreation(world, options.save)) return 1;
     if (!screenshotOk) return 1;
     if (script && script->failed()) return 1;
     return 0;

@@ -5,6 +5,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/world.h"
+#include "saves/creations.h"
 
 namespace sb {
 
@@ -14,6 +15,7 @@ Entity* throwTowards(World& world, const Template& bomb, Vector3 from, Vector3 t
     if (!e) return nullptr;
     undo_history::noteSpawn(world, e);
     BodyBudget::noteSpawned(world, *e);
+    Creations::noteMade(world, *e, bomb.path());
     e->transform().lookAt(towards, Vector3::up());
     if (auto* body = e->getComponent<RigidBody>())
         body->addForce(e->transform().forward() * speed, ForceMode::VelocityChange);

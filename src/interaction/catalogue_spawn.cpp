@@ -5,6 +5,7 @@
 #include "platform/core/text_form.h"
 #include "platform/physics/body_budget.h"
 #include "platform/scene/world.h"
+#include "saves/creations.h"
 
 namespace sb {
 
@@ -24,6 +25,7 @@ Entity* spawnEntry(World& world, const Template& entry, Vector3 point,
     if (e && effect && effect->root()) world.instantiate(*effect, point, Quaternion::identity());
     undo_history::noteSpawn(world, e);
     if (e) BodyBudget::noteSpawned(world, *e);
+    if (e) Creations::noteMade(world, *e, entry.path());
     return e;
 }
 

@@ -21,6 +21,7 @@
 #include "platform/render/render_bounds.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/world.h"
+#include "saves/creations.h"
 #include "state/global_otherVals.h"
 #include "state/obj_rates.h"
 
@@ -261,6 +262,7 @@ Entity* itemSpawner_v2::Duplicate(Entity& o) {
     Entity* copy = world().instantiate(o, t.position() - Vector3(0.0f, 0.0f, 1.0f), t.rotation());
     // Copies of props count against the body budget; copied ragdolls stay.
     if (copy) BodyBudget::noteSpawned(world(), *copy);
+    if (copy) Creations::noteCopy(world(), o, *copy);
     undo_history::noteSpawn(world(), copy);
     return copy;
 }

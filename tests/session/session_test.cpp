@@ -143,6 +143,11 @@ TEST_F(SessionTest, BadScriptsAreRefusedOrFailWithTheStepNamed) {
          nullptr, "\"radius\" must be a number within"},
         {R"([{"step": "expect_count_near", "name": "Thing", "point": [0, 0, 0], "count": 1}])",
          nullptr, "the step needs \"radius\" and \"count\""},
+        {R"([{"step": "save", "file": 3}])", nullptr, "\"file\" must be a string"},
+        {R"([{"step": "save"}])", nullptr, "the step needs \"file\""},
+        {R"([{"step": "load", "file": ""}])", nullptr, "the step needs \"file\""},
+        {R"([{"step": "load", "file": "no/such/save.json"}])", nullptr,
+         "no/such/save.json: cannot open"},
     };
     registerPhotoSteps();
     for (const auto& c : cases) {
@@ -284,6 +289,8 @@ TEST_F(SessionTest, OptionsRefuseBadValues) {
         {{"--seconds", "nan"}, "--seconds needs a number"},
         {{"--body-budget", "10 "}, "--body-budget needs a whole number"},
         {{"--body-budget", "4294967306"}, "--body-budget needs a whole number"},
+        {{"--save"}, "--save needs a value"},
+        {{"--load", ""}, "--load needs a file name of 1..4096 characters"},
         {{"--physics-threads", "0"},
          "--physics-threads needs a whole number from 1 to 8, got \"0\""},
         {{"--physics-threads", "9"}, "--physics-threads needs a whole number from 1 to 8"},

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace sb {
+
+// The steps of replacing a file so that it is never lost or half-written: the new bytes go
+// to "<file>.tmp" in the same folder (created, written, flushed to the disk, closed), the
+// file they replace becomes "<file>.bak", and the temporary one is renamed over the file.
+// A failure at any step leaves the file as it was.
+enum class WriteStep { Create, Write, Flush, Close, Backup, Rename };
+
+// Tests make a step fail: the hook returns an errno value for the step, or 0 to let it run.
+using WriteFault = std::function<int(WriteStep)>;
+void setWriteFault(WriteFault fault);
+
+// False with "cannot save <file>: <step>: <reason>" when the file could not be replaced.
+bool replaceFile(const std::filesystem::path& file, const std::string& bytes, std::string& error);
+
+// Where the copy of the file it replaced is kept.
+std::filesystem::path backupOf(const std::filesystem::path& file);
+
+}  // namespace sb

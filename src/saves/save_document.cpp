@@ -1,0 +1,451 @@
+#include "saves/save_document.h"
+
+#include <cmath>
+#include <map>
+#include <memory>
+
+#include "platform/data/asset.h"
+#include "platform/data/template.h"
+#include "platform/physics/body_budget.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/scene/entity.h"
+#include "platform/scene/world.h"
+#include "saves/creations.h"
+
+namespace sb {
+
+using nlohmann::json;
+
+namespace {
+
+// Past these nothing of a map stands or moves; a save holding more is not one of ours.
+constexpr float kMaxPlacement = 1.0e6f;
+constexpr float kMaxSpeed = 1.0e5f;
+constexpr float kMinScale = 1.0e-3f;
+constexpr float kMaxScale = 1.0e3f;
+constexpr size_t kMaxSavedThings = 100000;
+
+json vec(Vector3 v) {
+    return json::array({v.x, v.y, v.z});
+}
+json quat(Quaternion q) {
+    return json::array({q.x, q.y, q.z, q.w});
+}
+
+json bodyState(Entity& e) {
+    const Transform& t = e.transform();
+    json j;
+    j["position"] = vec(t.position());
+    j["rotation"] = quat(t.rotation());
+    if (RigidBody* rb = e.getComponent<RigidBody>()) {
+        j["velocity"] = vec(rb->velocity());
+        j["angularVelocity"] = vec(rb->angularVelocity());
+        // A kinematic body (a standing ragdoll's limb) follows its animation, asleep or not.
+        if (!rb->isKinematic()) j["sleeping"] = rb->isSleeping();
+    }
+    return j;
+}
+
+bool sameRotation(Quaternion a, Quaternion b) {
+    // q and -q turn alike.
+    float dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    return std::fabs(dot) > 1.0f - 1.0e-6f;
+}
+
+// Reads fields with the JSON path of each fault.
+class Reader {
+public:
+    explicit Reader(std::string display) : display_(std::move(display)) {}
+
+    void fail(const std::string& path, const std::string& what) {
+        if (error.empty()) error = display_ + ": " + path + ": " + what;
+    }
+    bool ok() const { return error.empty(); }
+
+    bool floats(const json& j, const std::string& path, float* out, size_t n, float limit,
+                const char* what) {
+        if (!j.is_array() || j.size() != n) {
+            fail(path, std::string("expected ") + what);
+            return false;
+        }
+        for (size_t i = 0; i < n; ++i) {
+            if (!j[i].is_number()) {
+                fail(path + "[" + std::to_string(i) + "]", "expected a number");
+                return false;
+            }
+            double v = j[i].get<double>();
+            if (!std::isfinite(v) || std::fabs(v) > limit) {
+                fail(path + "[" + std::to_string(i) + "]",
+                     "the number " + j[i].dump() + " lies outside -" + json(limit).dump() + ".." +
+                         json(limit).dump());
+                return false;
+            }
+            out[i] = static_cast<float>(v);
+        }
+        return true;
+    }
+    bool vector(const json& obj, const std::string& path, const char* key, Vector3& out,
+                float limit) {
+        auto it = obj.find(key);
+        if (it == obj.end()) {
+            fail(path, std::string("\"") + key + "\" is missing");
+            return false;
+        }
+        float f[3];
+        if (!floats(*it, path + "." + key, f, 3, limit, "a vector [x, y, z]")) return false;
+        out = {f[0], f[1], f[2]};
+        return true;
+    }
+    bool rotation(const json& obj, const std::string& path, Quaternion& out) {
+        auto it = obj.find("rotation");
+        if (it == obj.end()) {
+            fail(path, "\"rotation\" is missing");
+            return false;
+        }
+        float f[4];
+        if (!floats(*it, path + ".rotation", f, 4, 2.0f, "a rotation [x, y, z, w]")) return false;
+        float len = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2] + f[3] * f[3]);
+        if (std::fabs(len - 1.0f) > 1.0e-3f) {
+            fail(path + ".rotation", "a rotation needs length 1, this one has " + json(len).dump());
+            return false;
+        }
+        out = {f[0] / len, f[1] / len, f[2] / len, f[3] / len};
+        return true;
+    }
+    bool scale(const json& obj, const std::string& path, Vector3& out) {
+        auto it = obj.find("scale");
+        if (it == obj.end()) return true;
+        float f[3];
+        if (!floats(*it, path + ".scale", f, 3, kMaxScale, "a scale [x, y, z]")) return false;
+        for (float v : f)
+            if (v < kMinScale) {
+                fail(path + ".scale", "each scale lies within " + json(kMinScale).dump() + ".." +
+                                          json(kMaxScale).dump());
+                return false;
+            }
+        out = {f[0], f[1], f[2]};
+        return true;
+    }
+    bool keys(const json& obj, const std::string& path, std::initializer_list<const char*> known) {
+        for (auto it = obj.begin(); it != obj.end(); ++it) {
+            bool found = false;
+            for (const char* k : known)
+                found = found || it.key() == k;
+            if (!found) {
+                fail(path + "." + it.key(), "unknown key \"" + it.key() + "\"");
+                return false;
+            }
+        }
+        return true;
+    }
+    bool list(const json& obj, const std::string& path, const char* key, const json*& out) {
+        static const json empty = json::array();
+        auto it = obj.find(key);
+        out = &empty;
+        if (it == obj.end()) return true;
+        if (!it->is_array()) {
+            fail(path + "." + key, "expected a list");
+            return false;
+        }
+        if (it->size() > kMaxSavedThings) {
+            fail(path + "." + key, "more than " + std::to_string(kMaxSavedThings) + " entries");
+            return false;
+        }
+        out = &*it;
+        return true;
+    }
+
+    std::string error;
+
+private:
+    std::string display_;
+};
+
+struct BodyState {
+    Vector3 position, velocity, angularVelocity, scale = Vector3::one();
+    Quaternion rotation;
+    bool hasMotion = false;
+    bool sleeping = false;
+};
+
+bool readBody(Reader& r, const json& j, const std::string& path, BodyState& b,
+              bool withKeyAndScale) {
+    if (!j.is_object()) {
+        r.fail(path, "expected a body object");
+        return false;
+    }
+    if (withKeyAndScale
+            ? !r.keys(j, path,
+                      {"key", "scale", "position", "rotation", "velocity", "angularVelocity",
+                       "sleeping"})
+            : !r.keys(j, path, {"position", "rotation", "velocity", "angularVelocity", "sleeping"}))
+        return false;
+    if (!r.vector(j, path, "position", b.position, kMaxPlacement) ||
+        !r.rotation(j, path, b.rotation))
+        return false;
+    if (withKeyAndScale && !r.scale(j, path, b.scale)) return false;
+    if (j.contains("velocity") || j.contains("angularVelocity")) {
+        b.hasMotion = true;
+        if (!r.vector(j, path, "velocity", b.velocity, kMaxSpeed) ||
+            !r.vector(j, path, "angularVelocity", b.angularVelocity, kMaxSpeed))
+            return false;
+    }
+    if (auto it = j.find("sleeping"); it != j.end()) {
+        if (!it->is_boolean()) {
+            r.fail(path + ".sleeping", "expected true or false");
+            return false;
+        }
+        b.sleeping = it->get<bool>();
+    }
+    return true;
+}
+
+void applyBody(Entity& e, const BodyState& b) {
+    e.transform().setPositionAndRotation(b.position, b.rotation);
+    RigidBody* rb = e.getComponent<RigidBody>();
+    if (!rb || !b.hasMotion) return;
+    rb->setVelocity(b.velocity);
+    rb->setAngularVelocity(b.angularVelocity);
+    if (b.sleeping)
+        rb->sleep();
+    else
+        rb->wakeUp();
+}
+
+struct MadeEntry {
+    std::shared_ptr<const Template> tpl;
+    Vector3 position, scale = Vector3::one();
+    Quaternion rotation;
+    std::vector<BodyState> bodies;
+};
+
+struct MapEntry {
+    Entity* entity = nullptr;
+    BodyState state;
+};
+
+bool readMade(Reader& r, World& world, const json& j, const std::string& path, MadeEntry& m) {
+    if (!j.is_object()) {
+        r.fail(path, "expected an entity object {template, transform, bodies}");
+        return false;
+    }
+    if (!r.keys(j, path, {"template", "transform", "bodies"})) return false;
+    auto tp = j.find("template");
+    if (tp == j.end() || !tp->is_string()) {
+        r.fail(path + ".template", "expected a template path");
+        return false;
+    }
+    std::string why;
+    m.tpl = world.assets().load<Template>(tp->get<std::string>(), &why);
+    if (!m.tpl || !m.tpl->root()) {
+        r.fail(path + ".template", why.empty() ? "the template holds no entity" : why);
+        return false;
+    }
+    auto tj = j.find("transform");
+    if (tj == j.end() || !tj->is_object()) {
+        r.fail(path + ".transform", "expected an object {position, rotation, scale}");
+        return false;
+    }
+    std::string tpath = path + ".transform";
+    if (!r.keys(*tj, tpath, {"position", "rotation", "scale"}) ||
+        !r.vector(*tj, tpath, "position", m.position, kMaxPlacement) ||
+        !r.rotation(*tj, tpath, m.rotation) || !r.scale(*tj, tpath, m.scale))
+        return false;
+    const json* bodies = nullptr;
+    if (!r.list(j, path, "bodies", bodies)) return false;
+    size_t expected = Creations::bodiesOf(*m.tpl->root()).size();
+    if (bodies->size() != expected) {
+        r.fail(path + ".bodies", "the template \"" + m.tpl->path() + "\" has " +
+                                     std::to_string(expected) + " bodies, the save lists " +
+                                     std::to_string(bodies->size()));
+        return false;
+    }
+    m.bodies.resize(bodies->size());
+    for (size_t i = 0; i < bodies->size(); ++i)
+        if (!readBody(r, (*bodies)[i], path + ".bodies[" + std::to_string(i) + "]", m.bodies[i],
+                      false))
+            return false;
+    return true;
+}
+
+Entity* mapBody(World& world, Reader& r, const json& key, const std::string& path) {
+    if (!key.is_string()) {
+        r.fail(path, "expected the key of one of the map's bodies");
+        return nullptr;
+    }
+    for (const auto& b : Creations::of(world)->mapBodies(world))
+        if (b.key == key.get_ref<const std::string&>()) {
+            if (!b.entity || b.entity->isDestroyed()) break;
+            return b.entity.get();
+        }
+    r.fail(path, "the map has no body " + key.dump() + " (left)");
+    return nullptr;
+}
+
+bool readMapChanges(Reader& r, World& world, const json& j, std::vector<Entity*>& deleted,
+                    std::vector<MapEntry>& moved) {
+    const std::string path = "$.mapChanges";
+    if (!j.is_object()) {
+        r.fail(path, "expected an object {deleted, moved}");
+        return false;
+    }
+    if (!r.keys(j, path, {"deleted", "moved"})) return false;
+    const json *del = nullptr, *mov = nullptr;
+    if (!r.list(j, path, "deleted", del) || !r.list(j, path, "moved", mov)) return false;
+    for (size_t i = 0; i < del->size(); ++i) {
+        Entity* e = mapBody(world, r, (*del)[i], path + ".deleted[" + std::to_string(i) + "]");
+        if (!e) return false;
+        deleted.push_back(e);
+    }
+    for (size_t i = 0; i < mov->size(); ++i) {
+        std::string p = path + ".moved[" + std::to_string(i) + "]";
+        MapEntry m;
+        if (!readBody(r, (*mov)[i], p, m.state, true)) return false;
+        auto key = (*mov)[i].find("key");
+        if (key == (*mov)[i].end()) {
+            r.fail(p, "\"key\" is missing");
+            return false;
+        }
+        m.entity = mapBody(world, r, *key, p + ".key");
+        if (!m.entity) return false;
+        moved.push_back(m);
+    }
+    return true;
+}
+
+}  // namespace
+
+json writeSave(World& world) {
+    Creations* creations = Creations::of(world);
+    json doc;
+    doc["format"] = "sandbox-save";
+    doc["version"] = kSaveFormatVersion;
+    doc["game"] = kGameVersion;
+    doc["map"] = world.scene().name();
+    doc["time"] = world.time().time();
+    json entities = json::array();
+    json deleted = json::array(), moved = json::array();
+    int bodies = 0;
+    if (creations) {
+        for (const Creations::Made* m : creations->made()) {
+            json e;
+            e["template"] = m->templatePath;
+            Entity* root = m->root.get();
+            // A root gone while limbs stay (a ragdoll's parts leave it): the first part left
+            // stands in for its placement.
+            for (size_t i = 0; (!root || root->isDestroyed()) && i < m->parts.size(); ++i)
+                root = m->parts[i].get();
+            if (!root || root->isDestroyed()) continue;
+            const Transform& t = root->transform();
+            e["transform"] = {{"position", vec(t.position())},
+                              {"rotation", quat(t.rotation())},
+                              {"scale", vec(t.localScale())}};
+            json list = json::array();
+            for (const auto& p : m->parts) {
+                // A lost limb keeps its place in the list, where the template puts it.
+                list.push_back(p && !p->isDestroyed() ? bodyState(*p) : bodyState(*root));
+                ++bodies;
+            }
+            e["bodies"] = std::move(list);
+            entities.push_back(std::move(e));
+        }
+        for (const auto& b : creations->mapBodies(world)) {
+            if (!b.entity || b.entity->isDestroyed()) {
+                deleted.push_back(b.key);
+                continue;
+            }
+            ++bodies;
+            const Transform& t = b.entity->transform();
+            RigidBody* rb = b.entity->getComponent<RigidBody>();
+            bool still = !rb || (rb->velocity() == Vector3::zero() &&
+                                 rb->angularVelocity() == Vector3::zero());
+            if (still && t.position() == b.position && sameRotation(t.rotation(), b.rotation) &&
+                t.localScale() == b.scale)
+                continue;
+            json j = bodyState(*b.entity);
+            j["key"] = b.key;
+            j["scale"] = vec(t.localScale());
+            moved.push_back(std::move(j));
+        }
+    }
+    doc["bodies"] = bodies;
+    doc["entities"] = std::move(entities);
+    doc["mapChanges"] = {{"deleted", std::move(deleted)}, {"moved", std::move(moved)}};
+    return doc;
+}
+
+bool applySave(World& world, const json& doc, const std::string& display, std::string& error) {
+    Reader r(display);
+    if (!doc.is_object()) {
+        r.fail("$", "expected a saved creation (a JSON object)");
+        error = r.error;
+        return false;
+    }
+    if (doc.value("format", json()) != "sandbox-save") {
+        r.fail("$.format", "this is not a saved creation of this game");
+        error = r.error;
+        return false;
+    }
+    auto version = doc.find("version");
+    if (version == doc.end() || !version->is_number_integer() || version->get<long long>() < 1) {
+        r.fail("$.version", "expected the format version, a whole number from 1");
+    } else if (version->get<long long>() > kSaveFormatVersion) {
+        r.fail("$.version", "the save was written by a newer version of the game (format " +
+                                version->dump() + "; this game reads up to " +
+                                std::to_string(kSaveFormatVersion) + ")");
+    } else if (!doc.contains("map") || !doc["map"].is_string()) {
+        r.fail("$.map", "expected the name of the map");
+    } else if (doc["map"].get<std::string>() != world.scene().name()) {
+        r.fail("$.map", "the save is of the map \"" + doc["map"].get<std::string>() +
+                            "\", not of \"" + world.scene().name() + "\"");
+    }
+    if (r.ok())
+        r.keys(doc, "$",
+               {"format", "version", "game", "map", "time", "bodies", "entities", "mapChanges"});
+    if (r.ok() && doc.contains("game") && !doc["game"].is_string())
+        r.fail("$.game", "expected the game's version, a string");
+    if (r.ok() && doc.contains("time") &&
+        (!doc["time"].is_number() || !(doc["time"].get<double>() >= 0.0) ||
+         !std::isfinite(doc["time"].get<double>())))
+        r.fail("$.time", "expected the game time in seconds, a number from 0");
+    if (r.ok() && doc.contains("bodies") &&
+        (!doc["bodies"].is_number_integer() || doc["bodies"].get<long long>() < 0))
+        r.fail("$.bodies", "expected the number of bodies, a whole number from 0");
+    if (r.ok() && !Creations::of(world)) r.fail("$", "this world keeps no creations");
+    const json* list = nullptr;
+    if (r.ok()) r.list(doc, "$", "entities", list);
+    std::vector<MadeEntry> made;
+    for (size_t i = 0; r.ok() && i < list->size(); ++i) {
+        made.emplace_back();
+        readMade(r, world, (*list)[i], "$.entities[" + std::to_string(i) + "]", made.back());
+    }
+    std::vector<Entity*> deleted;
+    std::vector<MapEntry> moved;
+    if (r.ok() && doc.contains("mapChanges"))
+        readMapChanges(r, world, doc["mapChanges"], deleted, moved);
+    if (!r.ok()) {
+        error = r.error;
+        return false;
+    }
+
+    // Everything checked: only now does the map change.
+    for (Entity* e : deleted)
+        world.destroy(e);
+    for (const MapEntry& m : moved) {
+        m.entity->transform().setLocalScale(m.state.scale);
+        applyBody(*m.entity, m.state);
+    }
+    for (const MadeEntry& m : made) {
+        Entity* e = world.instantiate(*m.tpl, m.position, m.rotation);
+        if (!e) continue;
+        e->transform().setLocalScale(m.scale);
+        std::vector<Ref<Entity>> parts = Creations::bodiesOf(*e);
+        for (size_t i = 0; i < parts.size(); ++i)
+            applyBody(*parts[i], m.bodies[i]);
+        Creations::noteMade(world, *e, m.tpl->path());
+        BodyBudget::noteSpawned(world, *e);
+    }
+    return true;
+}
+
+}  // namespace sb

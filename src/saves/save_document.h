@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace sb {
+
+class World;
+
+// A saved creation is a JSON document of its own:
+//   { "format": "sandbox-save", "version": 1, "game": "0.1", "map": "Playground",
+//     "time": 12.5, "bodies": 14,
+//     "entities": [ { "template": "templates/props/crate.json",
+//                     "transform": { "position": [x, y, z], "rotation": [x, y, z, w],
+//                                    "scale": [x, y, z] },
+//                     "bodies": [ { "position": [..], "rotation": [..], "velocity": [..],
+//                                   "angularVelocity": [..], "sleeping": false } ] } ],
+//     "mapChanges": { "deleted": ["Props/Crate#0"],
+//                     "moved": [ { "key": "Props/Barrel#1", "scale": [..], ...a body } ] } }
+// Entities name their template by path and hold only placement and motion: no code and no
+// component data travel in a save. Rotations are quaternions, so a round trip keeps them to
+// float precision.
+constexpr int kSaveFormatVersion = 1;
+constexpr const char* kGameVersion = "0.1";
+
+// The player's creation in the current map.
+nlohmann::json writeSave(World& world);
+
+// Puts a saved creation into the current map, all or nothing: any fault leaves the map as
+// it was and returns false with "<display>: <JSON path>: <what is wrong>". A save of another
+// map or of a newer format is refused.
+bool applySave(World& world, const nlohmann::json& doc, const std::string& display,
+               std::string& error);
+
+}  // namespace sb
