@@ -8,9 +8,8 @@
 // Skipped, with the reason, only when Chromium cannot start on this machine.
 import { mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
-import puppeteer from "puppeteer-core";
 import { startServer } from "./static_server.mjs";
-import { checks, optionReader } from "./test_support.mjs";
+import { checks, chromiumPath, launchChromium, optionReader } from "./test_support.mjs";
 
 const argv = process.argv.slice(2);
 const option = optionReader(argv);
@@ -18,7 +17,6 @@ const site = resolve(option("--site", "build-web/site"));
 const outDir = resolve(option("--out", "build-web/browser-test"));
 const shotsOnly = argv.includes("--shots");
 const measureRuns = Number(option("--measure", "0"));
-const chromium = process.env.CHROMIUM ?? "/usr/bin/chromium";
 mkdirSync(outDir, { recursive: true });
 
 const landscape = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
@@ -32,18 +30,11 @@ const base = `http://127.0.0.1:${server.address().port}/`;
 
 let browser;
 try {
-  browser = await puppeteer.launch({
-    executablePath: chromium,
-    headless: "new",
-    // Software WebGL 2 (SwiftShader through ANGLE): CI machines have no GPU.
-    args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-           "--disable-dev-shm-usage"],
-    timeout: 60000,
-  });
+  browser = await launchChromium();
 } catch (e) {
-  console.log(`browser test: skipped: Chromium cannot start here (${chromium}): ${e.message.split("\n")[0]}`);
+  console.log(`browser test: Chromium cannot start (${chromiumPath}): ${e.message.split("\n")[0]}`);
   server.close();
-  process.exit(0);
+  process.exit(1);
 }
 
 async function openGame(viewport, query = "") {

@@ -7,17 +7,12 @@
 //   node tools/web/layout_check.mjs [--site DIR] [--out DIR]
 import { mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
-import puppeteer from "puppeteer-core";
 import { startServer } from "./static_server.mjs";
+import { checks, chromiumPath, launchChromium, optionReader } from "./test_support.mjs";
 
-const argv = process.argv.slice(2);
-const option = (name, fallback) => {
-  const i = argv.indexOf(name);
-  return i >= 0 && i + 1 < argv.length ? argv[i + 1] : fallback;
-};
+const option = optionReader(process.argv.slice(2));
 const site = resolve(option("--site", "build-web/site"));
 const outDir = resolve(option("--out", "build-web/layout-check"));
-const chromium = process.env.CHROMIUM ?? "/usr/bin/chromium";
 mkdirSync(outDir, { recursive: true });
 
 const viewports = {
@@ -36,29 +31,18 @@ const pages = [
   { scene: 4, screens: [{ name: "classic", taps: [] }] },
 ];
 
-let passed = 0;
-let failed = 0;
-function check(ok, what, detail = "") {
-  if (ok) passed++;
-  else failed++;
-  console.log(`${ok ? "ok  " : "FAIL"} ${what}${detail ? ": " + detail : ""}`);
-}
+const tally = checks();
+const check = tally.check;
 
 const server = await startServer(site, { host: "127.0.0.1", port: 0 });
 const base = `http://127.0.0.1:${server.address().port}/`;
 let browser;
 try {
-  browser = await puppeteer.launch({
-    executablePath: chromium,
-    headless: "new",
-    args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-           "--disable-dev-shm-usage"],
-    timeout: 60000,
-  });
+  browser = await launchChromium();
 } catch (e) {
-  console.log(`layout check: skipped: Chromium cannot start here (${chromium}): ${e.message.split("\n")[0]}`);
+  console.log(`layout check: Chromium cannot start (${chromiumPath}): ${e.message.split("\n")[0]}`);
   server.close();
-  process.exit(0);
+  process.exit(1);
 }
 
 async function frames(page, n) {
@@ -110,5 +94,5 @@ try {
   await browser.close();
   server.close();
 }
-console.log(`layout check: ${passed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+console.log(`layout check: ${tally.passed} passed, ${tally.failed} failed`);
+process.exit(tally.failed ? 1 : 0);

@@ -1,4 +1,6 @@
-// What the browser tests share: reading their command-line options and counting their checks.
+// What the browser tests share: reading their command-line options, counting their checks and
+// starting Chromium.
+import puppeteer from "puppeteer-core";
 
 // `option("--site", fallback)`: the value after the name, or the fallback.
 export function optionReader(argv) {
@@ -17,4 +19,17 @@ export function checks() {
     console.log(`${ok ? "ok  " : "FAIL"} ${what}${detail ? ": " + detail : ""}`);
   };
   return count;
+}
+
+// Debian's Chromium (CHROMIUM overrides the path), headless, with software WebGL 2 (SwiftShader
+// through ANGLE): CI machines have no GPU.
+export const chromiumPath = process.env.CHROMIUM ?? "/usr/bin/chromium";
+export function launchChromium() {
+  return puppeteer.launch({
+    executablePath: chromiumPath,
+    headless: "new",
+    args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+           "--disable-dev-shm-usage"],
+    timeout: 60000,
+  });
 }

@@ -18,9 +18,8 @@ import { request } from "node:http";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { brotliDecompressSync, gunzipSync } from "node:zlib";
-import puppeteer from "puppeteer-core";
 import { startServer } from "./static_server.mjs";
-import { checks, optionReader } from "./test_support.mjs";
+import { checks, chromiumPath, launchChromium, optionReader } from "./test_support.mjs";
 
 const argv = process.argv.slice(2);
 const option = optionReader(argv);
@@ -32,7 +31,6 @@ if (!Number.isInteger(loadRuns) || loadRuns < 0 || loadRuns > 100) {
   console.error(`--load-runs takes a whole number 0..100, got "${option("--load-runs")}"`);
   process.exit(2);
 }
-const chromium = process.env.CHROMIUM ?? "/usr/bin/chromium";
 const here = new URL(".", import.meta.url).pathname;
 mkdirSync(outDir, { recursive: true });
 
@@ -494,14 +492,9 @@ try {
 
 let browser;
 try {
-  browser = await puppeteer.launch({
-    executablePath: chromium,
-    headless: "new",
-    args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-dev-shm-usage"],
-    timeout: 60000,
-  });
+  browser = await launchChromium();
 } catch (e) {
-  console.log(`web app test: skipped the browser part: Chromium cannot start here (${chromium}): ${e.message.split("\n")[0]}`);
+  check(false, `Chromium starts (${chromiumPath})`, e.message.split("\n")[0]);
 }
 if (browser && loadRuns) {
   await timeLoads(browser, loadRuns);
