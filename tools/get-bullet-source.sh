@@ -21,12 +21,14 @@ need_update=0
 for f in /etc/apt/sources.list.d/debian.sources; do
   [ -f "$f" ] || continue
   if grep -q '^Types: deb$' "$f"; then
+    echo "get-bullet-source: adding deb-src to $f (apt-get source needs it for Bullet's source package)"
     "${sudo_cmd[@]}" sed -i 's/^Types: deb$/Types: deb deb-src/' "$f"
     need_update=1
   fi
 done
 if [ -f /etc/apt/sources.list ] && grep -q '^deb .*debian' /etc/apt/sources.list &&
   ! grep -q '^deb-src .*debian' /etc/apt/sources.list; then
+  echo "get-bullet-source: adding deb-src lines to /etc/apt/sources.list (apt-get source needs them for Bullet)"
   grep '^deb .*debian' /etc/apt/sources.list | sed 's/^deb /deb-src /' |
     "${sudo_cmd[@]}" tee -a /etc/apt/sources.list >/dev/null
   need_update=1
@@ -34,4 +36,5 @@ fi
 if [ "$need_update" = 1 ]; then
   "${sudo_cmd[@]}" apt-get update -q
 fi
+echo "get-bullet-source: fetching Bullet's Debian source package into $deps_dir"
 (cd "$deps_dir" && apt-get source -q bullet)

@@ -11,25 +11,6 @@ sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
 export DEBIAN_FRONTEND=noninteractive
 
-# apt-get source needs a deb-src entry for the archive the machine already uses. Add "deb-src"
-# to the Types line of each Debian deb822 stanza (or a deb-src twin of each classic "deb" line).
-need_update=0
-for f in /etc/apt/sources.list.d/debian.sources; do
-  [ -f "$f" ] || continue
-  if grep -q '^Types: deb$' "$f"; then
-    echo "install-web-deps: adding deb-src to $f (apt-get source needs it for Bullet's source package)"
-    "${sudo_cmd[@]}" sed -i 's/^Types: deb$/Types: deb deb-src/' "$f"
-    need_update=1
-  fi
-done
-if [ -f /etc/apt/sources.list ] && grep -q '^deb .*debian' /etc/apt/sources.list &&
-  ! grep -q '^deb-src .*debian' /etc/apt/sources.list; then
-  echo "install-web-deps: adding deb-src lines to /etc/apt/sources.list (apt-get source needs them for Bullet)"
-  grep '^deb .*debian' /etc/apt/sources.list | sed 's/^deb /deb-src /' |
-    "${sudo_cmd[@]}" tee -a /etc/apt/sources.list >/dev/null
-  need_update=1
-fi
-
 declare -A why=(
   [emscripten]="compiles the game to WebAssembly"
   [node-acorn]="Emscripten's JavaScript passes need it"
@@ -45,17 +26,12 @@ for p in emscripten node-acorn chromium dpkg-dev vorbis-tools fonttools; do
     missing+=("$p")
   fi
 done
-if [ ${#missing[@]} -gt 0 ] || [ "$need_update" = 1 ]; then
+if [ ${#missing[@]} -gt 0 ]; then
   echo "install-web-deps: apt-get update"
   "${sudo_cmd[@]}" apt-get update -q
-fi
-if [ ${#missing[@]} -gt 0 ]; then
   "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-mkdir -p "$deps_dir"
-if ! ls -d "$deps_dir"/bullet-*/ >/dev/null 2>&1; then
-  echo "install-web-deps: fetching Bullet's Debian source package into $deps_dir (the browser build compiles it)"
-  (cd "$deps_dir" && apt-get source -q bullet)
-fi
+# The browser build compiles Bullet from its Debian source package, as the native build does.
+WEB_DEPS_DIR=$deps_dir tools/get-bullet-source.sh
 echo "install-web-deps: ready ($(ls -d "$deps_dir"/bullet-*/ | head -1))"
