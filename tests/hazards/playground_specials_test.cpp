@@ -20,11 +20,8 @@ protected:
     itemSpawner_v2* tool = nullptr;
 
     void SetUp() override {
-        const SceneEntry* entry = tw->sceneList().byIndex(2);
-        ASSERT_NE(entry, nullptr);
         std::string errors;
-        ASSERT_TRUE(tw->loadSceneNow(entry->file, &errors, entry->index)) << errors;
-        tw.step();
+        ASSERT_TRUE(tw.loadShippedScene(2, &errors)) << errors;
         tool = tw->scene().find("itemSpawner_v2")->getComponent<itemSpawner_v2>();
     }
 

@@ -17,11 +17,8 @@ TEST(PlaygroundRest, APropHeapWithCartsAndRagdollsFallsAsleep) {
     WorldOptions options;
     options.assetRoot = defaultAssetRoot();
     TestWorld tw{options};
-    const SceneEntry* entry = tw->sceneList().byIndex(2);
-    ASSERT_TRUE(entry);
     std::string error;
-    ASSERT_TRUE(tw->loadSceneNow(entry->file, &error, entry->index)) << error;
-    tw.step(1);
+    ASSERT_TRUE(tw.loadShippedScene(2, &error)) << error;
     if (Entity* ads = tw->scene().find("MapAds", true)) ads->setActive(false);
     auto* tool = tw->scene().find("itemSpawner_v2")->getComponent<itemSpawner_v2>();
     BodyBudget::of(tw.world())->setLimit(10000);

@@ -74,11 +74,8 @@ protected:
     TestWorld tw{WorldOptions{}};
 
     void loadPlayground() {
-        const SceneEntry* entry = tw->sceneList().byIndex(2);
-        ASSERT_NE(entry, nullptr);
         std::string errors;
-        ASSERT_TRUE(tw->loadSceneNow(entry->file, &errors, entry->index)) << errors;
-        tw.step();
+        ASSERT_TRUE(tw.loadShippedScene(2, &errors)) << errors;
     }
     itemSpawner_v2& tool() {
         return *tw->scene().find("itemSpawner_v2")->getComponent<itemSpawner_v2>();

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "game_types.h"
+#include "platform/data/scene_list.h"
 #include "session/session.h"
 #include "support/launch_state.h"
 
@@ -65,6 +66,17 @@ void TestWorld::seconds(float s) {
 bool TestWorld::loadSceneText(const std::string& json, std::string* errors) {
     std::string path = writeAsset("scenes/test_scene.json", json);
     return world_->loadSceneNow(path, errors);
+}
+
+bool TestWorld::loadShippedScene(int index, std::string* errors) {
+    const SceneEntry* entry = world_->sceneList().byIndex(index);
+    if (!entry) {
+        *errors = "no scene with index " + std::to_string(index);
+        return false;
+    }
+    if (!world_->loadSceneNow(entry->file, errors, entry->index)) return false;
+    step();
+    return true;
 }
 
 std::string TestWorld::writeAsset(const std::string& relPath, const std::string& text) {

@@ -37,6 +37,9 @@ public:
     }
     // Loads a scene from JSON text as the current scene; the loader's messages on failure.
     bool loadSceneText(const std::string& json, std::string* errors = nullptr);
+    // Loads the game's own scene of that index from the scene list, then steps one frame so
+    // its components have started; the loader's messages on failure.
+    bool loadShippedScene(int index, std::string* errors);
     // Writes a file under a fresh temporary asset folder (for template and scene fixtures).
     std::string writeAsset(const std::string& relPath, const std::string& text);
 

@@ -8,8 +8,7 @@
 // Skipped, with the reason, only when Chromium cannot start on this machine.
 import { mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
-import { startServer } from "./static_server.mjs";
-import { checks, chromiumPath, launchChromium, optionReader } from "./test_support.mjs";
+import { checks, openSite, optionReader } from "./test_support.mjs";
 
 const argv = process.argv.slice(2);
 const option = optionReader(argv);
@@ -25,17 +24,7 @@ const portrait = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true
 const tally = checks();
 const check = tally.check;
 
-const server = await startServer(site, { host: "127.0.0.1", port: 0 });
-const base = `http://127.0.0.1:${server.address().port}/`;
-
-let browser;
-try {
-  browser = await launchChromium();
-} catch (e) {
-  console.log(`browser test: Chromium cannot start (${chromiumPath}): ${e.message.split("\n")[0]}`);
-  server.close();
-  process.exit(1);
-}
+const { server, base, browser } = await openSite(site, "browser test");
 
 async function openGame(viewport, query = "") {
   const page = await browser.newPage();

@@ -7,8 +7,7 @@
 //   node tools/web/layout_check.mjs [--site DIR] [--out DIR]
 import { mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
-import { startServer } from "./static_server.mjs";
-import { checks, chromiumPath, launchChromium, optionReader } from "./test_support.mjs";
+import { checks, openSite, optionReader } from "./test_support.mjs";
 
 const option = optionReader(process.argv.slice(2));
 const site = resolve(option("--site", "build-web/site"));
@@ -34,16 +33,7 @@ const pages = [
 const tally = checks();
 const check = tally.check;
 
-const server = await startServer(site, { host: "127.0.0.1", port: 0 });
-const base = `http://127.0.0.1:${server.address().port}/`;
-let browser;
-try {
-  browser = await launchChromium();
-} catch (e) {
-  console.log(`layout check: Chromium cannot start (${chromiumPath}): ${e.message.split("\n")[0]}`);
-  server.close();
-  process.exit(1);
-}
+const { server, base, browser } = await openSite(site, "layout check");
 
 async function frames(page, n) {
   const start = await page.evaluate(() => window.sandbox.status().frames);

@@ -1,6 +1,7 @@
 // What the browser tests share: reading their command-line options, counting their checks and
 // starting Chromium.
 import puppeteer from "puppeteer-core";
+import { startServer } from "./static_server.mjs";
 
 // `option("--site", fallback)`: the value after the name, or the fallback.
 export function optionReader(argv) {
@@ -32,4 +33,18 @@ export function launchChromium() {
            "--disable-dev-shm-usage"],
     timeout: 60000,
   });
+}
+
+// Serves `site` on a free loopback port and starts Chromium for a test named `name`; a browser
+// that cannot start fails the test. { server, base, browser }.
+export async function openSite(site, name) {
+  const server = await startServer(site, { host: "127.0.0.1", port: 0 });
+  const base = `http://127.0.0.1:${server.address().port}/`;
+  try {
+    return { server, base, browser: await launchChromium() };
+  } catch (e) {
+    console.log(`${name}: Chromium cannot start (${chromiumPath}): ${e.message.split("\n")[0]}`);
+    server.close();
+    process.exit(1);
+  }
 }
