@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "platform/core/log.h"
 #include "platform/data/asset.h"
@@ -77,6 +78,25 @@ private:
 
 void World::frame(float realElapsed) {
     PhaseClock clock(profile_);
+    if (held_) {
+        heldFrameSeconds_ = std::isfinite(realElapsed)
+                                ? std::clamp(realElapsed, 0.0f, Time::kMaxFrameTime)
+                                : 0.0f;
+        for (auto& m : modules_) {
+            m.module->processInput(*this);
+            clock.markModule(m.type);
+        }
+        for (auto& m : modules_) {
+            m.module->lateFrame(*this);
+            clock.markModule(m.type);
+        }
+        for (auto& m : modules_) {
+            m.module->render(*this);
+            clock.markModule(m.type);
+        }
+        clock.finish();
+        return;
+    }
     int fixedSteps = time_.beginFrame(realElapsed);
 
     for (auto& m : modules_) {

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/data/asset.h"
+#include "platform/reflect/type_builder.h"
+#include "platform/scene/ref.h"
+#include "platform/ui/sprite.h"
+
+namespace sb {
+
+class Entity;
+class Image;
+class InstantReplay;
+class Joystick;
+class RectTransform;
+class Text;
+
+// The replay's controls on the map's HUD: the replay button of the time bar, the offer that
+// pops up after a big blast and goes away by itself, and the replay panel (close, play and
+// pause, speed, camera, the scrub bar, a joystick for the free camera). While the replay
+// runs the world is held, so the panel is brought up to date by the replay itself.
+class replay_control : public Component {
+public:
+    Ref<Entity> panel;
+    Ref<Entity> prompt;
+    float promptSeconds = 4.0f;
+    Ref<Text> speedLabel;
+    Ref<Text> cameraLabel;
+    Ref<Image> playIcon;
+    Asset<Sprite> playSprite;
+    Asset<Sprite> pauseSprite;
+    Ref<RectTransform> scrubFill;
+    Ref<Joystick> joystick;
+
+    static void reflect(TypeBuilder<replay_control>& t);
+    void update() override;
+    void onDestroy() override;
+
+    void Open();
+    void Close();
+    void CycleSpeed();
+    void TogglePlay();
+    void ToggleCamera();
+
+    // Called by the replay every frame it shows: labels, the scrub bar, the joystick.
+    void showState(InstantReplay& replay);
+    bool promptShown() const { return promptLeft_ > 0.0f; }
+
+private:
+    InstantReplay* replay() const;
+    void showPrompt(bool on);
+
+    float promptLeft_ = 0.0f;
+    int savedSortingOrder_ = 0;
+};
+
+}  // namespace sb
