@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <deque>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
+#include "platform/scene/entity.h"
 #include "platform/scene/time.h"
 #include "replay/instant_replay.h"
 #include "support/test_world.h"
@@ -69,26 +71,48 @@ void fallingBoxes(TestWorld& tw, int count) {
     BodyBudget::of(tw.world())->setLimit(10000);
 }
 
-// The dressed Playground (carts, ragdolls, its props) with `count` small crates dropped on it
-// in layers: a player's heap falling and settling.
+// The dressed Playground as a player fills it: the catalogue's props in turn (crates,
+// barrels, carts, tyres, ...) dropped over the middle of the map in rounds of forty, each
+// round a little higher and given a few frames to fall, a ragdoll every hundred props.
 void playgroundHeap(TestWorld& tw, int count) {
     const SceneEntry* entry = tw->sceneList().byIndex(2);
     std::string error;
     if (!entry || !tw->loadSceneNow(entry->file, &error, entry->index)) std::abort();
     tw.step(1);
-    BodyBudget::of(tw.world())->setLimit(10000);
+    if (Entity* ads = tw->scene().find("MapAds", true)) ads->setActive(false);
+    BodyBudget::of(tw.world())->setLimit(100000);
     auto* tool = tw->scene().find("itemSpawner_v2")->getComponent<itemSpawner_v2>();
-    tool->Apply_ObjectID(0);
+    uint32_t state = 0x2545f491u;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return static_cast<float>(state >> 8) * (1.0f / 16777216.0f);
+    };
     for (int i = 0; i < count; ++i) {
-        int layer = i / 225, cell = i % 225;
-        tool->pointOfRaycast = {-7.0f + 0.62f * static_cast<float>(cell % 15),
-                                1.0f + 0.9f * static_cast<float>(layer),
-                                -4.0f + 0.62f * static_cast<float>(cell / 15)};
+        float height = 1.0f + 0.35f * static_cast<float>(i / 40);
+        tool->pointOfRaycast = {-10.0f + 20.0f * next(), height + 2.0f * next(),
+                                -10.0f + 20.0f * next()};
+        tool->Apply_ObjectID(i % 8);
         tool->Do_Action_0();
+        if (i % 100 == 50) {
+            tool->Apply_ObjectID(i / 100 % 3);
+            tool->Do_Action_2();
+        }
+        if (i % 40 == 39) tw.step(6);
     }
 }
 
+// A blast in the middle of the heap that throws it about but keeps it on the map.
+void blastHeap(World& world) {
+    for (Component* c : world.componentsOfType(typeInfoOf<RigidBody>()))
+        static_cast<RigidBody*>(c)->addExplosionForce(600, {0, 0, 0}, 15, 1, ForceMode::Impulse);
+}
+
 enum class Scene { Falling, Playground };
+
+// 600 frames: the ring is full (500 frames of ten seconds) for the last hundred.
+constexpr int kFrames = 600;
 
 template <class Recorder>
 void run(benchmark::State& state, Scene scene, Recorder&& record) {
@@ -98,19 +122,20 @@ void run(benchmark::State& state, Scene scene, Recorder&& record) {
         playgroundHeap(tw, bodies);
     else
         fallingBoxes(tw, bodies);
-    // One fixed step a frame, as at 50 frames per second.
+    // One fixed step a frame, as at 50 frames per second; the heap is blasted half-way.
+    int frame = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        if (++frame == kFrames / 2) {
+            state.counters["bodies"] =
+                static_cast<double>(tw->componentsOfType(typeInfoOf<RigidBody>()).size());
+            if (scene == Scene::Playground) blastHeap(tw.world());
+        }
         tw->frame(Time::kFixedDeltaTime);
         state.ResumeTiming();
         record(tw.world());
     }
-    state.counters["bodies"] =
-        static_cast<double>(tw->componentsOfType(typeInfoOf<RigidBody>()).size());
 }
-
-// 600 frames: the ring is full (500 frames of ten seconds) for the last hundred.
-constexpr int kFrames = 600;
 
 void BM_Recorder(benchmark::State& state, Scene scene) {
     InstantReplay recorder;

@@ -58,11 +58,22 @@ void InstantReplay::recordFrame(World& world) {
 
     int woke = 0;
     Vector3 sum;
-    for (Component* c : world.componentsOfType(typeInfoOf<RigidBody>())) {
+    const auto& bodies = world.componentsOfType(typeInfoOf<RigidBody>());
+    listSlots_.resize(bodies.size(), kNoSlot);
+    listed_.resize(bodies.size(), nullptr);
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        Component* c = bodies[i];
         if (c->isDestroyed()) continue;
         Entity& e = c->entity();
         if (!e.activeInHierarchy()) continue;
-        uint32_t slot = slotOf(e);
+        // The list rarely changes from one frame to the next: the slot found last time at
+        // this place serves while it still names the same entity (memory may be reused).
+        uint32_t slot = listSlots_[i];
+        if (listed_[i] != c || slot == kNoSlot || !(tracks_[slot].entity.id() == e.objectId())) {
+            slot = slotOf(e);
+            listSlots_[i] = slot;
+            listed_[i] = c;
+        }
         Track& track = tracks_[slot];
         uint64_t version = e.transform().version();
         // The version grows with every move: an unchanged one is a body at rest, and costs
@@ -311,6 +322,8 @@ void InstantReplay::sceneUnloading(World& world) {
     buffer_.clear();
     slots_.clear();
     tracks_.clear();
+    listSlots_.clear();
+    listed_.clear();
     effectsPlaying_.clear();
     lastTime_ = -1.0;
     blastOffer_ = false;

@@ -10,6 +10,7 @@
 
 namespace sb {
 
+class Component;
 class Entity;
 
 // Instant replay: records every frame of game time what moved (bodies, ragdoll limbs, the
@@ -89,8 +90,12 @@ private:
     static void restore(Saved& s);
 
     ReplayBuffer buffer_;
+    static constexpr uint32_t kNoSlot = ~0u;
     std::unordered_map<uint64_t, uint32_t> slots_;
     std::vector<Track> tracks_;
+    // The slots of the body list as it stood last frame, place by place.
+    std::vector<uint32_t> listSlots_;
+    std::vector<const Component*> listed_;
     std::unordered_map<uint64_t, bool> effectsPlaying_;
     double lastTime_ = -1.0;
     bool blastOffer_ = false;

@@ -13,12 +13,12 @@ constexpr float kRotationSteps = 32767.0f * 1.41421356f;
 
 int32_t packCoord(float v) {
     double s = std::clamp(static_cast<double>(v), -kPositionLimit, kPositionLimit);
-    return static_cast<int32_t>(std::lround(s * kPositionSteps));
+    return static_cast<int32_t>(std::floor(s * kPositionSteps + 0.5));
 }
 
 int16_t packComponent(float v) {
     float s = std::clamp(v * kRotationSteps, -32767.0f, 32767.0f);
-    return static_cast<int16_t>(std::lround(s));
+    return static_cast<int16_t>(std::floor(s + 0.5f));
 }
 }  // namespace
 

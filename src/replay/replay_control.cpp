@@ -2,6 +2,7 @@
 
 #include "platform/core/log.h"
 #include "platform/scene/entity.h"
+#include "platform/scene/scene.h"
 #include "platform/scene/world.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -66,6 +67,12 @@ void replay_control::Open() {
         return;
     }
     showPrompt(false);
+    hiddenHud_.clear();
+    for (Entity* e : world().scene().findAllWithTag("hud"))
+        if (e->activeSelf()) {
+            hiddenHud_.emplace_back(e);
+            e->setActive(false);
+        }
     if (Canvas* canvas = entity().getComponent<Canvas>()) {
         savedSortingOrder_ = canvas->sortingOrder;
         canvas->sortingOrder = kReplaySortingOrder;
@@ -79,6 +86,9 @@ void replay_control::Close() {
     if (!r || !r->active()) return;
     if (Entity* p = panel.get()) p->setActive(false);
     if (Canvas* canvas = entity().getComponent<Canvas>()) canvas->sortingOrder = savedSortingOrder_;
+    for (const Ref<Entity>& h : hiddenHud_)
+        if (Entity* e = h.get()) e->setActive(true);
+    hiddenHud_.clear();
     r->end(world());
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/data/asset.h"
 #include "platform/reflect/type_builder.h"
 #include "platform/scene/ref.h"
@@ -16,8 +18,9 @@ class Text;
 
 // The replay's controls on the map's HUD: the replay button of the time bar, the offer that
 // pops up after a big blast and goes away by itself, and the replay panel (close, play and
-// pause, speed, camera, the scrub bar, a joystick for the free camera). While the replay
-// runs the world is held, so the panel is brought up to date by the replay itself.
+// pause, speed, camera, the scrub bar, a joystick for the free camera). The map's HUD (what
+// is tagged "hud") goes away while the replay runs and comes back as it was. The world is
+// held meanwhile, so the panel is brought up to date by the replay itself.
 class replay_control : public Component {
 public:
     Ref<Entity> panel;
@@ -51,6 +54,8 @@ private:
 
     float promptLeft_ = 0.0f;
     int savedSortingOrder_ = 0;
+    // The map's HUD put away for the replay, to bring back as it was.
+    std::vector<Ref<Entity>> hiddenHud_;
 };
 
 }  // namespace sb
