@@ -53,6 +53,10 @@ const char* usageText() {
            "  --save FILE           save the player's creation at the end of the run\n"
            "                        (a bare file name is a save in the saves folder)\n"
            "  --screenshot FILE     write a PNG of the last frame (window mode)\n"
+           "  --clip FILE           write the replay a script plays for a clip as a video\n"
+           "                        (window mode; MP4, or WebM without an H.264 encoder)\n"
+           "  --clip-size WxH       the clip's size, 16..4096 a side (default: the window's)\n"
+           "  --clip-fps N          the clip's frames a second, 1..60 (default 30)\n"
            "  --size WxH            window size (default 1280x720)\n"
            "  --pixel-ratio R       pixels per CSS pixel, 1 to 4 (default: the window's own)\n"
            "  --safe-area L,T,R,B   insets of the screen's safe area in CSS pixels\n"
@@ -139,6 +143,33 @@ bool parseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
             }
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return false;
+        } else if (a == "--clip") {
+            if (!value(o.clip)) return false;
+            if (o.clip.empty() || o.clip.size() > kMaxSaveName) {
+                error = "--clip needs a file name of 1.." + std::to_string(kMaxSaveName) +
+                        " characters";
+                return false;
+            }
+        } else if (a == "--clip-size") {
+            if (!value(v)) return false;
+            size_t x = v.find_first_of("xX");
+            long long w = 0, h = 0;
+            if (x == std::string::npos ||
+                !parseWholeNumber(std::string_view(v).substr(0, x), 16, 4096, w) ||
+                !parseWholeNumber(std::string_view(v).substr(x + 1), 16, 4096, h)) {
+                error = "--clip-size needs WIDTHxHEIGHT, each 16..4096, got \"" + v + "\"";
+                return false;
+            }
+            o.clipWidth = static_cast<int>(w);
+            o.clipHeight = static_cast<int>(h);
+        } else if (a == "--clip-fps") {
+            if (!value(v)) return false;
+            long long n = 0;
+            if (!parseWholeNumber(v, 1, 60, n)) {
+                error = "--clip-fps needs a whole number from 1 to 60, got \"" + v + "\"";
+                return false;
+            }
+            o.clipFps = static_cast<int>(n);
         } else if (a == "--assets") {
             if (!value(o.assets)) return false;
         } else if (a == "--lang") {

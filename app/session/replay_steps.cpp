@@ -62,8 +62,17 @@ void registerReplaySteps() {
             else
                 r->end(world);
             return StepResult{};
+        } else if (action == "clip") {
+            float seconds = 10.0f;
+            if (!r->active()) return StepResult::fail("no replay is on");
+            if (!numberField(step, "seconds", 0.5f, 10.0f, seconds, error))
+                return StepResult::fail(error);
+            error = applySettings(world, *r, step);
+            if (!error.empty()) return StepResult::fail(error);
+            r->startClip(world, seconds);
+            return StepResult{};
         } else if (action != "set") {
-            return StepResult::fail("\"action\" must be \"open\", \"set\" or \"close\"");
+            return StepResult::fail("\"action\" must be \"open\", \"set\", \"clip\" or \"close\"");
         } else if (!r->active()) {
             return StepResult::fail("no replay is on");
         }

@@ -195,8 +195,33 @@ bool InstantReplay::begin(World& world) {
     return true;
 }
 
+bool InstantReplay::startClip(World& world, double seconds) {
+    if (!active_ || !std::isfinite(seconds) || seconds <= 0.0) return false;
+    clipFrom_ = std::max(startTime(), endTime() - seconds);
+    clipping_ = true;
+    clipEnded_ = false;
+    playing_ = true;
+    seekTime(world, clipFrom_);
+    return true;
+}
+
+bool InstantReplay::takeClipEnded() {
+    bool ended = clipEnded_;
+    clipEnded_ = false;
+    return ended;
+}
+
+float InstantReplay::clipProgress() const {
+    double span = endTime() - clipFrom_;
+    if (!clipping_ || span <= 0.0) return clipping_ ? 0.0f : 1.0f;
+    return static_cast<float>(std::clamp((cursor_ - clipFrom_) / span, 0.0, 1.0));
+}
+
 void InstantReplay::end(World& world) {
     if (!active_) return;
+    // A clip cut short still ends: whoever writes it closes the file.
+    if (clipping_) clipEnded_ = true;
+    clipping_ = false;
     for (Saved& s : saved_)
         restore(s);
     saved_.clear();
@@ -309,8 +334,16 @@ void InstantReplay::lateFrame(World& world) {
     }
     if (playing_) {
         cursor_ += static_cast<double>(dt) * speed_;
-        // Round again from the start, the way a replay on a screen loops.
-        if (cursor_ > endTime()) cursor_ = startTime();
+        if (clipping_ && cursor_ >= endTime()) {
+            // A clip plays once: it holds at its end and is done.
+            cursor_ = endTime();
+            clipping_ = false;
+            clipEnded_ = true;
+            playing_ = false;
+        } else if (cursor_ > endTime()) {
+            // Round again from the start, the way a replay on a screen loops.
+            cursor_ = startTime();
+        }
     }
     show(world);
     for (Component* c : world.componentsOfType(typeInfoOf<replay_control>()))

@@ -53,6 +53,15 @@ public:
     bool playing() const { return playing_; }
     void setPlaying(bool on) { playing_ = on; }
 
+    // Plays the last `seconds` of the recording once through, at the replay's speed, for a
+    // clip: the frames shown meanwhile are the clip's. False without a replay on.
+    bool startClip(World& world, double seconds);
+    bool clipping() const { return clipping_; }
+    // The clip's play-through reached its end since the last call.
+    bool takeClipEnded();
+    // 0..1 through the clip being made.
+    float clipProgress() const;
+
     CameraMode cameraMode() const { return cameraMode_; }
     void setCameraMode(World& world, CameraMode mode);
     // Where the orbit turns: the biggest blast in the window, else the middle of what moved.
@@ -106,6 +115,9 @@ private:
     double cursor_ = 0.0;
     float speed_ = 1.0f;
     bool playing_ = true;
+    bool clipping_ = false;
+    bool clipEnded_ = false;
+    double clipFrom_ = 0.0;
     CameraMode cameraMode_ = CameraMode::Free;
     Vector3 orbitCentre_;
     Vector3 freePosition_;

@@ -1,5 +1,8 @@
 #include "replay/replay_control.h"
 
+#include <cmath>
+#include <string>
+
 #include "platform/core/log.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/scene.h"
@@ -25,6 +28,8 @@ void replay_control::reflect(TypeBuilder<replay_control>& t) {
         .field("promptSeconds", &replay_control::promptSeconds, 0.5f, 30.0f)
         .field("speedLabel", &replay_control::speedLabel)
         .field("cameraLabel", &replay_control::cameraLabel)
+        .field("clipLabel", &replay_control::clipLabel)
+        .field("clipSeconds", &replay_control::clipSeconds, 0.5f, 10.0f)
         .field("playIcon", &replay_control::playIcon)
         .field("playSprite", &replay_control::playSprite)
         .field("pauseSprite", &replay_control::pauseSprite)
@@ -34,7 +39,8 @@ void replay_control::reflect(TypeBuilder<replay_control>& t) {
         .operation("Close", &replay_control::Close)
         .operation("CycleSpeed", &replay_control::CycleSpeed)
         .operation("TogglePlay", &replay_control::TogglePlay)
-        .operation("ToggleCamera", &replay_control::ToggleCamera);
+        .operation("ToggleCamera", &replay_control::ToggleCamera)
+        .operation("Clip", &replay_control::Clip);
 }
 
 InstantReplay* replay_control::replay() const {
@@ -115,6 +121,13 @@ void replay_control::ToggleCamera() {
     }
 }
 
+void replay_control::Clip() {
+    InstantReplay* r = replay();
+    if (!r || r->clipping()) return;
+    r->startClip(world(), clipSeconds);
+    showState(*r);
+}
+
 void replay_control::showState(InstantReplay& r) {
     if (Text* label = speedLabel.get()) {
         float s = r.speed();
@@ -126,7 +139,17 @@ void replay_control::showState(InstantReplay& r) {
         label->setText(lg_textTable::localized(world(), orbit ? "Orbit" : "Free camera"));
     }
     if (Image* icon = playIcon.get()) icon->sprite = r.playing() ? pauseSprite : playSprite;
-    if (RectTransform* fill = scrubFill.get()) fill->anchorMax.x = r.progress();
+    if (Text* label = clipLabel.get()) {
+        // While a clip is made the button is its progress bar's number.
+        std::string clip = lg_textTable::localized(world(), "Clip");
+        label->setText(
+            r.clipping()
+                ? clip + " " +
+                      std::to_string(static_cast<int>(std::lround(r.clipProgress() * 100.0f))) + "%"
+                : clip);
+    }
+    if (RectTransform* fill = scrubFill.get())
+        fill->anchorMax.x = r.clipping() ? r.clipProgress() : r.progress();
     if (Joystick* stick = joystick.get()) r.setMove(stick->direction());
 }
 

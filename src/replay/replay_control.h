@@ -28,6 +28,9 @@ public:
     float promptSeconds = 4.0f;
     Ref<Text> speedLabel;
     Ref<Text> cameraLabel;
+    Ref<Text> clipLabel;
+    // How much of the end of the recording a clip takes, in seconds of game time.
+    float clipSeconds = 10.0f;
     Ref<Image> playIcon;
     Asset<Sprite> playSprite;
     Asset<Sprite> pauseSprite;
@@ -43,6 +46,8 @@ public:
     void CycleSpeed();
     void TogglePlay();
     void ToggleCamera();
+    // Plays the replay once through for a clip, which the window or the page records.
+    void Clip();
 
     // Called by the replay every frame it shows: labels, the scrub bar, the joystick.
     void showState(InstantReplay& replay);

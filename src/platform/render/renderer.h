@@ -85,6 +85,12 @@ public:
                       const std::vector<std::string>& debugText) = 0;
     // Writes the frame last drawn as a PNG; false with the reason on failure.
     virtual bool screenshot(const std::string& file, std::string& error) = 0;
+    // The frame last drawn as RGBA rows bottom-up (for a video clip); false where the backend
+    // cannot read it back.
+    virtual bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+        (void)rgba, (void)width, (void)height;
+        return false;
+    }
 };
 
 // Frame step 8: gathers what to draw and hands it to the backend. Mesh renderers, figures
@@ -115,6 +121,10 @@ public:
     // The next drawn frame is written to `file`; the result is reported through `done`.
     void requestScreenshot(std::string file,
                            std::function<void(bool ok, const std::string& error)> done);
+    // The frame last drawn, as RGBA rows bottom-up; false without a backend that reads back.
+    bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+        return backend_ && backend_->readPixels(rgba, width, height);
+    }
     void setDebugOverlay(bool on) { debugOverlay_ = on; }
     bool debugOverlay() const { return debugOverlay_; }
     void toggleDebugOverlay() { debugOverlay_ = !debugOverlay_; }

@@ -136,6 +136,7 @@ public:
     void draw(const FrameData& f, const Overlay* overlay,
               const std::vector<std::string>& debugText) override;
     bool screenshot(const std::string& file, std::string& error) override;
+    bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
 
 private:
     void uploadInstances(const FrameData& f);
@@ -627,6 +628,16 @@ void GlBackend::draw(const FrameData& f, const Overlay* overlay,
     }
     drawOverlay(f, overlay, debugText);
     glBindVertexArray(0);
+}
+
+bool GlBackend::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+    if (width_ <= 0 || height_ <= 0) return false;
+    rgba.resize(static_cast<size_t>(width_) * height_ * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    width = width_;
+    height = height_;
+    return true;
 }
 
 bool GlBackend::screenshot(const std::string& file, std::string& error) {
