@@ -83,7 +83,10 @@ void InstantReplay::recordFrame(World& world) {
             continue;
         }
         track.version = version;
-        Pose pose{e.transform().position(), e.transform().rotation()};
+        const Transform& t = e.transform();
+        // A body at the root is placed by its local values: no world matrix to build.
+        Pose pose = e.parent() ? Pose{t.position(), t.rotation()}
+                               : Pose{t.localPosition(), t.localRotation()};
         if (!buffer_.record(slot, pose)) {
             ++track.stillFrames;
             continue;

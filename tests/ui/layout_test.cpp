@@ -71,6 +71,7 @@ const Screen kScreens[] = {
     {"playground_build", 2, {"Tab_Build"}, kOpen, kOpen},
     {"playground_tools", 2, {"Tab_Tools"}, kOpen, kOpen},
     {"playground_time_bar", 2, {"TimeToggle"}},
+    {"playground_replay", 2, {"TimeToggle", "ReplayButton"}},
     {"playground_hud_hidden", 2, {"HideUiButton"}, 0.02f, 0.02f},
     {"playground_folded", 2, {"MenuToggle"}, kFolded[0], kFolded[1]},
     {"playground_bombs_panel", 2, {"OptionsButton"}},
