@@ -98,14 +98,15 @@ void InstantReplay::recordFrame(World& world) {
         track.recorded = true;
         track.stillFrames = 0;
     }
-    if (woke >= kBlastOffer) {
+    // A few bodies woken at once is a blast worth orbiting; a big one is worth offering.
+    if (woke >= kBlastEvent) {
         ReplayEvent blast;
         blast.kind = ReplayEvent::Kind::Blast;
         blast.time = t;
         blast.position = sum * (1.0f / static_cast<float>(woke));
         blast.size = woke;
         buffer_.addEvent(blast);
-        blastOffer_ = true;
+        if (woke >= kBlastOffer) blastOffer_ = true;
     }
     recordEffects(world);
 }

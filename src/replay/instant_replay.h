@@ -22,6 +22,8 @@ class InstantReplay final : public WorldModule {
 public:
     // A blast that wakes this many resting bodies in one frame is worth offering a replay.
     static constexpr int kBlastOffer = 50;
+    // Fewer than this woken together is a knock, not a blast.
+    static constexpr int kBlastEvent = 3;
     static constexpr float kSpeeds[3] = {1.0f, 0.5f, 0.25f};
 
     enum class CameraMode { Free, Orbit };
