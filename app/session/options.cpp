@@ -69,6 +69,24 @@ const char* usageText() {
            "  --check-scenes        load every scene and template and report every error\n";
 }
 
+namespace {
+// WIDTHxHEIGHT, each side lo..hi; false with the message naming the option.
+bool sizeValue(std::string_view option, const std::string& v, long long lo, long long hi,
+               int& width, int& height, std::string& error) {
+    size_t x = v.find_first_of("xX");
+    long long w = 0, h = 0;
+    if (x == std::string::npos || !parseWholeNumber(std::string_view(v).substr(0, x), lo, hi, w) ||
+        !parseWholeNumber(std::string_view(v).substr(x + 1), lo, hi, h)) {
+        error = std::string(option) + " needs WIDTHxHEIGHT, each " + std::to_string(lo) + ".." +
+                std::to_string(hi) + ", got \"" + v + "\"";
+        return false;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+}  // namespace
+
 bool parseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
@@ -151,17 +169,8 @@ bool parseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
                 return false;
             }
         } else if (a == "--clip-size") {
-            if (!value(v)) return false;
-            size_t x = v.find_first_of("xX");
-            long long w = 0, h = 0;
-            if (x == std::string::npos ||
-                !parseWholeNumber(std::string_view(v).substr(0, x), 16, 4096, w) ||
-                !parseWholeNumber(std::string_view(v).substr(x + 1), 16, 4096, h)) {
-                error = "--clip-size needs WIDTHxHEIGHT, each 16..4096, got \"" + v + "\"";
+            if (!value(v) || !sizeValue(a, v, 16, 4096, o.clipWidth, o.clipHeight, error))
                 return false;
-            }
-            o.clipWidth = static_cast<int>(w);
-            o.clipHeight = static_cast<int>(h);
         } else if (a == "--clip-fps") {
             if (!value(v)) return false;
             long long n = 0;
@@ -175,17 +184,7 @@ bool parseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
         } else if (a == "--lang") {
             if (!value(o.lang)) return false;
         } else if (a == "--size") {
-            if (!value(v)) return false;
-            size_t x = v.find_first_of("xX");
-            long long w = 0, h = 0;
-            if (x == std::string::npos ||
-                !parseWholeNumber(std::string_view(v).substr(0, x), 64, 16384, w) ||
-                !parseWholeNumber(std::string_view(v).substr(x + 1), 64, 16384, h)) {
-                error = "--size needs WIDTHxHEIGHT, each 64..16384, got \"" + v + "\"";
-                return false;
-            }
-            o.width = static_cast<int>(w);
-            o.height = static_cast<int>(h);
+            if (!value(v) || !sizeValue(a, v, 64, 16384, o.width, o.height, error)) return false;
         } else if (a == "--pixel-ratio") {
             if (!value(v)) return false;
             float r = 0.0f;

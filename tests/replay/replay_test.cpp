@@ -12,6 +12,7 @@
 #include "replay/instant_replay.h"
 #include "replay/replay_control.h"
 #include "session/dump.h"
+#include "session/script_runner.h"
 #include "support/test_world.h"
 
 namespace sb::test {
@@ -237,6 +238,40 @@ TEST(InstantReplay, ABlastThatWakesFiftyRestingBodiesIsOfferedAndOrbited) {
         EXPECT_NEAR(r.orbitCentre().x, 5.25f, 0.5f);
         EXPECT_NEAR(r.orbitCentre().z, (c.boxes / 8 - 1) * 0.75f, 0.5f);
         r.end(tw.world());
+    }
+}
+
+// The script step checks its settings before it applies any, with a replay on.
+TEST(InstantReplay, TheScriptStepRefusesBadSettingsAndLeavesTheReplayAsItWas) {
+    struct Case {
+        const char* setting;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"("speed": 0.3)", "\"speed\" must be 1, 0.5 or 0.25"},
+        {R"("speed": "slow")", "\"speed\" must be a number"},
+        {R"("seek": 1.5)", "\"seek\" must be a number within 0..1"},
+        {R"("camera": "top")", "\"camera\" must be \"free\" or \"orbit\""},
+        {R"("camera": "orbit", "speed": 2)", "\"speed\" must be a number within 0..1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        ReplayWorld rw;
+        rw.tw.step(10);
+        auto& script = rw.tw->addModule<ScriptRunner>();
+        std::string error;
+        ASSERT_TRUE(
+            script.load(nlohmann::json::parse(std::string(R"([{"step": "replay", "action": "open"},
+            {"step": "replay", "action": "set", )") +
+                                              c.setting + "}]"),
+                        error))
+            << error;
+        rw.tw.step(3);
+        ASSERT_TRUE(script.failed());
+        EXPECT_NE(script.error().find(c.error), std::string::npos) << script.error();
+        EXPECT_EQ(rw.replay().speed(), 1.0f);
+        EXPECT_EQ(rw.replay().cameraMode(), InstantReplay::CameraMode::Free);
+        rw.replay().end(rw.tw.world());
     }
 }
 

@@ -46,9 +46,8 @@ private:
 void World::frame(float realElapsed) {
     PhaseClock clock(profile_);
     if (held_) {
-        heldFrameSeconds_ = std::isfinite(realElapsed)
-                                ? std::clamp(realElapsed, 0.0f, Time::kMaxFrameTime)
-                                : 0.0f;
+        heldFrameSeconds_ =
+            std::isfinite(realElapsed) ? std::clamp(realElapsed, 0.0f, Time::kMaxFrameTime) : 0.0f;
         for (auto& m : modules_) {
             m.module->processInput(*this);
             clock.markModule(m.type);
