@@ -103,50 +103,41 @@ EM_JS(void, sbReportState, (const char* state), {
 // A replay's clip in the page: the canvas recorded by the browser's media recorder (MP4 where
 // it can, else WebM), then handed to the share sheet where there is one and downloaded
 // otherwise. The blob stays readable as sandbox.lastClip. 0 when the browser cannot record.
+// clang-format off
 EM_JS(int, sbClipStart, (int fps), {
     const canvas = Module["canvas"];
-    if (!canvas || !canvas.captureStream || typeof MediaRecorder == = "undefined") return 0;
-    const types = [
-        "video/mp4;codecs=avc1", "video/mp4", "video/webm;codecs=vp9", "video/webm;codecs=vp8",
-        "video/webm"
-    ];
-    const type = types.find(function(t) { return MediaRecorder.isTypeSupported(t); }) || "";
+    if (!canvas || !canvas.captureStream || typeof MediaRecorder === "undefined") return 0;
+    const types = [ "video/mp4;codecs=avc1", "video/mp4", "video/webm;codecs=vp9",
+                    "video/webm;codecs=vp8", "video/webm" ];
+    const type = types.find(function (t) { return MediaRecorder.isTypeSupported(t); }) || "";
     const chunks = [];
     let recorder;
     try {
-        recorder = new MediaRecorder(canvas.captureStream(fps), type ? {mimeType : type} : {});
+        recorder = new MediaRecorder(canvas.captureStream(fps), type ? { mimeType: type } : {});
     } catch (e) {
         return 0;
     }
-    recorder.ondataavailable = function(e) {
-        if (e.data && e.data.size) chunks.push(e.data);
-    };
-    recorder.onstop = function() {
+    recorder.ondataavailable = function (e) { if (e.data && e.data.size) chunks.push(e.data); };
+    recorder.onstop = function () {
         const mime = recorder.mimeType || type || "video/webm";
-        const blob = new Blob(chunks, {type : mime});
+        const blob = new Blob(chunks, { type: mime });
         const page = window.sandbox || (window.sandbox = {});
         page.lastClip = blob;
+        if (page.keepClips) return;
         const name = "sandbox-replay." + (mime.indexOf("mp4") >= 0 ? "mp4" : "webm");
-        const download = function() {
+        const download = function () {
             const a = document.createElement("a");
             a.href = URL.createObjectURL(blob);
             a.download = name;
             document.body.appendChild(a);
             a.click();
             a.remove();
-            setTimeout(
-                function() { URL.revokeObjectURL(a.href); }, 60000);
+            setTimeout(function () { URL.revokeObjectURL(a.href); }, 60000);
         };
-        if (page.keepClips) return;
-        const file = typeof File != = "undefined" ? new File([blob], name,
-                                                             {
-                                                                 type:
-                                                                     mime
-                                                             })
-                                                  : null;
-        if (file && navigator.canShare && navigator.canShare({files : [file]}))
-            navigator.share({files : [file]}).catch(function(e) {
-                if (!e || e.name != = "AbortError") download();
+        const file = typeof File !== "undefined" ? new File([blob], name, { type: mime }) : null;
+        if (file && navigator.canShare && navigator.canShare({ files: [file] }))
+            navigator.share({ files: [file] }).catch(function (e) {
+                if (!e || e.name !== "AbortError") download();
             });
         else
             download();
@@ -158,9 +149,10 @@ EM_JS(int, sbClipStart, (int fps), {
 
 EM_JS(void, sbClipStop, (), {
     const recorder = Module["sbClipRecorder"];
-    if (recorder&& recorder.state != = "inactive") recorder.stop();
+    if (recorder && recorder.state !== "inactive") recorder.stop();
     Module["sbClipRecorder"] = null;
 });
+// clang-format on
 
 // Starts the page's recorder when the replay starts a clip and stops it when the clip ends.
 // A browser that cannot record says so once a clip; the replay plays on.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/audio.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
 #include "platform/render/particle_effect.h"
@@ -43,6 +44,17 @@ uint32_t InstantReplay::slotOf(Entity& e) {
 }
 
 void InstantReplay::endFrame(World& world) {
+    if (!listening_) {
+        if (Audio* audio = world.module<Audio>())
+            audio->setPlayListener([this, &world](const PlayRequest& r) {
+                // A replay's own sounds and endless loops are not kept to play again.
+                if (active_ || r.loop) return;
+                PlayRequest kept = r;
+                kept.gameTime = world.time().time();
+                sounds_.push_back(std::move(kept));
+            });
+        listening_ = true;
+    }
     recordFrame(world);
 }
 
@@ -109,6 +121,8 @@ void InstantReplay::recordFrame(World& world) {
         if (woke >= kBlastOffer) blastOffer_ = true;
     }
     recordEffects(world);
+    while (!sounds_.empty() && sounds_.front().gameTime < startTime())
+        sounds_.pop_front();
 }
 
 void InstantReplay::recordEffects(World& world) {
@@ -337,7 +351,9 @@ void InstantReplay::lateFrame(World& world) {
                             (kFreeCameraSpeed * dt);
     }
     if (playing_) {
+        double from = cursor_;
         cursor_ += static_cast<double>(dt) * speed_;
+        replaySounds(world, from, std::min(cursor_, endTime()));
         if (clipping_ && cursor_ >= endTime()) {
             // A clip plays once: it holds at its end and is done.
             cursor_ = endTime();
@@ -354,6 +370,18 @@ void InstantReplay::lateFrame(World& world) {
         if (!c->isDestroyed()) static_cast<replay_control*>(c)->showState(*this);
 }
 
+void InstantReplay::replaySounds(World& world, double from, double to) {
+    Audio* audio = world.module<Audio>();
+    if (!audio) return;
+    for (const PlayRequest& r : sounds_) {
+        if (r.gameTime <= from) continue;
+        if (r.gameTime > to) break;
+        PlayRequest again = r;
+        again.pitch = r.pitch * speed_;
+        audio->playAtPoint(again);
+    }
+}
+
 void InstantReplay::sceneUnloading(World& world) {
     end(world);
     buffer_.clear();
@@ -362,6 +390,7 @@ void InstantReplay::sceneUnloading(World& world) {
     listSlots_.clear();
     listed_.clear();
     effectsPlaying_.clear();
+    sounds_.clear();
     lastTime_ = -1.0;
     blastOffer_ = false;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/audio/audio_backend.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/world_module.h"
 #include "replay/replay_buffer.h"
@@ -14,9 +16,9 @@ class Component;
 class Entity;
 
 // Instant replay: records every frame of game time what moved (bodies, ragdoll limbs, the
-// camera, blasts and effects starting) into a ten-second ring, and on demand holds the world
+// camera, blasts, effects and sounds starting) into a ten-second ring, and on demand holds the world
 // still and plays that ring back over it at 1, 1/2 or 1/4 speed, with a free or orbiting
-// camera. Leaving puts every placement back bit for bit, with the versions the physics saw,
+// camera and the sounds at the replay's speed (their pitch with it). Leaving puts every placement back bit for bit, with the versions the physics saw,
 // so the world goes on as if nothing had happened.
 class InstantReplay final : public WorldModule {
 public:
@@ -96,6 +98,8 @@ private:
     void recordFrame(World& world);
     void recordEffects(World& world);
     void show(World& world);
+    // Sounds started between two moments of the replay, again at its speed.
+    void replaySounds(World& world, double from, double to);
     void placeCamera(World& world, int frame, float blend);
     static Saved save(Entity& e);
     static void restore(Saved& s);
@@ -109,6 +113,9 @@ private:
     std::vector<const Component*> listed_;
     std::unordered_map<uint64_t, bool> effectsPlaying_;
     double lastTime_ = -1.0;
+    // The playbacks of the window, to sound again as the replay passes them.
+    std::deque<PlayRequest> sounds_;
+    bool listening_ = false;
     bool blastOffer_ = false;
 
     bool active_ = false;

@@ -5,6 +5,8 @@
 #include <map>
 
 #include "platform/physics/physics_fixture.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
@@ -239,6 +241,38 @@ TEST(InstantReplay, ABlastThatWakesFiftyRestingBodiesIsOfferedAndOrbited) {
         EXPECT_NEAR(r.orbitCentre().z, (c.boxes / 8 - 1) * 0.75f, 0.5f);
         r.end(tw.world());
     }
+}
+
+// A sound of the recorded seconds sounds again when the replay passes its moment, once per
+// pass; the replay's own playbacks are not recorded as new ones.
+TEST(InstantReplay, SoundsPlayAgainWhenTheReplayPassesThem) {
+    ReplayWorld rw;
+    rw.tw.step(30);
+    Audio& audio = *rw.tw->module<Audio>();
+    PlayRequest boom;
+    boom.clip = std::make_shared<AudioClip>();
+    boom.clipPath = "sounds/boom.wav";
+    boom.position = {1, 2, 3};
+    audio.playAtPoint(boom);
+    rw.tw.step(30);
+    InstantReplay& r = rw.replay();
+    ASSERT_TRUE(r.begin(rw.tw.world()));
+    r.setSpeed(0.5f);
+    auto plays = [&] {
+        int n = 0;
+        for (const PlaybackRecord& p : audio.recorded())
+            n += p.clip == "sounds/boom.wav" ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(plays(), 1);
+    rw.tw.step(40);  // 2/3 s of real time is 1/3 s of the replay: before the boom at 1/2 s
+    EXPECT_EQ(plays(), 1);
+    rw.tw.step(40);
+    EXPECT_EQ(plays(), 2);
+    ASSERT_EQ(audio.recorded().back().position.y, 2.0f);
+    rw.tw.step(40);  // on to the end and round to the start: not yet again
+    EXPECT_EQ(plays(), 2);
+    r.end(rw.tw.world());
 }
 
 // The script step checks its settings before it applies any, with a replay on.
