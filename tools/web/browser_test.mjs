@@ -181,6 +181,9 @@ try {
     const clipPage = await openGame(landscape, "?script=replay_clip");
     await clipPage.evaluate(() => { window.sandbox.keepClips = true; });
     await clipPage.waitForFunction(() => window.sandbox.state !== "running", { timeout: 180000, polling: 250 });
+    // The recorder hands its blob over a moment after it stops.
+    await clipPage.waitForFunction(() => window.sandbox.lastClip || window.sandbox.state !== "finished",
+                                   { timeout: 20000, polling: 100 }).catch(() => {});
     const clip = await clipPage.evaluate(() => ({
       state: window.sandbox.state,
       size: window.sandbox.lastClip ? window.sandbox.lastClip.size : 0,
