@@ -12,6 +12,8 @@ constexpr double kPositionLimit = 2.0e6;
 constexpr float kRotationSteps = 32767.0f * 1.41421356f;
 
 int32_t packCoord(float v) {
+    // The physics removes a body that went non-finite; until then it is kept at the origin.
+    if (std::isnan(v)) v = 0.0f;
     double s = std::clamp(static_cast<double>(v), -kPositionLimit, kPositionLimit);
     return static_cast<int32_t>(std::floor(s * kPositionSteps + 0.5));
 }
