@@ -200,6 +200,8 @@ void Input::processInput(World& world) {
     screenHeight_ = world.screenHeight();
     down_.fill(false);
     up_.fill(false);
+    for (const PointerEvent& e : events_)
+        if (e.kind == PointerEvent::Kind::Up) std::erase(claimed_, e.pointerId);
     events_.clear();
     primaryTouchDown_ = primaryTouchUp_ = false;
     mouseMotion_ = {};
@@ -221,6 +223,14 @@ void Input::processInput(World& world) {
 #ifdef SANDBOX_HAVE_SDL
     if (windowListener_ >= 0) applySdlCursor();
 #endif
+}
+
+void Input::claimPointer(int pointerId) {
+    if (!pointerClaimed(pointerId)) claimed_.push_back(pointerId);
+}
+
+bool Input::pointerClaimed(int pointerId) const {
+    return std::find(claimed_.begin(), claimed_.end(), pointerId) != claimed_.end();
 }
 
 void Input::apply(const Raw& r) {

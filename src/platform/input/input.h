@@ -120,6 +120,11 @@ public:
     void markHandled(std::size_t eventIndex) { events_.at(eventIndex).handled = true; }
     // Where a pointer is now: the mouse or the touch with that finger id. False if gone.
     bool pointerPosition(int pointerId, Vector2& out) const;
+    // A scene tool that took a pointer for itself (a held body) claims it until it lifts:
+    // other tools then treat its moves and release as not theirs (no tap, no camera turn).
+    // The claim ends at the frame after the pointer's release.
+    void claimPointer(int pointerId);
+    bool pointerClaimed(int pointerId) const;
     // Whether the player's latest press was a finger on the screen rather than a key or a
     // mouse button: hints then speak of taps, not of keys the device may not have.
     bool playingByTouch() const { return playingByTouch_; }
@@ -178,6 +183,7 @@ private:
     std::vector<Touch> touches_;
     std::vector<int> endedFingers_;
     std::vector<PointerEvent> events_;
+    std::vector<int> claimed_;
     Vector2 pointer_;
     Vector2 mouse_;
     Vector2 mouseMotion_, frameMotion_;
