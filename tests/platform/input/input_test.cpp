@@ -110,6 +110,22 @@ TEST_F(InputTest, DeviceFingersGetSmallIdsWhileTheyAreDown) {
     EXPECT_EQ(in().touches().back().fingerId, 0);
 }
 
+// A claim lasts through the frame the finger lifts in (so the release is no tap for anyone
+// else) and ends after it; a finger that comes down again with the same id is free.
+TEST_F(InputTest, AClaimedFingerIsFreeAgainTheFrameAfterItLifts) {
+    in().touchDown(0, {100, 100});
+    in().touchDown(1, {500, 100});
+    tw.step();
+    in().claimPointer(0);
+    in().touchUp(0, {120, 100});
+    tw.step();
+    EXPECT_TRUE(in().pointerClaimed(0)) << "still claimed in the frame of its release";
+    EXPECT_FALSE(in().pointerClaimed(1));
+    in().touchDown(0, {300, 300});
+    tw.step();
+    EXPECT_FALSE(in().pointerClaimed(0)) << "a new press of the same finger is nobody's";
+}
+
 TEST_F(InputTest, PressAndReleaseInsideOneFrameBothCount) {
     in().mouseButton(Key::MouseLeft, true, {5, 5});
     in().mouseButton(Key::MouseLeft, false, {5, 5});
