@@ -22,24 +22,9 @@ namespace {
 
 // The game's own crates and figures on a flat ground, seen from (0, 2, -10) along +Z, with a
 // touch field over the whole screen, a menu button in the lower left corner, the
-// interaction tool armed with the small crate and the grab tool armed beside it.
-const char* kMap = R"({"name": "GrabMap", "entities": [
-  {"id": "cam", "name": "Main Camera", "tag": "MainCamera",
-   "transform": {"position": [0, 2, -10]}, "components": [{"type": "Camera"}]},
-  {"id": "events", "name": "EventSystem", "components": [{"type": "EventSystem"}]},
-  {"id": "ground", "name": "Ground", "transform": {"position": [0, -0.5, 0]},
-   "components": [{"type": "BoxCollider", "size": [80, 1, 80]}]},
-  {"id": "tool", "name": "Tool", "components": [{"type": "AudioSource"},
-    {"type": "itemSpawner_v2", "itToSpawn_props": ["templates/props/small_crate.json"]},
-    {"type": "grab_tool", "armed": true}]},
-  {"id": "canvas", "name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-    {"name": "TouchField", "components": [
-      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-      {"type": "Image", "color": [0, 0, 0, 0]}, {"type": "FixedTouchField"}]},
-    {"name": "MenuButton", "components": [
-      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
-       "sizeDelta": [400, 400]},
-      {"type": "Image"}, {"type": "Button"}]}]}]})";
+// interaction tool armed with the small crate and the grab tool armed beside it. The map
+// lies outside the game's assets so that tests running side by side never write there.
+const char* kMap = SANDBOX_TEST_FIXTURES "/scenes/grab_map.json";
 
 constexpr int kFinger = 0;
 
@@ -52,7 +37,7 @@ public:
 protected:
     void SetUp() override {
         std::string errors;
-        ASSERT_TRUE(tw.loadSceneText(kMap, &errors)) << errors;
+        ASSERT_TRUE(tw->loadSceneNow(kMap, &errors)) << errors;
         tw.step(1);
     }
 
