@@ -130,18 +130,17 @@ protected:
     }
 
     // Shows the entry's category and page by taps on the tab and the page arrow.
-    void reveal(const ui_item_button& entry) {
+    void reveal(const Entity& entry) {
         for (ui_category_lister* lister : all<ui_category_lister>(tw.world()))
             for (int i = 0; i < static_cast<int>(lister->categories.size()); ++i) {
                 const Entity* category = lister->categories[i].get();
-                if (!category || !isWithin(&entry.entity(), category) || lister->cat_current == i)
-                    continue;
+                if (!category || !isWithin(&entry, category) || lister->cat_current == i) continue;
                 for (ui_tab_button* tab : all<ui_tab_button>(tw.world()))
                     if (tab->lister.get() == lister && tab->index == i) tapElement(tab->entity());
             }
         for (ui_Items_lister* pages : all<ui_Items_lister>(tw.world()))
             for (const Ref<Entity>& page : pages->pages)
-                if (page.get() && isWithin(&entry.entity(), page.get()))
+                if (page.get() && isWithin(&entry, page.get()))
                     for (int turns = 0; !page->activeInHierarchy() && turns < 8; ++turns)
                         if (Button* next = pages->btn_nextP.get()) tapElement(next->entity());
     }
@@ -150,7 +149,7 @@ protected:
     Entity* arm(const std::string& entryName) {
         for (ui_item_button* b : all<ui_item_button>(tw.world()))
             if (b->entity().name() == entryName) {
-                reveal(*b);
+                reveal(b->entity());
                 tapElement(b->entity());
                 return &b->entity();
             }
@@ -225,7 +224,7 @@ TEST_F(MapPlay, EveryCatalogueEntryOfEveryMapSpawnsItsObjectByTaps) {
                 continue;
             }
             std::string name = expected->root()->name();
-            reveal(*entry);
+            reveal(entry->entity());
             tapElement(entry->entity());
             ASSERT_TRUE(entry->isArmed() || !findSpawner(tw.world()));
             Vector2 ground;
@@ -467,8 +466,7 @@ TEST_F(MapPlay, TheGrabEntryArmsAHoldThatLiftsACrateWhileTapsStillSpawn) {
     ASSERT_EQ(entries.size(), 1u);
     ASSERT_EQ(tools.size(), 1u);
     grab_tool& grab = *tools[0];
-    for (ui_item_button* b : all<ui_item_button>(tw.world()))
-        if (b->entity().name() == "Item_Push") reveal(*b);
+    reveal(entries[0]->entity());
     tapElement(entries[0]->entity());
     EXPECT_TRUE(grab.armed);
     Entity* hint = tw->scene().find("GrabHint");

@@ -93,9 +93,10 @@ public:
     // --- scripted input (headless runs and tests) ---
     // A tap: a touch that goes down this frame and up the next, through the same path.
     void scriptTap(Vector2 position);
-    // A touch from `from` to `to`, moving linearly over `seconds` of real time, then held
-    // still at `to` for `holdSeconds` before it lifts.
-    void scriptDrag(Vector2 from, Vector2 to, float seconds, float holdSeconds = 0.0f);
+    // A touch held still at `from` for `stillSeconds` of real time, then moving linearly to
+    // `to` over `seconds`, then held still at `to` for `holdSeconds` before it lifts.
+    void scriptDrag(Vector2 from, Vector2 to, float seconds, float holdSeconds = 0.0f,
+                    float stillSeconds = 0.0f);
     // Holds a named axis at `value` for `seconds` of real time, over whatever the keys say.
     void scriptHoldAxis(const std::string& axis, float value, float seconds);
 
@@ -164,6 +165,7 @@ private:
         Vector2 from, to;
         float seconds;
         float hold;
+        float still;
         float elapsed = 0.0f;
         bool started = false;
     };
