@@ -8,6 +8,7 @@
 #include "interaction/push_forces.h"
 #include "interaction/tap_pick.h"
 #include "platform/input/haptics.h"
+#include "platform/input/input.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_world.h"

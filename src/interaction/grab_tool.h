@@ -5,7 +5,6 @@
 
 #include "interaction/finger_trail.h"
 #include "platform/core/math.h"
-#include "platform/input/input.h"
 #include "platform/reflect/type_builder.h"
 #include "platform/scene/ref.h"
 
@@ -13,6 +12,7 @@ namespace sb {
 
 class Camera;
 class Entity;
+class Input;
 class RigidBody;
 
 // Grab and fling, beside the interaction tool on its entity: while armed, a finger held
