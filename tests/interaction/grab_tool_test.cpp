@@ -362,6 +362,26 @@ INSTANTIATE_TEST_SUITE_P(
         Interruption{"the body deleted",
                      [](GrabTest& t, RigidBody& body) { t.tw->destroy(&body.entity()); }}));
 
+// The other thumb flies the camera while a finger holds still: the body stays under the
+// finger, carried along with the view.
+TEST_F(GrabTest, AHeldBodyTravelsWithTheCamera) {
+    RigidBody* crate = restingCrate();
+    ASSERT_TRUE(crate);
+    Vector2 aim = screenOf(crate->transform().position() + Vector3{0.0f, 0.3f, -0.3f});
+    pressAndHold(aim);
+    ASSERT_EQ(grab().held(), crate);
+    Vector3 start = crate->transform().position();
+    Transform& view = camera().transform();
+    for (int i = 0; i < 30; ++i) {
+        view.setPosition(view.position() + Vector3{0.05f, 0.02f, 0.0f});
+        tw.step(1);
+    }
+    tw.seconds(0.5f);
+    Vector3 moved = crate->transform().position() - start;
+    EXPECT_NEAR(moved.x, 1.5f, 0.15f);
+    EXPECT_NEAR(moved.y, 0.6f, 0.15f);
+}
+
 TEST_F(GrabTest, DisarmedTheHoldIsOnlyATap) {
     grab().Arm(false);
     RigidBody* crate = restingCrate();
