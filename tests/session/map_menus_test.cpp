@@ -469,6 +469,8 @@ TEST_F(MapPlay, TheGrabEntryArmsAHoldThatLiftsACrateWhileTapsStillSpawn) {
     reveal(entries[0]->entity());
     tapElement(entries[0]->entity());
     EXPECT_TRUE(grab.armed);
+    Text* selected = tw->scene().find("SelectedLabel")->getComponent<Text>();
+    EXPECT_EQ(selected->text, "Selected: Small crate · Grab") << "the line says a hold grabs";
     Entity* hint = tw->scene().find("GrabHint");
     ASSERT_TRUE(hint);
     EXPECT_TRUE(hint->activeInHierarchy()) << "the hint the first time it is armed";
