@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/reflect/type_builder.h"
+
+namespace sb {
+
+// On a two-stage bomb that is thrown: a thrown bomb comes in at the throw's speed and would
+// hop and slide for metres before its timer frees the parts. Its first hard landing (a hit
+// faster than `landingSpeed`) takes the speed out of it, so it stays about where it came
+// down, and brings the bomb_Exp02's stage two to at most `openAfter` seconds away. A bomb
+// that is put down, not thrown, never lands that hard and keeps its own timer.
+class bomb_landingStop : public Component {
+public:
+    float landingSpeed = 15.0f;
+    float keepSpeed = 0.1f;  // share of its speed and spin the bomb keeps
+    float openAfter = 0.5f;
+
+    static void reflect(TypeBuilder<bomb_landingStop>& t);
+    void onCollisionEnter(const Collision& collision) override;
+    void dumpState(nlohmann::json& out) const override;
+
+private:
+    bool landed_ = false;
+};
+
+}  // namespace sb
