@@ -17,8 +17,19 @@ void bomb_landingStop::reflect(TypeBuilder<bomb_landingStop>& t) {
         .field("openAfter", &bomb_landingStop::openAfter, 0.0f, 60.0f);
 }
 
+void bomb_landingStop::fixedUpdate() {
+    auto* body = getComponent<RigidBody>();
+    if (landed_ || !body) return;
+    float speed = body->velocity().magnitude();
+    if (lastSpeed_ > landingSpeed && speed < 0.8f * lastSpeed_) land();
+    lastSpeed_ = speed;
+}
+
 void bomb_landingStop::onCollisionEnter(const Collision& collision) {
-    if (landed_ || !(collision.relativeVelocity.magnitude() > landingSpeed)) return;
+    if (!landed_ && collision.relativeVelocity.magnitude() > landingSpeed) land();
+}
+
+void bomb_landingStop::land() {
     landed_ = true;
     if (auto* body = getComponent<RigidBody>()) {
         body->setVelocity(body->velocity() * keepSpeed);
