@@ -3,10 +3,9 @@
 #include <vector>
 
 #include "interaction/itemSpawner_v2.h"
-#include "platform/data/asset_path.h"
 #include "platform/physics/body_budget.h"
 #include "platform/physics/rigid_body.h"
-#include "sandbox_fixture.h"
+#include "playground_fixture.h"
 
 namespace sb::test {
 namespace {
@@ -29,13 +28,10 @@ class BudgetFadeTest : public ::testing::TestWithParam<FadeCase> {};
 // a second of standing there looks like a fault.
 TEST_P(BudgetFadeTest, TheOldestThingSinksVisiblyBeforeItGoes) {
     const FadeCase& c = GetParam();
-    WorldOptions options;
-    options.assetRoot = defaultAssetRoot();
-    TestWorld tw{options};
-    std::string error;
-    ASSERT_TRUE(tw.loadShippedScene(2, &error)) << error;
-    if (Entity* ads = tw->scene().find("MapAds", true)) ads->setActive(false);
-    auto* tool = tw->scene().find("itemSpawner_v2")->getComponent<itemSpawner_v2>();
+    Playground map;
+    ASSERT_TRUE(map.load());
+    TestWorld& tw = map.tw;
+    itemSpawner_v2* tool = map.tool;
     BodyBudget& budget = *BodyBudget::of(tw.world());
 
     auto bodies = [&] {

@@ -2,9 +2,8 @@
 #include <string>
 
 #include "interaction/itemSpawner_v2.h"
-#include "platform/data/asset_path.h"
 #include "platform/render/camera.h"
-#include "sandbox_fixture.h"
+#include "playground_fixture.h"
 
 namespace sb::test {
 namespace {
@@ -16,13 +15,10 @@ class ThrownClusterTest : public ::testing::TestWithParam<Vector3> {};
 // to the far wall.
 TEST_P(ThrownClusterTest, ItOpensNearWhereItLands) {
     Vector3 aim = GetParam();
-    WorldOptions options;
-    options.assetRoot = defaultAssetRoot();
-    TestWorld tw{options};
-    std::string error;
-    ASSERT_TRUE(tw.loadShippedScene(2, &error)) << error;
-    if (Entity* ads = tw->scene().find("MapAds", true)) ads->setActive(false);
-    auto* tool = tw->scene().find("itemSpawner_v2")->getComponent<itemSpawner_v2>();
+    Playground map;
+    ASSERT_TRUE(map.load());
+    TestWorld& tw = map.tw;
+    itemSpawner_v2* tool = map.tool;
     tw.step(2);
     tool->Apply_ActionID(1);
     tool->Apply_ActionID2(1);
