@@ -14,7 +14,7 @@ namespace sb {
 class bomb_landingStop : public Component {
 public:
     float landingSpeed = 15.0f;
-    float keepSpeed = 0.1f;  // share of its speed and spin the bomb keeps
+    float keepSpeed = 0.0f;  // share of its speed and spin the bomb keeps
     float openAfter = 0.5f;
 
     static void reflect(TypeBuilder<bomb_landingStop>& t);
