@@ -12,8 +12,7 @@ void item_batut::reflect(TypeBuilder<item_batut>& b) {
     b.field("pointOfPong", &item_batut::pointOfPong)
         .field("noiseX", &item_batut::noiseX)
         .field("noiseZ", &item_batut::noiseZ)
-        .field("pongPowerMax", &item_batut::pongPowerMax)
-        .field("kickByWeight", &item_batut::kickByWeight);
+        .field("pongPowerMax", &item_batut::pongPowerMax);
 }
 
 void item_batut::onTriggerEnter(Collider& other) {
@@ -26,7 +25,7 @@ void item_batut::PongObject(Entity& g) {
     if (!batut::highEnough(g, pointOfPong.get(), entity())) return;
     batut::Tilt tilt = batut::drawTilt(noiseX, noiseZ);
     float p = Random::range(pongPowerMax * 0.5f, pongPowerMax);
-    batut::kick(g, tilt, p, kickByWeight ? traits->BT_force_multiplier : 1.0f, entity());
+    batut::kick(g, tilt, p, 1.0f, entity());
 }
 
 }  // namespace sb

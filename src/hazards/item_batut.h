@@ -15,10 +15,6 @@ public:
     float noiseX = 0.5f;
     float noiseZ = 0.5f;
     float pongPowerMax = 3.0f;
-    // Off, every body gets the same kick whatever it weighs, so a heavy crate only hops.
-    // On, the kick is scaled by the body's trampoline trait as the later generations scale
-    // theirs: the catalogue's traits go with the weight, so heavy and light bounce alike.
-    bool kickByWeight = false;
 
     static void reflect(TypeBuilder<item_batut>& b);
 
