@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "interaction/itemSpawner_v2.h"
-#include "platform/data/asset_path.h"
+#include "interaction/playground_fixture.h"
 #include "platform/physics/body_budget.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/entity.h"
@@ -9,7 +9,6 @@
 #include "replay/instant_replay.h"
 #include "replay/replay_control.h"
 #include "session/dump.h"
-#include "support/test_world.h"
 
 namespace sb::test {
 namespace {
@@ -26,14 +25,11 @@ int activeWithTag(World& world, const char* tag) {
 // under the player's pause; closing it gives back the world of the moment it was opened, and
 // the HUD as it was.
 TEST(PlaygroundReplay, ThePanelShowsTheBlastAndClosingGivesBackTheWorld) {
-    WorldOptions options;
-    options.assetRoot = defaultAssetRoot();
-    TestWorld tw{options};
-    std::string error;
-    ASSERT_TRUE(tw.loadShippedScene(2, &error)) << error;
-    if (Entity* ads = tw->scene().find("MapAds", true)) ads->setActive(false);
+    Playground map;
+    ASSERT_TRUE(map.load());
+    TestWorld& tw = map.tw;
+    itemSpawner_v2* tool = map.tool;
     BodyBudget::of(tw.world())->setLimit(10000);
-    auto* tool = tw->scene().find("itemSpawner_v2")->getComponent<itemSpawner_v2>();
     for (int i = 0; i < 40; ++i) {
         tool->pointOfRaycast = {-3.0f + (i % 4) * 2.2f, 1.0f + (i / 16) * 1.5f,
                                 -3.0f + (i / 4 % 4) * 2.2f};
