@@ -35,8 +35,11 @@ protected:
         b.field("connectedBody", static_cast<Ref<RigidBody> T::*>(&Joint::connectedBody_))
             .field("anchor", static_cast<Vector3 T::*>(&Joint::anchor_), -kWorldExtent,
                    kWorldExtent)
-            .field("axis", static_cast<Vector3 T::*>(&Joint::axis_));
+            .field("axis", static_cast<Vector3 T::*>(&Joint::axis_))
+            .loadCheck(&Joint::checkLoaded);
     }
+    // A joint that can hold nothing loads, but its file most likely meant another entity.
+    static void checkLoaded(const Component& c, std::vector<std::string>& out);
     void settingsChanged();
 
 private:
