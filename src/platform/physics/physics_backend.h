@@ -42,6 +42,7 @@ constexpr int kMaskKinematic = kGroupDynamic | kGroupStaticTrigger | kGroupBodyT
 constexpr int kMaskStatic = kGroupDynamic | kGroupBodyTrigger;
 constexpr int kMaskStaticTrigger = kGroupDynamic | kGroupKinematic;
 constexpr int kMaskBodyTrigger = kGroupDynamic | kGroupKinematic | kGroupStatic;
+constexpr int kMaskNothing = 0;
 
 // Bodies further out than this are lost: Bullet's AABB guard would switch them off silently.
 constexpr float kWorldLimit = kWorldExtent;
@@ -171,7 +172,6 @@ struct PhysicsJoint {
     // Joint frames in each entity's unscaled frame, taken when it first came to life.
     bool framesKnown = false;
     bool pendingAdd = false;
-    bool warned = false;  // of a joint that can hold nothing, once
     btTransform frameA;
     btTransform frameB;
 };
@@ -336,6 +336,10 @@ struct PhysicsWorld::Impl {
     void processBody(PhysicsBody& b);
     void processJoint(PhysicsJoint& j);
     void flush();
+    // A ray or an overlap needs the broadphase up to date, not the lists of bodies: a burst
+    // of taps in one frame would rebuild them once per tap. They wait for the next flush.
+    void flushForQuery();
+    void bringIntoWorld();
     void unlinkPartners(PhysicsCollider& c);
     void freeDead();
     void rebuildLists();
