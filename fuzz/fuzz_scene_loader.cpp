@@ -4,38 +4,19 @@
 // The asset folder is a scratch folder linking to the game's own, so that inputs can place
 // the real templates and materials.
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <unistd.h>
 
 #include "game_types.h"
 #include "platform/core/log.h"
 #include "platform/data/asset.h"
-#include "platform/data/asset_path.h"
 #include "platform/data/template.h"
 #include "platform/scene/world.h"
+#include "scratch_assets.h"
 #include "session/options.h"
 #include "session/session.h"
 
-namespace fs = std::filesystem;
-
-namespace {
-
-fs::path scratchAssets() {
-    static const fs::path root = [] {
-        fs::path dir = fs::temp_directory_path() / ("sandbox-fuzz-" + std::to_string(getpid()));
-        fs::create_directories(dir);
-        for (const auto& item : fs::directory_iterator(sb::defaultAssetRoot()))
-            if (!fs::exists(dir / item.path().filename()))
-                fs::create_directory_symlink(item.path(), dir / item.path().filename());
-        return dir;
-    }();
-    return root;
-}
-
-}  // namespace
+using sb::fuzz::scratchAssets;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     sb::registerAllComponentTypes();

@@ -1,0 +1,42 @@
+// Fuzzes the reader of saved creations: each input is a save file put into the Playground as
+// --load puts one (the kept backup copy included), then the map runs a few frames so that
+// what the reader lets through meets the physics.
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+#include "game_types.h"
+#include "platform/core/log.h"
+#include "platform/data/scene_list.h"
+#include "platform/scene/world.h"
+#include "saves/save_files.h"
+#include "scratch_assets.h"
+#include "session/options.h"
+#include "session/session.h"
+
+using sb::fuzz::scratchAssets;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    sb::registerAllComponentTypes();
+    sb::Log::setEchoToStderr(false);
+    scratchAssets();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const auto file = scratchAssets() / "fuzz_save.json";
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    sb::WorldOptions options;
+    options.assetRoot = scratchAssets();
+    sb::World world(options);
+    sb::installModules(world, sb::RunOptions{}, true);
+    const sb::SceneEntry* map = world.sceneList().byIndex(2);
+    std::string error, note;
+    if (!map || !world.loadSceneNow(map->file, &error, map->index)) __builtin_trap();
+    world.frame(1.0f / 60.0f);
+    if (sb::loadCreation(world, file, error, note))
+        for (int i = 0; i < 5; ++i)
+            world.frame(1.0f / 60.0f);
+    return 0;
+}
