@@ -5,9 +5,12 @@
 //   taskset -c 2 bench_reliability --benchmark_filter=TapBurst --benchmark_repetitions=3
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "interaction/itemSpawner_v2.h"
 #include "platform/core/log.h"
@@ -18,6 +21,7 @@
 #include "platform/render/camera.h"
 #include "platform/scene/entity.h"
 #include "support/test_world.h"
+#include "thread_time.h"
 
 namespace sb {
 namespace {
@@ -111,6 +115,85 @@ BENCHMARK(BM_TapBurstInOneFrame)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kSecond);
+
+// The process's resident set now, in MB.
+double rssMb() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0.0;
+}
+
+// A long session shortened: cycles of fifteen seconds of spawning (props of every kind, some
+// figures and bombs that go off across the middle of the map, ten a second) and a
+// Delete-all, then two
+// seconds of play. A reset must be a reset: the frames of the last cycle's spawning cost what
+// the first one's did and the memory after each reset stays where it was. Each cycle's
+// figures go to stderr; the counters compare the first cycle with the last.
+void BM_DeleteAllCycles(benchmark::State& state) {
+    Log::setEchoToStderr(false);
+    const int cycles = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        TapPlayground pg;
+        uint32_t seed = 0x2545f491u;
+        auto next = [&seed] {
+            seed ^= seed << 13;
+            seed ^= seed >> 17;
+            seed ^= seed << 5;
+            return (seed >> 8) * (1.0f / 16777216.0f);
+        };
+        std::vector<double> p99s, medians, rss, entities;
+        for (int cycle = 0; cycle < cycles; ++cycle) {
+            std::vector<double> frames;
+            for (int spawn = 0; spawn < 150; ++spawn) {
+                pg.tool->pointOfRaycast = {-10.0f + 20.0f * next(), 1.0f + 2.0f * next(),
+                                           -10.0f + 20.0f * next()};
+                if (spawn % 30 == 29) {
+                    pg.tool->Apply_ObjectID(spawn % 3);
+                    pg.tool->Do_Action_2();
+                } else if (spawn % 10 == 4 || spawn % 15 == 7) {
+                    // A timed bomb, or an impact bomb dropped from a little higher.
+                    pg.tool->Apply_ActionID2(0);
+                    pg.tool->Apply_ObjectID(spawn % 10 == 4 ? 0 : 2);
+                    pg.tool->pointOfRaycast.y += spawn % 10 == 4 ? 0.0f : 4.0f;
+                    pg.tool->Do_Action_1();
+                } else {
+                    pg.tool->Apply_ObjectID(spawn % 8);
+                    pg.tool->Do_Action_0();
+                }
+                for (int f = 0; f < 6; ++f) {
+                    double t0 = threadMs();
+                    pg.tw.step(1);
+                    frames.push_back(threadMs() - t0);
+                }
+            }
+            pg.tool->DeleteAll();
+            pg.tw.seconds(2.0f);
+            std::sort(frames.begin(), frames.end());
+            p99s.push_back(frames[frames.size() * 99 / 100]);
+            medians.push_back(frames[frames.size() / 2]);
+            rss.push_back(rssMb());
+            int n = 0;
+            pg.tw->scene().forEachEntity([&n](Entity&) { ++n; });
+            entities.push_back(n);
+            std::fprintf(stderr,
+                         "cycle %d: frame median %.2f ms, p99 %.2f ms; after the reset %.1f MB, "
+                         "%d entities, %d bodies\n",
+                         cycle + 1, medians.back(), p99s.back(), rss.back(), n,
+                         pg.physics->bodyCount());
+        }
+        state.counters["first_p99_ms"] = p99s.front();
+        state.counters["last_p99_ms"] = p99s.back();
+        state.counters["first_median_ms"] = medians.front();
+        state.counters["last_median_ms"] = medians.back();
+        state.counters["first_reset_mb"] = rss.front();
+        state.counters["last_reset_mb"] = rss.back();
+        state.counters["first_entities"] = entities.front();
+        state.counters["last_entities"] = entities.back();
+    }
+}
+BENCHMARK(BM_DeleteAllCycles)->Arg(8)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace sb
