@@ -250,7 +250,9 @@ void PhysicsWorld::Impl::applyBodySettings(PhysicsBody& b) {
         btVector3 ext = (hi - lo) * 0.5f;
         minExtent = std::max(kMinExtent, std::min({ext.x(), ext.y(), ext.z()}));
     }
-    bool ccd = rb.collisionDetection_ != CollisionDetection::Discrete && !kin;
+    // A body without colliders touches nothing: a swept test could find nothing to stop at.
+    bool ccd = rb.collisionDetection_ != CollisionDetection::Discrete && !kin &&
+               !b.obj.parts.empty();
     body.setCcdMotionThreshold(ccd ? minExtent * 0.5f : 0.0f);
     body.setCcdSweptSphereRadius(ccd ? minExtent * 0.8f : 0.0f);
     if (!b.obj.parts.empty()) {
