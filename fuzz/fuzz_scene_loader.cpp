@@ -1,7 +1,7 @@
 // Fuzzes the scene and template loader: each input is read as a template file (through the
 // asset cache, as a placement would load it) and as a scene file, which is then opened and
 // run for a few frames so that what the loader lets through meets the components and physics.
-// The asset folder is a scratch folder linking to the game's own, so that inputs can place
+// The asset folder is a scratch copy of the game's own, so that inputs can place
 // the real templates and materials.
 #include <cstdint>
 #include <fstream>

@@ -4,8 +4,9 @@
 
 namespace sb::fuzz {
 
-// A scratch asset folder of this process linking to each of the game's own asset folders,
-// so that inputs written into it can place the real templates and materials.
+// A scratch asset folder of this process holding a copy of the game's own assets, so that
+// inputs written into it can place the real templates and materials. A copy, not links:
+// the game refuses assets reached through a link that leads out of the folder.
 const std::filesystem::path& scratchAssets();
 
 }  // namespace sb::fuzz
