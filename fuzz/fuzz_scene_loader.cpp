@@ -7,20 +7,17 @@
 #include <fstream>
 #include <string>
 
-#include "game_types.h"
-#include "platform/core/log.h"
+#include "fuzz_setup.h"
 #include "platform/data/asset.h"
 #include "platform/data/template.h"
 #include "platform/scene/world.h"
-#include "scratch_assets.h"
 #include "session/options.h"
 #include "session/session.h"
 
 using sb::fuzz::scratchAssets;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    sb::registerAllComponentTypes();
-    sb::Log::setEchoToStderr(false);
+    sb::fuzz::prepareGame();
     scratchAssets();
     return 0;
 }

@@ -419,10 +419,15 @@ void BM_SixHundredRagdollsTappedIn(benchmark::State& state) {
         for (int d = 0; d < kDolls; ++d) {
             Vector3 at{-10.0f + 20.0f * next(), 2.5f, -10.0f + 20.0f * next()};
             tool->pointOfRaycast = at;
+            size_t before = tw->scene().roots().size();
             tool->Do_Action_2();
-            // Limp from the start, as the bare figures are: the same work on both sides.
-            if (auto* c = tw->scene().roots().back()->getComponent<dude02_controller>())
-                c->SwitchOff_Animator();
+            std::vector<Entity*> made(tw->scene().roots().begin() + static_cast<long>(before),
+                                      tw->scene().roots().end());
+            // Limp from the start, as the bare figures are: the same work on both sides. The
+            // figure finds its limbs in its creation step, run by a frame without time.
+            tw->frame(0.0f);
+            for (Entity* e : made)
+                if (auto* c = e->getComponent<dude02_controller>()) c->SwitchOff_Animator();
             for (auto* bare : {&bareDefault, &bareOurs}) {
                 auto& live = bare == &bareDefault ? dollsDefault : dollsOurs;
                 live.push_back(bare->spawn(doll, {at.x, at.y, at.z}));

@@ -33,12 +33,13 @@ double wallMs() {
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-// The process's resident set at its peak since the last reset, in MB.
-double peakRssMb() {
+// A size the kernel reports for this process ("VmRSS", or "VmHWM": the peak since the
+// last reset), in MB.
+double statusMb(const std::string& key) {
     std::ifstream in("/proc/self/status");
     std::string line;
     while (std::getline(in, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+        if (line.rfind(key + ":", 0) == 0) return std::stod(line.substr(key.size() + 1)) / 1024.0;
     return 0.0;
 }
 void resetPeakRss() {
@@ -103,7 +104,7 @@ void BM_TapBurstInOneFrame(benchmark::State& state) {
         double t2 = wallMs();
         state.counters["tap_frames_ms"] = t1 - t0;
         state.counters["six_seconds_after_ms"] = t2 - t1;
-        state.counters["peak_rss_mb"] = peakRssMb();
+        state.counters["peak_rss_mb"] = statusMb("VmHWM");
         state.counters["bodies_left"] = pg.physics->dynamicBodyCount();
     }
 }
@@ -115,15 +116,6 @@ BENCHMARK(BM_TapBurstInOneFrame)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kSecond);
-
-// The process's resident set now, in MB.
-double rssMb() {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    return 0.0;
-}
 
 // A long session shortened: cycles of fifteen seconds of spawning (props of every kind, some
 // figures and bombs that go off across the middle of the map, ten a second) and a
@@ -173,7 +165,7 @@ void BM_DeleteAllCycles(benchmark::State& state) {
             std::sort(frames.begin(), frames.end());
             p99s.push_back(frames[frames.size() * 99 / 100]);
             medians.push_back(frames[frames.size() / 2]);
-            rss.push_back(rssMb());
+            rss.push_back(statusMb("VmRSS"));
             int n = 0;
             pg.tw->scene().forEachEntity([&n](Entity&) { ++n; });
             entities.push_back(n);

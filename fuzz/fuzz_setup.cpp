@@ -1,14 +1,21 @@
-#include "scratch_assets.h"
+#include "fuzz_setup.h"
 
 #include <unistd.h>
 
 #include <string>
 
+#include "game_types.h"
+#include "platform/core/log.h"
 #include "platform/data/asset_path.h"
 
 namespace fs = std::filesystem;
 
 namespace sb::fuzz {
+
+void prepareGame() {
+    registerAllComponentTypes();
+    Log::setEchoToStderr(false);
+}
 
 const fs::path& scratchAssets() {
     static const fs::path root = [] {

@@ -4,6 +4,10 @@
 
 namespace sb::fuzz {
 
+// What every fuzzer of the game's data needs once: the component types registered and the
+// log kept off stderr.
+void prepareGame();
+
 // A scratch asset folder of this process holding a copy of the game's own assets, so that
 // inputs written into it can place the real templates and materials. A copy, not links:
 // the game refuses assets reached through a link that leads out of the folder.
