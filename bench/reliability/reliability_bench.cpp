@@ -95,15 +95,17 @@ void BM_TapBurstInOneFrame(benchmark::State& state) {
         Vector2 at = pg.screenOf({0.0f, 0.0f, 5.0f});
         resetPeakRss();
         state.ResumeTiming();
-        double t0 = wallMs();
+        double w0 = wallMs(), c0 = threadMs();
         pg.tap(at, taps);
         // Down in one frame, up (when the tool acts) in the next.
         pg.tw.step(2);
-        double t1 = wallMs();
+        double w1 = wallMs(), c1 = threadMs();
         pg.tw.seconds(6.0f);
-        double t2 = wallMs();
-        state.counters["tap_frames_ms"] = t1 - t0;
-        state.counters["six_seconds_after_ms"] = t2 - t1;
+        double w2 = wallMs(), c2 = threadMs();
+        state.counters["tap_frames_ms"] = w1 - w0;
+        state.counters["tap_frames_cpu_ms"] = c1 - c0;
+        state.counters["six_seconds_after_ms"] = w2 - w1;
+        state.counters["six_seconds_after_cpu_ms"] = c2 - c1;
         state.counters["peak_rss_mb"] = statusMb("VmHWM");
         state.counters["bodies_left"] = pg.physics->dynamicBodyCount();
     }
