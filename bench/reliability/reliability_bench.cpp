@@ -4,11 +4,13 @@
 // time; run pinned to one core, e.g.
 //   taskset -c 2 bench_reliability --benchmark_filter=TapBurst --benchmark_repetitions=3
 #include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,11 +19,15 @@
 #include "platform/data/scene_list.h"
 #include "platform/input/input.h"
 #include "platform/physics/body_budget.h"
+#include "platform/physics/box_collider.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
 #include "platform/scene/entity.h"
 #include "support/test_world.h"
 #include "thread_time.h"
+
+extern btScalar gDeactivationTime;
 
 namespace sb {
 namespace {
@@ -81,9 +87,59 @@ struct TapPlayground {
     }
 };
 
+// Bare Bullet with the library's defaults holding the same crates as the game after a
+// burst, at the same places on a flat ground where the map's floor is: the six seconds of
+// play after the burst, stepped as the game steps (50 Hz), in thread CPU time.
+double bareDefaultSixSeconds(World& world) {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld bare(&dispatcher, &broadphase, &solver, &config);
+    bare.setGravity({0, -9.81f, 0});
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btDefaultMotionState>> motions;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    auto add = [&](btCollisionShape* shape, float mass, const btTransform& t) {
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0) shape->calculateLocalInertia(mass, inertia);
+        motions.push_back(std::make_unique<btDefaultMotionState>(t));
+        bodies.push_back(std::make_unique<btRigidBody>(
+            btRigidBody::btRigidBodyConstructionInfo(mass, motions.back().get(), shape, inertia)));
+        bare.addRigidBody(bodies.back().get());
+    };
+    shapes.push_back(std::make_unique<btBoxShape>(btVector3(100, 0.5f, 100)));
+    add(shapes.back().get(), 0, btTransform(btQuaternion::getIdentity(), {0, -0.5f, 0}));
+    world.scene().forEachEntity([&](Entity& e) {
+        auto* rb = e.getComponent<RigidBody>();
+        auto* box = e.getComponent<BoxCollider>();
+        if (!rb || !box || !box->enabled() || rb->isKinematic()) return;
+        Vector3 half = box->size() * 0.5f;
+        Vector3 s = e.transform().lossyScale();
+        shapes.push_back(
+            std::make_unique<btBoxShape>(btVector3(half.x * s.x, half.y * s.y, half.z * s.z)));
+        Vector3 c = e.transform().transformPoint(box->center());
+        Quaternion r = e.transform().rotation();
+        add(shapes.back().get(), rb->mass(),
+            btTransform(btQuaternion(r.x, r.y, r.z, r.w), btVector3(c.x, c.y, c.z)));
+    });
+    // The quiet time before sleep is one of Bullet's globals, shared with the engine.
+    float saved = gDeactivationTime;
+    gDeactivationTime = 2.0f;
+    double t0 = threadMs();
+    for (int i = 0; i < 300; ++i)
+        bare.stepSimulation(0.02f, 0, 0.02f);
+    double ms = threadMs() - t0;
+    gDeactivationTime = saved;
+    for (auto& b : bodies)
+        bare.removeRigidBody(b.get());
+    return ms;
+}
+
 // `taps` taps on one spot in one frame with the small crate chosen, then six seconds of play:
 // the frames of the taps, the seconds after (the fades of what the budget refuses), the
-// memory at the peak and the bodies left.
+// memory at the peak and the bodies left; beside the seconds after, bare Bullet with its
+// defaults on the crates left.
 void BM_TapBurstInOneFrame(benchmark::State& state) {
     Log::setEchoToStderr(false);
     const int taps = static_cast<int>(state.range(0));
@@ -99,13 +155,15 @@ void BM_TapBurstInOneFrame(benchmark::State& state) {
         pg.tap(at, taps);
         // Down in one frame, up (when the tool acts) in the next.
         pg.tw.step(2);
+        state.counters["tap_frames_ms"] = wallMs() - w0;
+        state.counters["tap_frames_cpu_ms"] = threadMs() - c0;
+        state.PauseTiming();
+        state.counters["bare_default_six_seconds_cpu_ms"] = bareDefaultSixSeconds(pg.tw.world());
+        state.ResumeTiming();
         double w1 = wallMs(), c1 = threadMs();
         pg.tw.seconds(6.0f);
-        double w2 = wallMs(), c2 = threadMs();
-        state.counters["tap_frames_ms"] = w1 - w0;
-        state.counters["tap_frames_cpu_ms"] = c1 - c0;
-        state.counters["six_seconds_after_ms"] = w2 - w1;
-        state.counters["six_seconds_after_cpu_ms"] = c2 - c1;
+        state.counters["six_seconds_after_ms"] = wallMs() - w1;
+        state.counters["six_seconds_after_cpu_ms"] = threadMs() - c1;
         state.counters["peak_rss_mb"] = statusMb("VmHWM");
         state.counters["bodies_left"] = pg.physics->dynamicBodyCount();
     }
