@@ -1,8 +1,8 @@
 // Bursts and long runs on the real map, through the game's own tool and frame loop: a burst
-// of taps in one frame (how long it takes, how much memory, what is left), ragdolls tapped in
-// past the body budget, spawning and Delete-all over and over. Times are wall and thread CPU
-// time; run pinned to one core, e.g.
-//   taskset -c 2 bench_reliability --benchmark_filter=TapBurst --benchmark_repetitions=3
+// of taps in one frame (how long it takes, how much memory, what is left), and spawning and
+// Delete-all over and over. (Figures tapped in past the body budget are in bench/ragdoll.)
+// Times are wall and thread CPU time; run pinned to one core, e.g.
+//   taskset -c 2 bench_reliability --benchmark_filter=TapBurst
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
