@@ -2,7 +2,6 @@
 // --load puts one (the kept backup copy included), then the map runs a few frames so that
 // what the reader lets through meets the physics.
 #include <cstdint>
-#include <fstream>
 #include <string>
 
 #include "fuzz_setup.h"
@@ -21,9 +20,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const auto file = scratchAssets() / "fuzz_save.json";
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    const auto file = sb::fuzz::writeScratchInput("fuzz_save.json", data, size);
     sb::WorldOptions options;
     options.assetRoot = scratchAssets();
     sb::World world(options);

@@ -4,7 +4,6 @@
 // The asset folder is a scratch copy of the game's own, so that inputs can place
 // the real templates and materials.
 #include <cstdint>
-#include <fstream>
 #include <string>
 
 #include "fuzz_setup.h"
@@ -23,18 +22,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::string text(reinterpret_cast<const char*>(data), size);
-    {
-        std::ofstream out(scratchAssets() / "fuzz_input.json", std::ios::binary);
-        out << text;
-    }
+    const auto file = sb::fuzz::writeScratchInput("fuzz_input.json", data, size);
     sb::WorldOptions options;
     options.assetRoot = scratchAssets();
     sb::World world(options);
     sb::installModules(world, sb::RunOptions{}, true);
     std::string why;
     world.assets().load<sb::Template>("fuzz_input.json", &why);
-    if (world.loadSceneNow(scratchAssets() / "fuzz_input.json", &why))
+    if (world.loadSceneNow(file, &why))
         for (int i = 0; i < 5; ++i)
             world.frame(1.0f / 60.0f);
     return 0;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 
 #include "game_types.h"
@@ -25,6 +26,13 @@ const fs::path& scratchAssets() {
         return dir;
     }();
     return root;
+}
+
+fs::path writeScratchInput(const char* name, const uint8_t* data, size_t size) {
+    fs::path file = scratchAssets() / name;
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    return file;
 }
 
 }  // namespace sb::fuzz

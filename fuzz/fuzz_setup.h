@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 
 namespace sb::fuzz {
@@ -12,5 +14,7 @@ void prepareGame();
 // inputs written into it can place the real templates and materials. A copy, not links:
 // the game refuses assets reached through a link that leads out of the folder.
 const std::filesystem::path& scratchAssets();
+// Writes one fuzz input into the scratch folder under `name`; its path.
+std::filesystem::path writeScratchInput(const char* name, const uint8_t* data, size_t size);
 
 }  // namespace sb::fuzz

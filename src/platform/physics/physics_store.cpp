@@ -251,8 +251,8 @@ void PhysicsWorld::Impl::applyBodySettings(PhysicsBody& b) {
         minExtent = std::max(kMinExtent, std::min({ext.x(), ext.y(), ext.z()}));
     }
     // A body without colliders touches nothing: a swept test could find nothing to stop at.
-    bool ccd = rb.collisionDetection_ != CollisionDetection::Discrete && !kin &&
-               !b.obj.parts.empty();
+    bool ccd =
+        rb.collisionDetection_ != CollisionDetection::Discrete && !kin && !b.obj.parts.empty();
     body.setCcdMotionThreshold(ccd ? minExtent * 0.5f : 0.0f);
     body.setCcdSweptSphereRadius(ccd ? minExtent * 0.8f : 0.0f);
     if (!b.obj.parts.empty()) {
