@@ -335,6 +335,9 @@ struct PhysicsWorld::Impl {
     void applyBodySettings(PhysicsBody& b);
     void processBody(PhysicsBody& b);
     void processJoint(PhysicsJoint& j);
+    // After a step: joints whose constraint passed its breaking impulse are marked snapped.
+    void noteSnappedJoints();
+    float stepDt = 0.02f;  // the last step's length, for turning break forces into impulses
     void flush();
     void unlinkPartners(PhysicsCollider& c);
     void freeDead();

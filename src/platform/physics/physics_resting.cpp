@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/core/math.h"
+#include "platform/physics/rope_joint.h"
 #include "platform/scene/time.h"
 
 // Bullet's global: how long a body must stay under the sleep thresholds.
@@ -33,6 +34,15 @@ constexpr float kLimbSleepSpeed = 1.6f;
 constexpr float kLimbSleepSpin = 4.0f;
 constexpr float kLimbDamping = 0.05f;
 constexpr float kLimbAngularDamping = 0.85f;
+// A body on a rope swings as in air thick with the rope's own friction: a crate let go
+// beside its knot comes to hang still within seconds, not minutes.
+constexpr float kRopeDamping = 0.5f;
+
+bool hangsOnRope(const PhysicsBody& b) {
+    return std::any_of(b.joints.begin(), b.joints.end(), [](const PhysicsJoint* j) {
+        return dynamic_cast<const RopeJoint*>(j->comp) != nullptr;
+    });
+}
 
 bool canRoll(const btCollisionObject* o) {
     auto* p = static_cast<const PhysicsObject*>(o->getUserPointer());
@@ -68,6 +78,10 @@ void PhysicsWorld::Impl::applyDamping(PhysicsBody& b) {
     if (b.limb) {
         linear = std::max(linear, kLimbDamping);
         angular = std::max(angular, kLimbAngularDamping);
+    }
+    if (hangsOnRope(b)) {
+        linear = std::max(linear, kRopeDamping);
+        angular = std::max(angular, kRopeDamping);
     }
     b.obj.bt->setDamping(linear, angular);
 }
