@@ -172,6 +172,7 @@ struct PhysicsJoint {
     bool framesKnown = false;
     bool pendingAdd = false;
     bool warned = false;  // of a joint that can hold nothing, once
+    bool rope = false;    // a rope's constraint: its bodies swing damped
     btTransform frameA;
     btTransform frameB;
 };

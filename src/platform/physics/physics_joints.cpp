@@ -91,7 +91,8 @@ void PhysicsWorld::Impl::processJoint(PhysicsJoint& j) {
     for (PhysicsBody* held : {j.a, j.b})
         if (held) {
             std::erase(held->joints, &j);
-            applyDamping(*held);
+            // A body on its way out has no Bullet body left to damp.
+            if (held->obj.bt) applyDamping(*held);
         }
     j.a = j.b = nullptr;
     if (!j.live || j.dead || j.comp->broken_) return;
@@ -114,6 +115,7 @@ void PhysicsWorld::Impl::processJoint(PhysicsJoint& j) {
     // A figure's limbs tremble on their hinges and cone-twists and are damped for it; a
     // crate on a rope or a weld is a prop and swings and slides as one.
     bool limbJoint = dynamic_cast<HingeJoint*>(&jc) || dynamic_cast<ConeTwistJoint*>(&jc);
+    j.rope = dynamic_cast<RopeJoint*>(&jc) != nullptr;
     a->joints.push_back(&j);
     if (limbJoint) holdAsLimb(*a);
     j.a = a;

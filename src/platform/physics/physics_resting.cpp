@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "platform/core/math.h"
-#include "platform/physics/rope_joint.h"
 #include "platform/scene/time.h"
 
 // Bullet's global: how long a body must stay under the sleep thresholds.
@@ -39,9 +38,8 @@ constexpr float kLimbAngularDamping = 0.85f;
 constexpr float kRopeDamping = 0.5f;
 
 bool hangsOnRope(const PhysicsBody& b) {
-    return std::any_of(b.joints.begin(), b.joints.end(), [](const PhysicsJoint* j) {
-        return dynamic_cast<const RopeJoint*>(j->comp) != nullptr;
-    });
+    return std::any_of(b.joints.begin(), b.joints.end(),
+                       [](const PhysicsJoint* j) { return j->rope && !j->dead; });
 }
 
 bool canRoll(const btCollisionObject* o) {
