@@ -131,7 +131,8 @@ void joint_tool::onTap(const ScenePress& tap) {
         d.breakForce = ropeBreakForce;
         d.connectedAnchor = body ? body->transform().inverseTransformPoint(hit.point) : hit.point;
         Vector3 from = first->transform().transformPoint(firstAnchor_);
-        d.length = Vector3::distance(from, hit.point) * (1.0f + std::clamp(ropeSlack, 0.0f, kMaxSlack));
+        d.length =
+            Vector3::distance(from, hit.point) * (1.0f + std::clamp(ropeSlack, 0.0f, kMaxSlack));
     }
     if (Joint* j = makeJoint(*first, body, d)) undo_history::noteTie(world(), *j);
 }

@@ -87,7 +87,7 @@ std::shared_ptr<undo_history::Tracked> undo_history::track(Entity& root) {
 }
 
 std::shared_ptr<undo_history::Tracked> undo_history::trackInSteps(Entity& root,
-                                                                 const std::vector<Step>& extra) {
+                                                                  const std::vector<Step>& extra) {
     // The same object in an earlier step keeps its identity, so a resize recorded before a
     // delete still finds the object once the delete is undone.
     auto find = [&](auto& steps) -> std::shared_ptr<Tracked> {
@@ -155,7 +155,7 @@ void undo_history::noteDelete(World& world, const std::vector<Entity*>& roots) {
 }
 
 std::vector<undo_history::Tie> undo_history::tiesLeaving(const std::vector<Entity*>& roots,
-                                                        const Step& step) {
+                                                         const Step& step) {
     std::vector<Tie> out;
     std::vector<Step> pending{step};
     for (Joint* j : playerJoints(world())) {
@@ -163,7 +163,8 @@ std::vector<undo_history::Tie> undo_history::tiesLeaving(const std::vector<Entit
         if (!other || j->isBroken()) continue;
         Entity& holderRoot = j->entity().root();
         Entity& otherRoot = other->entity().root();
-        if (&holderRoot == &otherRoot || (!inTrees(roots, j->entity()) && !inTrees(roots, other->entity())))
+        if (&holderRoot == &otherRoot ||
+            (!inTrees(roots, j->entity()) && !inTrees(roots, other->entity())))
             continue;
         Tie t;
         if (describeTie(*j, t, pending)) out.push_back(std::move(t));

@@ -144,7 +144,7 @@ struct PhysicsBody {
     uint64_t seenVersion = ~0ull;
     btVector3 preVelocity{0, 0, 0};
     uint64_t touchStamp = 0;  // the last contact walk that found it touching a dynamic body
-    int thresholds = 0;       // which sleep thresholds it carries: 0 lone, 1 heap, 2 limb
+    int thresholds = 0;       // which sleep thresholds it carries: 0 lone, 1 heap, 2 limb, 3 rope
     bool limb = false;        // held by a joint: damped and put to sleep as a ragdoll limb
     bool placed = false;      // has been in the world once: the pile guard looks only at spawns
     // Asleep: held in place as static geometry (no mass) until something pushes it; see

@@ -83,16 +83,21 @@ void PhysicsWorld::Impl::noteSnappedJoints() {
 
 void PhysicsWorld::Impl::processJoint(PhysicsJoint& j) {
     j.dirty = false;
+    bool held = j.inWorld;
     if (j.inWorld) {
         world.removeConstraint(j.c.get());
         j.inWorld = false;
     }
     j.c.reset();
-    for (PhysicsBody* held : {j.a, j.b})
-        if (held) {
-            std::erase(held->joints, &j);
-            // A body on its way out has no Bullet body left to damp.
-            if (held->obj.bt) applyDamping(*held);
+    // A joint going for good lets go of bodies that may sleep where only it held them.
+    bool letGo = held && (!j.live || j.dead || j.comp->broken_);
+    for (PhysicsBody* body : {j.a, j.b})
+        if (body) {
+            std::erase(body->joints, &j);
+            // A body on its way out has no Bullet body left to damp or wake.
+            if (!body->obj.bt || body->dead) continue;
+            applyDamping(*body);
+            if (letGo && body->obj.inWorld) wake(*body);
         }
     j.a = j.b = nullptr;
     if (!j.live || j.dead || j.comp->broken_) return;

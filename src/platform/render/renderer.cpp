@@ -167,7 +167,8 @@ void Renderer::collect(World& world, FrameData& f) const {
                 // The cylinder mesh is one across and two long, standing on Y.
                 Quaternion turn = Quaternion::fromToRotation(Vector3::up(), d / len);
                 Vector3 size{r->width, len * 0.5f, r->width};
-                b.instances.push_back({Matrix4::trs((line[i] + line[i - 1]) * 0.5f, turn, size), c});
+                b.instances.push_back(
+                    {Matrix4::trs((line[i] + line[i - 1]) * 0.5f, turn, size), c});
             }
     }
     for (const SkinnedMeshRenderer* r : figures_) {

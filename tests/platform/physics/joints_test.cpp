@@ -78,6 +78,19 @@ TEST(PhysicsRopes, AChainOfFiveCratesByFourRopesHolds) {
     EXPECT_GT(above->transform().position().y, 8 - 4 * (0.85f + kCrate) - 0.1f);
 }
 
+TEST(PhysicsRopes, OneOfTwoRopesTakenAwayLeavesTheOtherHolding) {
+    TestWorld tw;
+    makeGround(tw);
+    Entity* crate = makeCrate(tw, "Crate", {0, 3, 0});
+    RopeJoint* left = hangFrom(crate, {-1, 5, 0});
+    RopeJoint* right = hangFrom(crate, {1, 5, 0});
+    tw.seconds(1.0f);
+    tw->destroy(left);
+    tw.seconds(3.0f);
+    EXPECT_NEAR(ropeSpan(*right), right->length(), 0.02f * right->length());
+    EXPECT_GT(crate->transform().position().x, 0.5f) << "it swung under the rope left";
+}
+
 // The rope bears what hangs from it up to its break force and snaps above it.
 TEST(PhysicsRopes, ARopeBreaksAtItsSetForce) {
     struct Case {
