@@ -52,10 +52,11 @@ bool joint_tool::armedIn(World& world) {
     return t && t->mode_ != Mode::Off;
 }
 
-void joint_tool::armIn(World& world, const std::string& name) {
-    joint_tool* t = of(world);
-    if (!t) return;
-    t->arm(name == "rope" ? Mode::Rope : name == "weld" ? Mode::Weld : Mode::Off);
+bool joint_tool::armIn(World& world, const std::string& name) {
+    bool known = name.empty() || name == "rope" || name == "weld";
+    if (joint_tool* t = of(world))
+        t->arm(name == "rope" ? Mode::Rope : name == "weld" ? Mode::Weld : Mode::Off);
+    return known;
 }
 
 std::string joint_tool::armedName(World& world) {

@@ -67,8 +67,9 @@ public:
     static joint_tool* of(World& world);
     // A tool of this map is armed: the interaction tool leaves the taps to it.
     static bool armedIn(World& world);
-    // Arms "rope" or "weld", or disarms for anything else ("" is the interaction tool's).
-    static void armIn(World& world, const std::string& name);
+    // Arms "rope" or "weld", or disarms for "" (the interaction tool's turn). False for any
+    // other name, which disarms too.
+    static bool armIn(World& world, const std::string& name);
     static std::string armedName(World& world);
     // The delete tool's tap: takes away the rope drawn under the finger, else the welds of
     // the tapped body. False when there was none, so the tap deletes as usual.

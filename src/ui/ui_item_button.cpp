@@ -3,6 +3,7 @@
 #include "interaction/itemSpawner.h"
 #include "interaction/itemSpawner_v2.h"
 #include "interaction/joint_tool.h"
+#include "platform/core/log.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/world.h"
 #include "platform/ui/image.h"
@@ -86,7 +87,9 @@ itemSpawner* firstGenerationTool(World& world) {
 
 void ui_item_button::Choose() {
     // Any entry of the menu hands the taps back to the interaction tool, or to its own.
-    joint_tool::armIn(world(), sceneTool);
+    if (!joint_tool::armIn(world(), sceneTool))
+        Log::warning("ui_item_button \"" + entity().name() + "\": no tool \"" + sceneTool +
+                     "\" (\"rope\" or \"weld\")");
     if (!sceneTool.empty()) return;
     itemSpawner_v2* s = tool();
     if (!s) {

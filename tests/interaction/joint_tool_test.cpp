@@ -8,6 +8,7 @@
 #include "platform/render/line_renderer.h"
 #include "platform/scene/entity.h"
 #include "support/chain_ragdoll.h"
+#include "ui/ui_item_button.h"
 
 namespace sb::test {
 namespace {
@@ -325,6 +326,45 @@ TEST_F(JointToolTest, ARopeTiedToABodyDeletedAndBroughtBackTiesItAgain) {
     redo();
     tw.step(1);
     EXPECT_TRUE(ropes().empty());
+}
+
+}  // namespace
+}  // namespace sb::test
+
+namespace sb::test {
+namespace {
+
+// The menu entries hand the taps over: a tool entry arms the rope or the weld and lights up,
+// any other entry gives the taps back to the interaction tool.
+TEST_F(JointToolTest, MenuEntriesArmTheToolsAndHandTheTapsBack) {
+    auto entry = [&](const char* name, const std::string& tool, int action) {
+        auto* b = tw.create(name)->addComponent<ui_item_button>();
+        b->sceneTool = tool;
+        b->actionID = action;
+        return b;
+    };
+    ui_item_button* rope = entry("RopeEntry", "rope", -1);
+    ui_item_button* weld = entry("WeldEntry", "weld", -1);
+    ui_item_button* props = entry("CrateEntry", "", 0);
+    ui_item_button* typo = entry("TypoEntry", "ropes", -1);
+    tw.step(1);
+    rope->Choose();
+    EXPECT_EQ(joints().mode(), joint_tool::Mode::Rope);
+    EXPECT_TRUE(rope->isArmed());
+    EXPECT_FALSE(props->isArmed());
+    weld->Choose();
+    EXPECT_TRUE(weld->isArmed());
+    EXPECT_FALSE(rope->isArmed());
+    tapWorld({0, 0, 2});
+    EXPECT_EQ(count("Prop"), 0) << "armed, a tap on the ground spawns nothing";
+    props->Choose();
+    EXPECT_EQ(joints().mode(), joint_tool::Mode::Off);
+    EXPECT_TRUE(props->isArmed());
+    tapWorld({0, 0, 2});
+    EXPECT_EQ(count("Prop"), 1) << "the interaction tool has the taps again";
+    typo->Choose();
+    EXPECT_TRUE(tw.log().contains("no tool \"ropes\""));
+    EXPECT_EQ(joints().mode(), joint_tool::Mode::Off);
 }
 
 }  // namespace
