@@ -69,6 +69,9 @@ void joint_tool::start() {
     if (!cam) cam = mainCamera(scene());
     if (!audSource) audSource = getComponent<AudioSource>();
     if (!ropeLines) ropeLines = getComponent<LineRenderer>();
+    if (!hintPanel) hintPanel = scene().find("JointHint", true);
+    if (Entity* panel = hintPanel.get(); panel && !hintLabel)
+        if (Entity* text = panel->findChild("HintText")) hintLabel = text->getComponent<Text>();
     if (Entity* panel = hintPanel.get()) panel->setActive(false);
 }
 

@@ -40,9 +40,11 @@ public:
     float ropeSlack = 0.03f;  // share of the distance a new rope is longer than the gap
     int ropeSegments = 16;    // drawn pieces of each rope
     float hintSeconds = 4.0f;
-    std::string ropeHint = "Rope: tap a body, then another body or the ground";
-    std::string weldHint = "Weld: tap two bodies to join them";
-    Ref<Entity> hintPanel;  // shown while the hint is up
+    std::string ropeHint = "Tap a body, then another body or the ground";
+    std::string weldHint = "Tap two bodies to join them";
+    // Shown while the hint is up, with the hint on its label; the scene's "JointHint" (in the
+    // spawn menu's Tools tab) when left empty.
+    Ref<Entity> hintPanel;
     Ref<Text> hintLabel;
     std::vector<Asset<AudioClip>> snapSounds;
     Ref<AudioSource> audSource;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "interaction/joint_tool.h"
 #include "interaction/sandbox_fixture.h"
 #include "interaction/undo_history.h"
@@ -65,6 +67,20 @@ protected:
     void redo() {
         history().Redo();
         tw.step(1);
+    }
+    // A crate on the shelf tied to the beam, and two crates on the ground welded by taps.
+    std::tuple<Entity*, Entity*, Entity*> ropeAndWeld() {
+        Entity* hanging = shelfBox(-1.5f);
+        Entity* a = spawn("box", {1, kBox / 2, 0});
+        Entity* b = spawn("box", {1 + kBox, kBox / 2, 0});
+        tw.step(5);
+        joints().ArmRope();
+        tap(hanging);
+        tapBeam(-1.5f);
+        joints().ArmWeld();
+        tap(a);
+        tap(b);
+        return {hanging, a, b};
     }
     static float span(const RopeJoint& r) {
         return Vector3::distance(r.worldAnchor(), r.worldConnectedAnchor());
@@ -204,16 +220,7 @@ TEST_F(JointToolTest, ARopeOverloadedSnapsWithASoundAndIsTakenAway) {
 }
 
 TEST_F(JointToolTest, TheDeleteToolTakesARopeAndAWeldBeforeTheBodies) {
-    Entity* hanging = shelfBox(-1.5f);
-    Entity* a = spawn("box", {1, kBox / 2, 0});
-    Entity* b = spawn("box", {1 + kBox, kBox / 2, 0});
-    tw.step(5);
-    joints().ArmRope();
-    tap(hanging);
-    tapBeam(-1.5f);
-    joints().ArmWeld();
-    tap(a);
-    tap(b);
+    auto [hanging, a, b] = ropeAndWeld();
     ASSERT_EQ(ropes().size(), 1u);
     ASSERT_EQ(welds().size(), 1u);
     chooseDelete();
@@ -239,16 +246,7 @@ TEST_F(JointToolTest, TheDeleteToolTakesARopeAndAWeldBeforeTheBodies) {
 }
 
 TEST_F(JointToolTest, UndoAndRedoBringBackARopeAndAWeldBetweenTheSameBodies) {
-    Entity* hanging = shelfBox(-1.5f);
-    Entity* a = spawn("box", {1, kBox / 2, 0});
-    Entity* b = spawn("box", {1 + kBox, kBox / 2, 0});
-    tw.step(5);
-    joints().ArmRope();
-    tap(hanging);
-    tapBeam(-1.5f);
-    joints().ArmWeld();
-    tap(a);
-    tap(b);
+    auto [hanging, a, b] = ropeAndWeld();
     ASSERT_EQ(history().undoCount(), 2u);
     float length = ropes()[0]->length();
     undo();
