@@ -8,6 +8,7 @@
 #include "interaction/bomb_throw.h"
 #include "interaction/catalogue_spawn.h"
 #include "interaction/delete_all.h"
+#include "interaction/joint_description.h"
 #include "interaction/joint_tool.h"
 #include "interaction/undo_history.h"
 #include "platform/audio/audio_source.h"
@@ -272,6 +273,7 @@ Entity* itemSpawner_v2::Duplicate(Entity& o) {
     // Copies of props count against the body budget; copied ragdolls stay.
     if (copy) BodyBudget::noteSpawned(world(), *copy);
     if (copy) Creations::noteCopy(world(), o, *copy);
+    if (copy) untieCopy(*copy);
     undo_history::noteSpawn(world(), copy);
     return copy;
 }

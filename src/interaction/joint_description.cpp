@@ -58,6 +58,16 @@ bool isTie(const Joint& j, const RigidBody* b, const JointDescription& d) {
            Vector3::distance(mine.connectedAnchor, d.connectedAnchor) < kSame;
 }
 
+void untieCopy(Entity& copy) {
+    for (Joint* j : copy.getComponentsInChildren<Joint>(true)) {
+        JointDescription d;
+        RigidBody* other = j->connectedBody();
+        if (!describeJoint(*j, d) || (other && &other->entity().root() == &copy)) continue;
+        j->setEnabled(false);
+        copy.world().destroy(j);
+    }
+}
+
 std::vector<Joint*> playerJoints(World& world) {
     std::vector<Joint*> out;
     for (const TypeInfo* type : {&typeInfoOf<RopeJoint>(), &typeInfoOf<FixedJoint>()})

@@ -9,6 +9,7 @@
 
 namespace sb {
 
+class Entity;
 class Joint;
 class RigidBody;
 class World;
@@ -30,6 +31,9 @@ bool describeJoint(const Joint& j, JointDescription& out);
 Joint* makeJoint(RigidBody& a, RigidBody* b, const JointDescription& d);
 // Whether `j`, on its body, is the described tie to `b`.
 bool isTie(const Joint& j, const RigidBody* b, const JointDescription& d);
+// A copy of an object (the duplicate tool's) keeps the ties between its own parts only: a
+// rope or weld of the original to the map or to another object stays the original's.
+void untieCopy(Entity& copy);
 // Every rope and weld in play, snapped ones included (not the copies an undo keeps).
 std::vector<Joint*> playerJoints(World& world);
 

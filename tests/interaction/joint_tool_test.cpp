@@ -262,6 +262,21 @@ TEST_F(JointToolTest, UndoAndRedoBringBackARopeAndAWeldBetweenTheSameBodies) {
     EXPECT_EQ(welds()[0]->connectedBody(), b->getComponent<RigidBody>());
 }
 
+TEST_F(JointToolTest, ADuplicateOfATiedCrateComesUntied) {
+    auto [hanging, a, b] = ropeAndWeld();
+    joints().Disarm();
+    spawner()->Apply_ActionID(4);
+    spawner()->Apply_ActionID2(3);
+    tap(hanging);
+    tap(a);
+    tw.step(1);
+    ASSERT_EQ(count("Box"), 5);
+    EXPECT_EQ(ropes().size(), 1u);
+    EXPECT_EQ(welds().size(), 1u);
+    EXPECT_EQ(&ropes()[0]->entity(), hanging);
+    EXPECT_EQ(&welds()[0]->entity(), a);
+}
+
 // Either body of a tie deleted and brought back by undo comes back tied; redone, the tie
 // goes with it again.
 TEST_F(JointToolTest, ATieComesBackWithABodyBroughtBackByUndo) {
