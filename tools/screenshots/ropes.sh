@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A rope and a weld tied by taps on the Playground, photographed at the phone sizes: the
 # Playground with a little gallows, a crate on a shelf under it and a crate overhanging
-# another; the script arms the rope through the Tools tab, ties the crate to the beam and
-# takes the shelf away, then welds the overhanging crate to the one below.
+# another. Through the Tools tab the script welds the overhanging crate to the one below,
+# then ties the shelf's crate to the beam and the welded pair to a post with a slack rope,
+# and takes the shelf away.
 #   tools/screenshots/ropes.sh [OUT_DIR [SANDBOX_ARGS...]]   # ropes_<W>x<H>.png for each size
 # e.g. tools/screenshots/ropes.sh shots --lang ru
 set -euo pipefail
@@ -54,6 +55,10 @@ cat >"$script" <<JSON
   {"step": "tap_world", "point": [-0.7, 1.3, -2]},
   {"step": "wait", "seconds": 0.05},
   {"step": "tap_world", "point": [0.2, 3.2, -2]},
+  {"step": "wait", "seconds": 0.1},
+  {"step": "tap_world", "point": [3.0, 0.3, -2]},
+  {"step": "wait", "seconds": 0.05},
+  {"step": "tap_world", "point": [1.6, 2.6, -2]},
   {"step": "wait", "seconds": 0.1},
   {"step": "destroy", "entity": "Shelf"},
   {"step": "wait", "seconds": 1.2},
