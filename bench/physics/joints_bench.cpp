@@ -1,5 +1,6 @@
-// Ropes and welds on the real map: the dressed Playground with its carts and ragdolls, 150
-// small crates of the catalogue placed in one go, stepped by the game's own frame loop.
+// Ropes and welds on the real map: the dressed Playground with five of the catalogue's carts
+// and five figures, and 150 small crates placed in one go, stepped by the game's own frame
+// loop.
 // Three maps side by side in one process, in turn, each repetition a fresh map:
 //   plain  - the 150 crates standing on the ground, nothing tied;
 //   joints - 50 crates each hanging from a rope tied to the map, 50 welded pairs;
@@ -37,6 +38,7 @@ enum class Tied { Plain, Joints, Chains };
 constexpr int kRopes = 50;
 constexpr int kWelds = 50;
 constexpr int kLinks = 8;
+constexpr int kCartsAndFigures = 5;
 constexpr float kCrate = 0.6f;
 constexpr float kRopeLength = 2.0f;
 
@@ -63,7 +65,15 @@ struct TiedPlayground {
         if (Entity* ads = tw->scene().find("MapAds", true)) ads->setActive(false);
         physics = PhysicsWorld::of(tw.world());
         auto crate = tw->assets().load<Template>("templates/props/small_crate.json");
-        if (!crate) std::abort();
+        auto cart = tw->assets().load<Template>("templates/props/cart.json");
+        auto figure = tw->assets().load<Template>("templates/ragdolls/dude.json");
+        if (!crate || !cart || !figure) std::abort();
+        // The map as it is played: carts and figures about, east of the crates.
+        for (int i = 0; i < kCartsAndFigures; ++i) {
+            Vector3 at{4.0f + 3.0f * static_cast<float>(i), 0.0f, -10.0f};
+            tw->instantiate(*cart, at, Quaternion::identity());
+            tw->instantiate(*figure, at + Vector3{0, 0, 4.0f}, Quaternion::identity());
+        }
         auto place = [&](Vector3 at) {
             return tw->instantiate(*crate, at, Quaternion::identity())->getComponent<RigidBody>();
         };
