@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <tuple>
+#include <utility>
 
 #include "interaction/joint_tool.h"
 #include "interaction/sandbox_fixture.h"
@@ -67,6 +68,14 @@ protected:
     void redo() {
         history().Redo();
         tw.step(1);
+    }
+    // A crate on the shelf over one on the ground, the rope armed.
+    std::pair<Entity*, Entity*> crateOverCrate() {
+        Entity* upper = shelfBox(0);
+        Entity* lower = spawn("box", {0, 0.3f, 0});
+        tw.step(5);
+        joints().ArmRope();
+        return {upper, lower};
     }
     // A crate on the shelf tied to the beam, and two crates on the ground welded by taps.
     std::tuple<Entity*, Entity*, Entity*> ropeAndWeld() {
@@ -141,10 +150,7 @@ TEST_F(JointToolTest, TapsThatMakeNoTieTieNothing) {
 }
 
 TEST_F(JointToolTest, TwoCratesOnRopesOneBelowTheOtherHang) {
-    Entity* upper = shelfBox(0);
-    Entity* lower = spawn("box", {0, 0.3f, 0});
-    tw.step(5);
-    joints().ArmRope();
+    auto [upper, lower] = crateOverCrate();
     tap(upper);
     tapBeam(0.3f);
     tap(lower);
@@ -318,10 +324,7 @@ TEST_F(JointToolTest, ATieComesBackWithABodyBroughtBackByUndo) {
 }
 
 TEST_F(JointToolTest, ARopeTiedToABodyDeletedAndBroughtBackTiesItAgain) {
-    Entity* upper = shelfBox(0);
-    Entity* lower = spawn("box", {0, 0.3f, 0});
-    tw.step(5);
-    joints().ArmRope();
+    auto [upper, lower] = crateOverCrate();
     tap(lower);
     tap(upper);  // the rope sits on the lower crate, tied to the upper one
     ASSERT_EQ(ropes().size(), 1u);
