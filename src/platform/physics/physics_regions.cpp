@@ -54,6 +54,7 @@ void PhysicsWorld::Impl::putToSleep(PhysicsBody& b) {
     r.forceActivationState(ISLAND_SLEEPING);
     b.sleeper = true;
     b.calmTime = 0.0f;
+    anyFellAsleep = true;
 }
 
 void PhysicsWorld::Impl::wake(PhysicsBody& b) {
@@ -70,6 +71,7 @@ void PhysicsWorld::Impl::wake(PhysicsBody& b) {
     r.updateInertiaTensor();
     r.forceActivationState(ACTIVE_TAG);
     r.setDeactivationTime(0.0f);
+    restorePairs(b);
     // Bodies on joints sleep and wake together: a limb held by a sleeping one would hang
     // from it as from a wall.
     for (PhysicsJoint* j : b.joints)
@@ -77,11 +79,45 @@ void PhysicsWorld::Impl::wake(PhysicsBody& b) {
             if (other && other->sleeper) wake(*other);
 }
 
+void PhysicsWorld::Impl::restorePairs(PhysicsBody& b) {
+    btBroadphaseProxy* proxy = b.obj.bt->getBroadphaseHandle();
+    if (!b.obj.inWorld || !proxy) return;
+    // The broadphase pairs two objects whose padded boxes overlap.
+    const btDbvtVolume& box = static_cast<btDbvtProxy*>(proxy)->leaf->volume;
+    struct Collect : btBroadphaseAabbCallback {
+        const btBroadphaseProxy* self;
+        std::vector<btBroadphaseProxy*>* out;
+        bool process(const btBroadphaseProxy* other) override {
+            if (other != self) out->push_back(const_cast<btBroadphaseProxy*>(other));
+            return true;
+        }
+    } collect;
+    collect.self = proxy;
+    collect.out = &overlapping;
+    overlapping.clear();
+    broadphase.aabbTest(box.Mins(), box.Maxs(), collect);
+    for (btBroadphaseProxy* other : overlapping) {
+        if (!pairCache.addOverlappingPair(proxy, other)) continue;
+        if (collectingRestored) restoredPairs.emplace_back(proxy, other);
+    }
+}
+
+void PhysicsWorld::Impl::collideRestoredPairs() {
+    btNearCallback near = dispatcher.getNearCallback();
+    for (auto [p0, p1] : restoredPairs) {
+        btBroadphasePair* pair = pairCache.findPair(p0, p1);
+        // A pair with an algorithm was collided in this step's narrowphase already.
+        if (pair && !pair->m_algorithm) near(*pair, dispatcher, world.getDispatchInfo());
+    }
+    restoredPairs.clear();
+}
+
 void PhysicsWorld::Impl::wakePushed() {
     // One walk both wakes and gathers; a wake in it may make manifolds already passed
     // moving ones, so only then is there a second walk.
     uint64_t wakesBefore = wakes;
     movingManifolds.clear();
+    collectingRestored = true;
     int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -109,6 +145,8 @@ void PhysicsWorld::Impl::wakePushed() {
             }
         }
     }
+    collectingRestored = false;
+    collideRestoredPairs();
     if (wakes != wakesBefore) gatherMovingManifolds();
     wakesAtGathering = wakes;
 }

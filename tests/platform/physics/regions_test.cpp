@@ -48,6 +48,42 @@ TEST(PhysicsRegions, APropLandingOnASleepingHeapWakesOnlyItsNeighbourhood) {
     EXPECT_EQ(block.awake(), 0);
 }
 
+// A body waking in a sleeping heap stands on the sleeping ones around it from its first
+// step: neither one the game wakes between steps nor one a landing prop wakes in the middle
+// of a step sinks into what it rests on.
+TEST(PhysicsRegions, AWokenBodyRestsOnTheSleepingOnesAroundIt) {
+    struct Case {
+        const char* name;
+        int crate;  // in SleepingBlock's order: 144 a layer, 12 a row
+        void (*act)(SleepingBlock&, Entity* crate);
+    };
+    const Case cases[] = {
+        {"woken by the game", 144 + 66,
+         [](SleepingBlock&, Entity* crate) { crate->getComponent<RigidBody>()->wakeUp(); }},
+        {"landed on", 288 + 66,
+         [](SleepingBlock& block, Entity* crate) {
+             makeBox(block.tw, "Dropped", crate->transform().position() + Vector3{0, 1.4f, 0});
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        SleepingBlock block;
+        ASSERT_EQ(block.awake(), 0);
+        Entity* crate = block.crates[k.crate];
+        float startY = crate->transform().position().y;
+        k.act(block, crate);
+        bool woke = false;
+        float lowest = startY;
+        for (int frame = 0; frame < 60; ++frame) {
+            block.tw.step();
+            woke |= !crate->getComponent<RigidBody>()->isSleeping();
+            lowest = std::min(lowest, crate->transform().position().y);
+        }
+        EXPECT_TRUE(woke);
+        EXPECT_GT(lowest, startY - 0.02f);
+    }
+}
+
 // A sleeping body is held in place as if it were ground; whatever takes its support away
 // or pushes it must still move it.
 TEST(PhysicsRegions, WhatHoldsASleepingBodyUpOrPushesItWakesIt) {
