@@ -204,5 +204,58 @@ TEST(PhysicsRegions, ATriggerOnASleepingBodyReportsItsOverlapOnce) {
     EXPECT_EQ(postHits->triggers.size(), 1u);
 }
 
+// Drives its body to and fro along x while it is awake: `speed`, turning back every
+// `stepsPerLeg` fixed steps (0: never).
+struct Shaker : Component {
+    float speed = 0.0f;
+    int stepsPerLeg = 0;
+    int steps = 0;
+    void fixedUpdate() override {
+        auto* rb = entity().getComponent<RigidBody>();
+        if (rb->isSleeping()) return;
+        bool back = stepsPerLeg > 0 && (steps++ / stepsPerLeg) % 2 == 1;
+        rb->setVelocity({back ? -speed : speed, 0, 0});
+    }
+};
+
+// A body among others that stays where it is, though the solver keeps pushing it to and fro
+// faster than a resting body moves, sleeps; one that really goes somewhere slowly does not.
+TEST(PhysicsRegions, ABodyThatKeepsItsPlaceInAHeapSleepsWhateverItsSpeed) {
+    struct Case {
+        const char* name;
+        float speed;
+        int stepsPerLeg;
+        float within;  // seconds to fall asleep; 0: still awake after 4 s
+    };
+    const Case cases[] = {
+        {"trembling in place", 0.4f, 1, 1.0f},
+        {"shuffled about a few centimetres", 0.3f, 12, 3.0f},
+        {"sliding slowly across", 0.3f, 0, 0.0f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TestWorld tw;
+        makeGround(tw);
+        makeBox(tw, "Slab", {0, 0.5f, 0}, {8, 1, 8});
+        Entity* crate = makeBox(tw, "Crate", {-1.5f, 1.5f, 0});
+        tw.seconds(0.5f);
+        auto* shaker = crate->addComponent<Shaker>();
+        shaker->speed = k.speed;
+        shaker->stepsPerLeg = k.stepsPerLeg;
+        crate->getComponent<RigidBody>()->wakeUp();
+        float asleepAt = 0.0f;
+        for (int frame = 1; frame <= 240 && asleepAt == 0.0f; ++frame) {
+            tw.step();
+            if (crate->getComponent<RigidBody>()->isSleeping()) asleepAt = frame / 60.0f;
+        }
+        if (k.within > 0.0f) {
+            EXPECT_GT(asleepAt, 0.0f);
+            EXPECT_LE(asleepAt, k.within);
+        } else {
+            EXPECT_EQ(asleepAt, 0.0f);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace sb::test
