@@ -152,15 +152,10 @@ struct PhysicsBody {
     // physics_regions.cpp. Its own mass and inertia wait here for it to wake.
     bool sleeper = false;
     float calmTime = 0.0f;  // how long it has been still while awake
-    // Where it has kept to among other bodies, and for how long: one place per reach of the
-    // tremble rules in physics_regions.cpp.
-    struct Keeping {
-        btVector3 at{0, 0, 0};
-        btQuaternion turn = btQuaternion::getIdentity();
-        float time = 0.0f;
-    };
-    static constexpr size_t kKeepingRules = 2;
-    Keeping keeping[kKeepingRules];
+    // Where it trembles in place among other bodies, and for how long.
+    btVector3 trembleAt{0, 0, 0};
+    btQuaternion trembleTurn = btQuaternion::getIdentity();
+    float trembleTime = 0.0f;
     btScalar mass = 1.0f;
     btVector3 inertia{0, 0, 0};
     bool movedThisStep = false;  // kinematic: the game moved it before this step
@@ -410,7 +405,7 @@ struct PhysicsWorld::Impl {
     bool anyFellAsleep = false;                   // its pairs with fixed objects are to go
     // After the step: how long an awake body has been still, and whether it sleeps alone.
     bool stillLongEnough(PhysicsBody& b, float dt);
-    bool keptItsPlaceLongEnough(PhysicsBody& b, float dt);
+    bool trembledInPlaceLongEnough(PhysicsBody& b, float dt);
     bool jointGroupStill(PhysicsBody& b);
     std::vector<PhysicsBody*> jointGroup;  // scratch for jointGroupStill
     // Two dynamic bodies (not their triggers) touching: both are heap members.

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
 #include "platform/scene/time.h"
 
@@ -35,14 +34,12 @@ constexpr float kRockSpeed = 0.02f;
 constexpr float kRockSpin = 0.5f;
 // Deep in a heap, a body held between sleeping ones can never settle their overlaps with
 // it: the solver pushes it back and forth at up to half a metre a second for good, while it
-// stays where it is; a few restless ones together shuffle each other about a hand's breadth
-// and keep waking the sleeping ones around them. One touching other bodies that keeps within
-// a reach of its place and a turn of its heading long enough sleeps too. A body falling,
-// bouncing, rolling or sliding leaves both within a few steps.
-struct KeepingRule {
-    float reach, turn, time;
-};
-constexpr KeepingRule kKeeping[] = {{0.02f, 0.05f, 0.5f}, {0.1f, 0.2f, 2.0f}};
+// stays where it is. One touching other bodies that has not left this reach of its place
+// nor turned further than this for kTrembleTimeToSleep sleeps too. A body falling, bouncing,
+// rolling or sliding leaves it within a few steps.
+constexpr float kTrembleReach = 0.02f;
+constexpr float kTrembleTurn = 0.05f;
+constexpr float kTrembleTimeToSleep = 0.5f;
 
 }  // namespace
 
@@ -65,8 +62,7 @@ void PhysicsWorld::Impl::putToSleep(PhysicsBody& b) {
     r.forceActivationState(ISLAND_SLEEPING);
     b.sleeper = true;
     b.calmTime = 0.0f;
-    for (PhysicsBody::Keeping& k : b.keeping)
-        k.time = 0.0f;
+    b.trembleTime = 0.0f;
     anyFellAsleep = true;
 }
 
@@ -182,31 +178,23 @@ bool PhysicsWorld::Impl::stillLongEnough(PhysicsBody& b, float dt) {
     bool still = (v2 < kStillSpeed * kStillSpeed && w2 < kStillSpin * kStillSpin) ||
                  (v2 < kRockSpeed * kRockSpeed && w2 < kRockSpin * kRockSpin);
     b.calmTime = still ? b.calmTime + dt : 0.0f;
-    return b.calmTime >= kQuietTimeToSleep || keptItsPlaceLongEnough(b, dt);
+    return b.calmTime >= kQuietTimeToSleep || trembledInPlaceLongEnough(b, dt);
 }
 
-bool PhysicsWorld::Impl::keptItsPlaceLongEnough(PhysicsBody& b, float dt) {
-    static_assert(std::size(kKeeping) == PhysicsBody::kKeepingRules);
+bool PhysicsWorld::Impl::trembledInPlaceLongEnough(PhysicsBody& b, float dt) {
     const btTransform& t = b.obj.bt->getWorldTransform();
     btQuaternion turn = t.getRotation();
-    bool inHeap = b.touchStamp == stamp;
-    bool slept = false;
-    for (size_t i = 0; i < std::size(kKeeping); ++i) {
-        const KeepingRule& rule = kKeeping[i];
-        PhysicsBody::Keeping& k = b.keeping[i];
-        bool kept = inHeap && k.time > 0.0f &&
-                    (t.getOrigin() - k.at).length2() < rule.reach * rule.reach &&
-                    k.turn.angleShortestPath(turn) < rule.turn;
-        if (!kept) {
-            k.at = t.getOrigin();
-            k.turn = turn;
-            k.time = dt;
-            continue;
-        }
-        k.time += dt;
-        slept |= k.time >= rule.time;
+    bool inPlace = b.touchStamp == stamp && b.trembleTime > 0.0f &&
+                   (t.getOrigin() - b.trembleAt).length2() < kTrembleReach * kTrembleReach &&
+                   b.trembleTurn.angleShortestPath(turn) < kTrembleTurn;
+    if (!inPlace) {
+        b.trembleAt = t.getOrigin();
+        b.trembleTurn = turn;
+        b.trembleTime = dt;
+        return false;
     }
-    return slept;
+    b.trembleTime += dt;
+    return b.trembleTime >= kTrembleTimeToSleep;
 }
 
 // A ragdoll sleeps when all its limbs have been under their own thresholds long enough,
