@@ -3,6 +3,7 @@
 #include "interaction/Button_DeleteAll.h"
 #include "interaction/VectorHelper01.h"
 #include "interaction/VectorHelper02.h"
+#include "interaction/grab_tool.h"
 #include "interaction/itemSpawner.h"
 #include "interaction/itemSpawner_v2.h"
 #include "interaction/undo_history.h"
@@ -18,6 +19,7 @@ void registerInteractionTypes() {
     r.add<VectorHelper02>("VectorHelper02");
     r.add<Button_DeleteAll>("Button_DeleteAll");
     r.add<undo_history>("undo_history");
+    r.add<grab_tool>("grab_tool");
 }
 
 }  // namespace sb

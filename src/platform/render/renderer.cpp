@@ -45,8 +45,31 @@ MeshBatch& batchFor(FrameData& f, size_t& used, MeshKind mesh, const Material* m
     b.mesh = mesh;
     b.material = m;
     b.castShadows = shadows;
+    b.outline = false;
     b.instances.clear();
     return b;
+}
+
+const Material& outlineMaterial() {
+    static const Material m = [] {
+        Material o;
+        o.color = {1.0f, 0.82f, 0.2f, 1.0f};
+        o.emission = 1.0f;  // flat, whatever the light: it must read against any ground
+        return o;
+    }();
+    return m;
+}
+
+// The instance grown by `width` on every side: each axis of the mesh (a unit mesh, scaled
+// by the model matrix) gains twice the width, so thin and thick objects get one rim.
+Matrix4 grown(const Matrix4& model, float width) {
+    float s[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        Vector3 column{model.at(0, axis), model.at(1, axis), model.at(2, axis)};
+        float length = column.magnitude();
+        s[axis] = length > 1e-6f ? 1.0f + 2.0f * width / length : 1.0f;
+    }
+    return model * Matrix4::trs({}, Quaternion::identity(), {s[0], s[1], s[2]});
 }
 
 }  // namespace
@@ -160,6 +183,7 @@ void Renderer::collect(World& world, FrameData& f) const {
             b.instances.push_back({e.transform().localToWorldMatrix() * local, c});
         });
     }
+    if (!outlines_.empty()) collectOutlines(f, used);
     f.batches.resize(used);
     for (const MeshBatch& b : f.batches)
         f.instanceCount += b.instances.size();
@@ -193,6 +217,48 @@ void Renderer::collect(World& world, FrameData& f) const {
                                      b.color.r + b.color.g + b.color.b;
                           });
         f.pointLights.resize(kMaxPointLights);
+    }
+}
+
+void Renderer::addOutline(Entity& e) {
+    if (!outlined(e)) outlines_.emplace_back(&e);
+}
+
+void Renderer::removeOutline(Entity& e) {
+    std::erase_if(outlines_, [&](const Ref<Entity>& r) { return r.get() == &e || !r; });
+}
+
+bool Renderer::outlined(const Entity& e) const {
+    return std::any_of(outlines_.begin(), outlines_.end(),
+                       [&](const Ref<Entity>& r) { return r.get() == &e; });
+}
+
+bool Renderer::insideOutline(const Entity& e) const {
+    for (const Entity* at = &e; at; at = at->parent())
+        if (outlined(*at)) return true;
+    return false;
+}
+
+void Renderer::collectOutlines(FrameData& f, size_t& used) const {
+    const Material* m = &outlineMaterial();
+    auto add = [&](MeshKind mesh, const Matrix4& model) {
+        // The ground plane is open: it has no back faces to make a rim of.
+        if (mesh == MeshKind::Plane) return;
+        MeshBatch& b = batchFor(f, used, mesh, m, false);
+        b.outline = true;
+        b.instances.push_back({grown(model, kOutlineWidth), m->color});
+    };
+    for (const MeshRenderer* r : meshes_)
+        if (insideOutline(r->entity())) add(r->mesh, r->transform().localToWorldMatrix());
+    for (const SkinnedMeshRenderer* r : figures_) {
+        if (!insideOutline(r->entity())) continue;
+        r->entity().forEachInTree([&](Entity& e) {
+            if (!e.activeInHierarchy()) return;
+            Limb* limb = e.getComponent<Limb>();
+            if (!limb || !limb->enabled()) return;
+            Matrix4 local = Matrix4::trs(limb->offset, Quaternion::identity(), limb->size);
+            add(limb->shape, e.transform().localToWorldMatrix() * local);
+        });
     }
 }
 
