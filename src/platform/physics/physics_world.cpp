@@ -62,6 +62,11 @@ void PhysicsWorld::fixedStep(World&, float dt) {
     m.writeBack(dt);
     std::vector<PendingEvent> events;
     m.findContacts(events, quiet);
+    // After the reports: they read manifolds these pairs hold.
+    if (m.anyFellAsleep) {
+        m.anyFellAsleep = false;
+        m.pairCache.removeFixedPairs(&m.dispatcher);
+    }
     for (const PendingEvent& ev : events)
         Impl::deliver(ev);
 }
