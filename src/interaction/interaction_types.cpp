@@ -6,6 +6,7 @@
 #include "interaction/grab_tool.h"
 #include "interaction/itemSpawner.h"
 #include "interaction/itemSpawner_v2.h"
+#include "interaction/joint_tool.h"
 #include "interaction/undo_history.h"
 #include "platform/reflect/type_registry.h"
 
@@ -19,6 +20,7 @@ void registerInteractionTypes() {
     r.add<VectorHelper02>("VectorHelper02");
     r.add<Button_DeleteAll>("Button_DeleteAll");
     r.add<undo_history>("undo_history");
+    r.add<joint_tool>("joint_tool");
     r.add<grab_tool>("grab_tool");
 }
 

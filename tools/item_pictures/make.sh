@@ -41,7 +41,7 @@ trap 'rm -f "$script"' EXIT
     done
     # The Tools tab: little scenes of the booth itself, far from where the catalogue stood, each
     # shown only for its picture.
-    for tool in Push DeleteAll Delete Duplicate Enlarge Shrink Grab; do
+    for tool in Push DeleteAll Delete Duplicate Enlarge Shrink Grab Rope Weld; do
         file=$(echo "tool_$tool" | tr '[:upper:]' '[:lower:]')
         echo ",{\"step\": \"call\", \"entity\": \"Tool$tool\", \"component\": \"Entity\", \"operation\": \"SetActive\", \"argument\": true}"
         echo ',{"step": "frame_camera", "entity": "Tool'$tool'", "yaw": 0, "pitch": 15, "fill": 0.85}'

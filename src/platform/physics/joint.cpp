@@ -1,5 +1,8 @@
 #include "platform/physics/joint.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/entity.h"
@@ -9,8 +12,25 @@ namespace sb {
 
 Joint::~Joint() = default;
 
+void Joint::checkLoaded(const Component& c, std::vector<std::string>& out) {
+    const auto& j = static_cast<const Joint&>(c);
+    const RigidBody* own = j.getComponent<RigidBody>();
+    if (!own)
+        out.push_back("the joint on \"" + j.entity().name() +
+                      "\" is on an entity without a body; it holds nothing");
+    else if (j.connectedBody_.get() == own)
+        out.push_back("the joint on \"" + j.entity().name() +
+                      "\" connects its entity's body to itself; it holds nothing");
+}
+
 void Joint::setConnectedBody(RigidBody* body) {
     connectedBody_ = body;
+    settingsChanged();
+}
+
+void Joint::setBreakForce(float newtons) {
+    if (!std::isfinite(newtons)) return;
+    breakForce_ = std::clamp(newtons, 0.0f, kMaxBreakForce);
     settingsChanged();
 }
 

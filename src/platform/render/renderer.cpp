@@ -8,6 +8,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/limb.h"
+#include "platform/render/line_renderer.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/overlay.h"
 #include "platform/render/particle_effect.h"
@@ -122,6 +123,12 @@ void Renderer::add(MeshRenderer& r) {
 void Renderer::remove(MeshRenderer& r) {
     removeSlot(meshes_, r.slot_);
 }
+void Renderer::add(LineRenderer& r) {
+    addSlot(lines_, r, r.slot_);
+}
+void Renderer::remove(LineRenderer& r) {
+    removeSlot(lines_, r.slot_);
+}
 void Renderer::add(SkinnedMeshRenderer& r) {
     addSlot(figures_, r, r.slot_);
 }
@@ -170,6 +177,22 @@ void Renderer::collect(World& world, FrameData& f) const {
         const Material& m = r->currentMaterial();
         MeshBatch& b = batchFor(f, used, r->mesh, &m, r->castShadows);
         b.instances.push_back({r->transform().localToWorldMatrix(), tint(m.color, r->color)});
+    }
+    for (const LineRenderer* r : lines_) {
+        const Material& m = r->currentMaterial();
+        MeshBatch& b = batchFor(f, used, MeshKind::Cylinder, &m, true);
+        Color c = tint(m.color, r->color);
+        for (const auto& line : r->lines)
+            for (size_t i = 1; i < line.size(); ++i) {
+                Vector3 d = line[i] - line[i - 1];
+                float len = d.magnitude();
+                if (len < 1e-6f) continue;
+                // The cylinder mesh is one across and two long, standing on Y.
+                Quaternion turn = Quaternion::fromToRotation(Vector3::up(), d / len);
+                Vector3 size{r->width, len * 0.5f, r->width};
+                b.instances.push_back(
+                    {Matrix4::trs((line[i] + line[i - 1]) * 0.5f, turn, size), c});
+            }
     }
     for (const SkinnedMeshRenderer* r : figures_) {
         const Material& m = r->currentMaterial();

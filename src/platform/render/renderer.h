@@ -17,6 +17,7 @@
 namespace sb {
 
 class Entity;
+class LineRenderer;
 class MeshRenderer;
 class SkinnedMeshRenderer;
 class ParticleEffect;
@@ -109,6 +110,8 @@ public:
 
     void add(MeshRenderer& r);
     void remove(MeshRenderer& r);
+    void add(LineRenderer& r);
+    void remove(LineRenderer& r);
     void add(SkinnedMeshRenderer& r);
     void remove(SkinnedMeshRenderer& r);
     void add(ParticleEffect& e);
@@ -153,6 +156,7 @@ private:
 
     std::unique_ptr<RenderBackend> backend_;
     std::vector<MeshRenderer*> meshes_;
+    std::vector<LineRenderer*> lines_;
     std::vector<SkinnedMeshRenderer*> figures_;
     std::vector<ParticleEffect*> effects_;
     std::vector<Light*> lights_;
