@@ -174,7 +174,7 @@ void InstantReplay::restore(Saved& s) {
     Entity* e = s.entity.get();
     if (!e) return;
     Transform& t = e->transform();
-    t.setLocal(s.localPosition, s.localRotation, t.localScale());
+    t.restoreLocal(s.localPosition, s.localRotation);
     size_t i = 0;
     e->forEachInTree([&](Entity& x) {
         if (i < s.versions.size()) x.transform().restoreVersion(s.versions[i++]);
