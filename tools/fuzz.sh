@@ -13,7 +13,8 @@ cmake --build "$build_dir" -j "$(nproc)" --target fuzz_scene_loader fuzz_script
 
 seed_files() {
   case "$1" in
-    scene_loader) find assets/scenes assets/templates assets/materials tests/fixtures -name '*.json' ;;
+    scene_loader) find assets/scenes assets/templates assets/materials tests/fixtures fuzz/seeds \
+                    -name '*.json' ;;
     script) find tests/session -name '*.json' ;;
   esac
 }
