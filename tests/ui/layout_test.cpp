@@ -71,6 +71,8 @@ const Screen kScreens[] = {
     {"playground_build", 2, {"Tab_Build"}, kOpen, kOpen},
     {"playground_tools", 2, {"Tab_Tools"}, kOpen, kOpen},
     {"playground_time_bar", 2, {"TimeToggle"}},
+    {"playground_save_panel", 2, {"TimeToggle", "SaveButton", "Slot03"}},
+    {"yard_save_panel", 3, {"TimeToggle", "SaveButton", "Slot12"}},
     {"playground_hud_hidden", 2, {"HideUiButton"}, 0.02f, 0.02f},
     {"playground_folded", 2, {"MenuToggle"}, kFolded[0], kFolded[1]},
     {"playground_bombs_panel", 2, {"OptionsButton"}},
