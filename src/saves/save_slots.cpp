@@ -224,6 +224,7 @@ bool SaveSlots::remove(int slot, std::string& error) const {
         fs::rename(picture(slot), fs::path(picture(slot).string() + ".deleted"), ec);
     // The backup goes too, or a load of the empty slot would bring the save back.
     fs::remove(backupOf(file(slot)), ec);
+    // The marker's replace tells the platform that the kept files changed.
     return replaceFile(deletedMarker(), std::to_string(slot + 1) + "\n", error);
 }
 
@@ -253,6 +254,7 @@ bool SaveSlots::undoRemove(int& slot, std::string& error) const {
     }
     fs::rename(fs::path(picture(slot).string() + ".deleted"), picture(slot), ec);
     fs::remove(deletedMarker(), ec);
+    keptFilesChanged();
     return true;
 }
 

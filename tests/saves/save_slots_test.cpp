@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,11 +12,13 @@
 
 #include "interaction/catalogue_spawn.h"
 #include "platform/data/safe_file.h"
+#include "platform/ui/text.h"
 #include "saves/creations.h"
 #include "saves/last_session.h"
 #include "saves/save_files.h"
 #include "saves/save_slots.h"
 #include "support/test_world.h"
+#include "ui/ui_save_slots.h"
 
 namespace sb::test {
 namespace {
@@ -242,6 +245,46 @@ TEST_F(SaveSlotsTest, LeavingAChangedMapKeepsItsLastSession) {
     reload();
     reload();
     ASSERT_TRUE(slots->loadLastSession(tw.world(), error, note)) << error;
+    EXPECT_EQ(made(), 2u);
+}
+
+// The panel's buttons on a map with a slot cell: a save that fails says so in the panel,
+// and the slot keeps the save before it.
+TEST_F(SaveSlotsTest, TheSavePanelSaysWhenASaveFails) {
+    tw->addModule<LastSession>(folder);
+    std::string errors;
+    ASSERT_TRUE(tw.loadSceneText(R"({"name": "Tiny", "entities": [
+        {"name": "Ground", "transform": {"position": [0, -0.5, 0], "scale": [20, 1, 20]},
+         "components": [{"type": "BoxCollider"}]},
+        {"name": "Controls",
+         "components": [{"type": "ui_save_slots", "panel": "panel", "status": "status"}],
+         "children": [
+           {"id": "panel", "name": "Panel", "children": [
+             {"name": "Cell", "components": [{"type": "ui_save_slot", "slot": 4}]}]},
+           {"id": "status", "name": "Status", "components": [{"type": "Text"}]}]}]})",
+                                 &errors))
+        << errors;
+    tw.step();
+    auto* panel = tw->scene().find("Controls")->getComponent<ui_save_slots>();
+    auto* status = tw->scene().find("Status")->getComponent<Text>();
+    spawnBalls(2);
+    panel->Open();
+    panel->SaveHere();
+    EXPECT_EQ(status->text, "Choose a slot first");
+    panel->Select(4);
+    panel->SaveHere();
+    EXPECT_EQ(status->text, "Saved in slot: 5");
+
+    spawnBalls(1);
+    setWriteFault([](WriteStep s) { return s == WriteStep::Write ? ENOSPC : 0; });
+    panel->SaveHere();
+    setWriteFault({});
+    EXPECT_EQ(status->text.rfind("Could not save, the last good save is kept: cannot save ", 0), 0u)
+        << status->text;
+    EXPECT_NE(status->text.find("writing: No space left on device"), std::string::npos);
+    std::string error, note;
+    reload();
+    ASSERT_TRUE(slots->load(tw.world(), 4, error, note)) << error;
     EXPECT_EQ(made(), 2u);
 }
 

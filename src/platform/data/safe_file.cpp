@@ -48,7 +48,20 @@ std::filesystem::path withSuffix(const std::filesystem::path& file, const char* 
     return p;
 }
 
+std::function<void()>& keptListener() {
+    static std::function<void()> f;
+    return f;
+}
+
 }  // namespace
+
+void setKeptFilesListener(std::function<void()> listener) {
+    keptListener() = std::move(listener);
+}
+
+void keptFilesChanged() {
+    if (keptListener()) keptListener()();
+}
 
 void setWriteFault(WriteFault f) {
     fault() = std::move(f);
@@ -120,6 +133,7 @@ bool replaceFile(const std::filesystem::path& file, const std::string& bytes, st
         ::fsync(dir);
         ::close(dir);
     }
+    keptFilesChanged();
     return true;
 }
 
