@@ -1,5 +1,6 @@
 #include "saves/save_slots.h"
 
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -7,6 +8,7 @@
 
 #include "platform/data/json_file.h"
 #include "platform/data/safe_file.h"
+#include "platform/scene/entity.h"
 #include "platform/scene/world.h"
 #include "saves/creations.h"
 #include "saves/save_document.h"
@@ -62,9 +64,21 @@ std::string mapTitle(const std::string& scene) {
     return scene;
 }
 
-bool anythingChanged(const nlohmann::json& doc) {
-    return !doc["entities"].empty() || !doc["mapChanges"]["deleted"].empty() ||
-           !doc["mapChanges"]["moved"].empty();
+// Whether the player changed the map: something made or deleted, or one of the map's bodies
+// moved off its place. A body settling where the map put it is no change of the player's.
+bool playerChanged(World& world, const nlohmann::json& doc) {
+    if (!doc["entities"].empty() || !doc["mapChanges"]["deleted"].empty()) return true;
+    constexpr float kMoved = 0.05f;
+    constexpr float kTurned = 0.9996f;  // |cos| of half of about 3 degrees
+    for (const auto& b : Creations::of(world)->mapBodies(world)) {
+        if (!b.entity || b.entity->isDestroyed()) continue;
+        const Transform& t = b.entity->transform();
+        Quaternion q = t.rotation();
+        float dot = q.x * b.rotation.x + q.y * b.rotation.y + q.z * b.rotation.z + q.w * b.rotation.w;
+        if ((t.position() - b.position).magnitude() > kMoved || std::fabs(dot) < kTurned)
+            return true;
+    }
+    return false;
 }
 
 bool writeDoc(const fs::path& file, const nlohmann::json& doc, std::string& error) {
@@ -291,7 +305,7 @@ bool SaveSlots::importFile(World& world, const fs::path& from, int& slot,
 bool SaveSlots::saveLastSession(World& world, std::string& error) const {
     if (!Creations::of(world)) return true;
     nlohmann::json doc = writeSave(world);
-    if (!anythingChanged(doc)) return true;
+    if (!playerChanged(world, doc)) return true;
     doc["name"] = mapTitle(world.scene().name());
     doc["saved"] = utcStamp();
     return writeDoc(lastSession(world.scene().name()), doc, error);

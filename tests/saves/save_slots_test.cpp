@@ -17,7 +17,7 @@
 #include "saves/last_session.h"
 #include "saves/save_files.h"
 #include "saves/save_slots.h"
-#include "support/test_world.h"
+#include "saves/tiny_map.h"
 #include "ui/ui_save_slots.h"
 
 namespace sb::test {
@@ -25,42 +25,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* kTinyMap = R"({"name": "Tiny", "entities": [
-    {"name": "Ground", "transform": {"position": [0, -0.5, 0], "scale": [20, 1, 20]},
-     "components": [{"type": "BoxCollider"}]},
-    {"name": "Crate", "transform": {"position": [3, 0.5, 0]},
-     "components": [{"type": "RigidBody"}, {"type": "BoxCollider"}]}]})";
-
-// A tiny map with a ball template; the slots live in a fresh folder of their own.
-class SaveSlotsTest : public ::testing::Test {
+// The slots of the tiny map, in the test's own folder.
+class SaveSlotsTest : public TinyMapTest {
 protected:
-    TestWorld tw;
-    fs::path folder;
     std::unique_ptr<SaveSlots> slots;
 
     void SetUp() override {
-        tw.writeAsset("templates/ball.json", R"({"name": "Ball", "components": [
-            {"type": "RigidBody"}, {"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}]})");
-        folder = fs::path(tw->assetRoot()) / "slots";
-        fs::remove_all(folder);
+        TinyMapTest::SetUp();
         slots = std::make_unique<SaveSlots>(folder);
-        reload();
     }
-    void TearDown() override { setWriteFault({}); }
-
-    void reload() {
-        std::string errors;
-        ASSERT_TRUE(tw.loadSceneText(kTinyMap, &errors)) << errors;
-        tw.step();
-    }
-    void spawnBalls(int n) {
-        auto ball = tw->assets().load<Template>("templates/ball.json");
-        ASSERT_TRUE(ball);
-        for (int i = 0; i < n; ++i)
-            spawnEntry(tw.world(), *ball, {-2.0f + i, 1.0f + i, 0});
-        tw.step(3);
-    }
-    size_t made() { return Creations::of(tw.world())->made().size(); }
     void save(int slot, const std::string& name = "") {
         std::string error;
         ASSERT_TRUE(slots->save(tw.world(), slot, name, error)) << error;
