@@ -74,7 +74,8 @@ bool playerChanged(World& world, const nlohmann::json& doc) {
         if (!b.entity || b.entity->isDestroyed()) continue;
         const Transform& t = b.entity->transform();
         Quaternion q = t.rotation();
-        float dot = q.x * b.rotation.x + q.y * b.rotation.y + q.z * b.rotation.z + q.w * b.rotation.w;
+        float dot =
+            q.x * b.rotation.x + q.y * b.rotation.y + q.z * b.rotation.z + q.w * b.rotation.w;
         if ((t.position() - b.position).magnitude() > kMoved || std::fabs(dot) < kTurned)
             return true;
     }

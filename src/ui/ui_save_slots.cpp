@@ -1,5 +1,8 @@
 #include "ui/ui_save_slots.h"
 
+#include <optional>
+
+#include "platform/app/application.h"
 #include "platform/core/log.h"
 #include "platform/data/safe_file.h"
 #include "platform/render/renderer.h"
@@ -32,6 +35,7 @@ void ui_save_slots::reflect(TypeBuilder<ui_save_slots>& t) {
         .operation("DeleteSelected", &T::DeleteSelected)
         .operation("UndoDelete", &T::UndoDelete)
         .operation("ExportSelected", &T::ExportSelected)
+        .operation("RenameSelected", &T::RenameSelected)
         .operation("Rename", &T::Rename)
         .operation("LoadLastSession", &T::LoadLastSession)
         .operation("DismissLastSession", &T::DismissLastSession);
@@ -161,6 +165,23 @@ void ui_save_slots::ExportSelected() {
         return;
     }
     say("Exported to", out.string(), false);
+}
+
+void ui_save_slots::RenameSelected() {
+    if (!haveSelection()) return;
+    Application* app = world().module<Application>();
+    if (!app || !app->canAskText()) {
+        say("Renaming needs the phone's keyboard", "", true);
+        return;
+    }
+    SaveSlots::Info info = slots().info(selected_);
+    if (!info.used) {
+        say("Could not rename", "save slot " + std::to_string(selected_ + 1) + " is empty", true);
+        return;
+    }
+    std::optional<std::string> name =
+        app->askText(lg_textTable::localized(world(), "Name of the save"), info.name);
+    if (name) Rename(*name);
 }
 
 void ui_save_slots::Rename(std::string name) {

@@ -18,7 +18,7 @@ struct ViewPicture;
 
 // The save panel: the Save button of the time bar opens a grid of named slots with their
 // pictures and dates; the panel's buttons save the map into the chosen slot, load it,
-// delete it (the last delete can be undone) and export it as a file. The picture is the
+// delete it (the last delete can be undone), rename it and export it as a file. The picture is the
 // view as it was when the panel opened. A map left with changes is offered back on the next
 // visit through `lastSessionOffer`. Every outcome, a failure above all, is shown in
 // `status` and logged.
@@ -39,6 +39,8 @@ public:
     void DeleteSelected();
     void UndoDelete();
     void ExportSelected();
+    // Asks for the chosen slot's new name with the platform's prompt.
+    void RenameSelected();
     void Rename(std::string name);
     void LoadLastSession();
     void DismissLastSession();

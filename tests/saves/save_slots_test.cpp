@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
 #include "interaction/catalogue_spawn.h"
+#include "platform/app/application.h"
 #include "platform/data/safe_file.h"
 #include "platform/ui/text.h"
 #include "saves/creations.h"
@@ -247,6 +249,22 @@ TEST_F(SaveSlotsTest, TheSavePanelSaysWhenASaveFails) {
     panel->Select(4);
     panel->SaveHere();
     EXPECT_EQ(status->text, "Saved in slot: 5");
+
+    // Renamed through the platform's prompt; a cancelled prompt changes nothing.
+    Application* app = tw->module<Application>();
+    panel->RenameSelected();
+    EXPECT_EQ(status->text, "Renaming needs the phone's keyboard");
+    std::optional<std::string> answer = "Castle";
+    app->setTextPrompt([&](const std::string&, const std::string& initial) {
+        EXPECT_EQ(initial, slots->info(4).name);
+        return answer;
+    });
+    panel->RenameSelected();
+    EXPECT_EQ(status->text, "Renamed slot: 5");
+    answer.reset();
+    panel->RenameSelected();
+    EXPECT_EQ(slots->info(4).name, "Castle");
+    app->setTextPrompt({});
 
     spawnBalls(1);
     setWriteFault([](WriteStep s) { return s == WriteStep::Write ? ENOSPC : 0; });

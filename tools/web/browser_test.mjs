@@ -164,6 +164,10 @@ try {
     const logHas = (p, text) => p.evaluate((t) => window.sandbox.log.some((l) => l.includes(t)), text);
     for (const name of ["TimeToggle", "SaveButton", "Slot01", "SlotsSave"]) await tapNamed(page, name);
     check(await logHas(page, "Saved in slot: 1"), "the Save button saves into the chosen slot");
+    // Renaming asks with the page's prompt, where the phone's keyboard comes up.
+    page.once("dialog", (d) => d.accept("Castle"));
+    await tapNamed(page, "SlotsRename");
+    check(await logHas(page, "Renamed slot: 1"), "the slot is renamed through the page's prompt");
     await page.waitForFunction(() => window.sandbox.log.some((l) => l.includes("saves: stored by the browser")),
                                { timeout: 30000, polling: 100 }).catch(() => {});
     check(await logHas(page, "saves: stored by the browser"), "the save is stored in the browser's storage");
