@@ -167,7 +167,8 @@ try {
     // Renaming asks with the page's prompt, where the phone's keyboard comes up.
     page.once("dialog", (d) => d.accept("Castle"));
     await tapNamed(page, "SlotsRename");
-    check(await logHas(page, "Renamed slot: 1"), "the slot is renamed through the page's prompt");
+    check(await logHas(page, "Renamed slot: 1"), "the slot is renamed through the page's prompt",
+          (await page.evaluate(() => window.sandbox.log.slice(-3).join(" | "))));
     await page.waitForFunction(() => window.sandbox.log.some((l) => l.includes("saves: stored by the browser")),
                                { timeout: 30000, polling: 100 }).catch(() => {});
     check(await logHas(page, "saves: stored by the browser"), "the save is stored in the browser's storage");
