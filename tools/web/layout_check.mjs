@@ -25,6 +25,7 @@ const pages = [
                         { name: "main_menu_back", taps: ["BackButton"] }] },
   { scene: 2, screens: [{ name: "playground_open", taps: [] }, { name: "playground_folded", taps: ["MenuToggle"] },
                         { name: "playground_unfolded", taps: ["MenuToggle"] },
+                        { name: "playground_rope_hint", taps: ["Tab_Tools", "NextPage", "Item_Rope"] },
                         { name: "playground_save_panel", taps: ["TimeToggle", "SaveButton", "Slot02"] },
                         { name: "playground_save_closed", taps: ["SlotsClose", "TimeToggle"] }] },
   { scene: 3, screens: [{ name: "yard_open", taps: [] }, { name: "yard_folded", taps: ["MenuToggle"] },
