@@ -23,6 +23,8 @@ seed_files() {
   esac
 }
 
+# The targets run side by side, each for its own time, so the stage costs the longest of them.
+pids=()
 for target in "${targets[@]}"; do
   seeds="$build_dir/seeds/$target"
   corpus="$build_dir/corpus/$target"
@@ -31,7 +33,20 @@ for target in "${targets[@]}"; do
   seed_files "$target" | while read -r f; do cp "$f" "$seeds/$(echo "$f" | tr / _)"; done
   run_for=$seconds
   case "$target" in save | options) run_for=$(( (seconds + 2) / 3 )) ;; esac
-  echo "== fuzz_$target for $run_for s"
-  (cd "$build_dir" && "fuzz/fuzz_$target" -max_total_time="$run_for" -timeout=20 \
-    -rss_limit_mb=2560 -max_len=262144 -print_final_stats=1 "corpus/$target" "seeds/$target")
+  echo "== fuzz_$target for $run_for s (log: $build_dir/fuzz_$target.log)"
+  (cd "$build_dir" && exec "fuzz/fuzz_$target" -max_total_time="$run_for" -timeout=20 \
+    -rss_limit_mb=2560 -max_len=262144 -print_final_stats=1 "corpus/$target" "seeds/$target") \
+    >"$build_dir/fuzz_$target.log" 2>&1 &
+  pids+=($!)
 done
+failed=0
+for i in "${!targets[@]}"; do
+  if ! wait "${pids[$i]}"; then
+    echo "== fuzz_${targets[$i]} FAILED:" >&2
+    tail -n 60 "$build_dir/fuzz_${targets[$i]}.log" >&2
+    failed=1
+  else
+    echo "== fuzz_${targets[$i]}: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$build_dir/fuzz_${targets[$i]}.log" || echo done)"
+  fi
+done
+exit "$failed"

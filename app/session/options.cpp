@@ -52,6 +52,8 @@ const char* usageText() {
            "  --load FILE           put a saved creation into the start scene first\n"
            "  --save FILE           save the player's creation at the end of the run\n"
            "                        (a bare file name is a save in the saves folder)\n"
+           "  --import FILE         check a saved creation against the start scene and keep\n"
+           "                        it in the first free save slot\n"
            "  --screenshot FILE     write a PNG of the last frame (window mode)\n"
            "  --clip FILE           write the replay a script plays for a clip as a video\n"
            "                        (window mode; MP4, or WebM without an H.264 encoder)\n"
@@ -151,8 +153,8 @@ bool parseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
             if (!value(o.script)) return false;
         } else if (a == "--dump") {
             if (!value(o.dump)) return false;
-        } else if (a == "--save" || a == "--load") {
-            std::string& file = a == "--save" ? o.save : o.load;
+        } else if (a == "--save" || a == "--load" || a == "--import") {
+            std::string& file = a == "--save" ? o.save : a == "--load" ? o.load : o.importSave;
             if (!value(file)) return false;
             if (file.empty() || file.size() > kMaxSaveName) {
                 error = std::string(a) + " needs a file name of 1.." +

@@ -26,8 +26,9 @@ struct RunOptions {
     int physicsThreads = 1;
     std::string script;
     std::string dump;
-    std::string save;  // written at the end of the run
-    std::string load;  // put into the start scene before the run
+    std::string save;        // written at the end of the run
+    std::string load;        // put into the start scene before the run
+    std::string importSave;  // checked against the start scene, then kept in a free save slot
     std::string screenshot;
     // A video of the replay a script makes, its size (0: the window's) and frame rate.
     std::string clip;

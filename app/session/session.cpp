@@ -27,7 +27,9 @@
 #include "platform/ui/ui_types.h"
 #include "replay/instant_replay.h"
 #include "saves/creations.h"
+#include "saves/last_session.h"
 #include "saves/save_files.h"
+#include "saves/save_slots.h"
 #include "session/dump.h"
 #include "session/frame_times.h"
 #include "session/photo_steps.h"
@@ -67,6 +69,8 @@ void installModules(World& world, const RunOptions& options, bool headless) {
     registerReplaySteps();
     world.addModule<PhysicsWorld>(options.physicsThreads);
     world.addModule<BodyBudget>().setLimit(options.bodyBudget);
+    // Tests and the monkey leave the player's saves alone; a played map is kept when left.
+    if (!headless) world.addModule<LastSession>(savesFolder());
     world.addModule<Creations>();
     // After the UI and the physics: it records what a frame moved once the frame is over,
     // and while it plays it places things before the renderer draws them.
@@ -125,6 +129,8 @@ bool writeDump(World& world, const std::string& file) {
     return static_cast<bool>(out);
 }
 
+namespace {
+
 bool loadStartCreation(World& world, const std::string& file) {
     std::string error, note;
     if (!loadCreation(world, savePath(file), error, note)) {
@@ -134,6 +140,26 @@ bool loadStartCreation(World& world, const std::string& file) {
     if (!note.empty()) Log::warning(note);
     Log::info("loaded the creation from " + savePath(file).string());
     return true;
+}
+
+bool importCreation(World& world, const std::string& file) {
+    SaveSlots slots(savesFolder());
+    std::string error;
+    int slot = -1;
+    if (!slots.importFile(world, file, slot, error)) {
+        Log::error("cannot import: " + error);
+        return false;
+    }
+    Log::info("imported " + file + " into save slot " + std::to_string(slot + 1) + " (" +
+              slots.file(slot).string() + ")");
+    return true;
+}
+
+}  // namespace
+
+bool startCreations(World& world, const RunOptions& options) {
+    if (!options.load.empty() && !loadStartCreation(world, options.load)) return false;
+    return options.importSave.empty() || importCreation(world, options.importSave);
 }
 
 bool saveEndCreation(World& world, const std::string& file) {
@@ -206,7 +232,7 @@ int runHeadless(const RunOptions& options) {
         return 1;
     }
     Log::info("headless run of scene \"" + world.scene().name() + "\"");
-    if (!options.load.empty() && !loadStartCreation(world, options.load)) return 1;
+    if (!startCreations(world, options)) return 1;
     FrameTimes* times = options.frameTimes ? &world.addModule<FrameTimes>() : nullptr;
 
     // Without a script the run lasts --seconds (10 by default); a script runs to its end.

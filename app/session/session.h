@@ -21,7 +21,8 @@ void installModules(World& world, const RunOptions& options, bool headless);
 void applyScreenMetrics(World& world, const RunOptions& options, float platformRatio);
 
 // The --load and --save files of a run; false after a logged error.
-bool loadStartCreation(World& world, const std::string& file);
+// --load and --import, in that order, into the start scene; false after logging a fault.
+bool startCreations(World& world, const RunOptions& options);
 bool saveEndCreation(World& world, const std::string& file);
 
 // Loads the start scene named by --scene (index or path; scene 0 by default).

@@ -10,6 +10,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/data/safe_file.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl/gl_backend.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/layout_check.h"
 #include "platform/ui/ui_module.h"
 #include "replay/instant_replay.h"
+#include "saves/save_files.h"
 #include "session/dump.h"
 #include "session/frame_times.h"
 #include "session/script_runner.h"
@@ -47,6 +49,9 @@ struct BrowserGame {
     FrameTimes* times = nullptr;
     std::string statusText;
     ClipState clip = ClipState::Idle;
+    // Set by the page once the saves kept in its storage are back in the saves folder.
+    int savesReady = 0;
+    bool started = false;
 };
 
 BrowserGame* gGame = nullptr;
@@ -95,6 +100,55 @@ void fitCanvas(World& world) {
         ui->setScreenMetrics(m);
     }
 }
+
+// The saves folder lives in the page's IndexedDB. One sync stores every file changed since
+// the last in one transaction, so the store holds either the set before a save (the previous
+// copy kept beside it) or the whole set after it, never half of one.
+EM_JS(void, sbMountSaves, (const char* folder, int* ready), {
+    const path = UTF8ToString(folder);
+    try {
+        FS.mkdirTree(path);
+        FS.mount(IDBFS, {}, path);
+    } catch (e) {
+        err("saves: the browser's storage is not available, saves last as long as the page: " + e);
+        HEAP32[ready >> 2] = 1;
+        return;
+    }
+    if (navigator.storage && navigator.storage.persist)
+        navigator.storage.persist().then(function(kept) {
+            out(kept ? "saves: the browser keeps this site's storage"
+                     : "saves: the browser may clear this site's storage when space runs short");
+        });
+    FS.syncfs(
+        true, function(e) {
+            if (e) err("saves: cannot read the saves kept by the browser: " + e);
+            HEAP32[ready >> 2] = 1;
+        });
+});
+
+EM_JS(void, sbKeepSaves, (), {
+    if (Module.sbSyncing) {
+        Module.sbSyncAgain = true;
+        return;
+    }
+    Module.sbSyncing = true;
+    function run() {
+        FS.syncfs(
+            false, function(e) {
+                if (e)
+                    err("error: saves: not stored by the browser: " + e);
+                else
+                    out("saves: stored by the browser");
+                if (Module.sbSyncAgain) {
+                    Module.sbSyncAgain = false;
+                    run();
+                } else {
+                    Module.sbSyncing = false;
+                }
+            });
+    }
+    run();
+});
 
 EM_JS(void, sbReportState, (const char* state), {
     if (Module["onGameState"]) Module["onGameState"](UTF8ToString(state));
@@ -173,10 +227,26 @@ void followClip(World& world, ClipState& state) {
     }
     state = ClipState::Idle;
 }
+int startGame(BrowserGame& g);
 
 void frame(void*) {
     BrowserGame& g = *gGame;
     if (g.over) return;
+    if (!g.started) {
+        // The game opens once the kept saves are back: the map's offer of its last session
+        // reads them as it loads.
+        if (!g.savesReady) return;
+        g.started = true;
+        if (startGame(g) != 0) {
+            g.over = true;
+            sbReportState("failed");
+            emscripten_cancel_main_loop();
+            return;
+        }
+        sbReportState("running");
+        g.lastMs = emscripten_get_now();
+        return;
+    }
     World& world = *g.world;
     fitCanvas(world);
     double now = emscripten_get_now();
@@ -349,15 +419,14 @@ void registerWindowSteps() {
 int runWindow(const RunOptions& options) {
     gGame = new BrowserGame();  // lives as long as the page
     gGame->options = options;
-    int code = startGame(*gGame);
-    if (code != 0) {
-        sbReportState("failed");
-        return code;
-    }
-    sbReportState("running");
-    gGame->lastMs = emscripten_get_now();
+    const std::string folder = savesFolder().string();
+    if (folder.empty())
+        gGame->savesReady = 1;
+    else
+        sbMountSaves(folder.c_str(), &gGame->savesReady);
+    setKeptFilesListener([] { sbKeepSaves(); });
     // The browser calls each frame at its display's pace; main returns at once and the
-    // runtime stays up for the frames.
+    // runtime stays up for the frames. The first frames wait for the saves.
     emscripten_set_main_loop_arg(frame, nullptr, 0, 0);
     return 0;
 }

@@ -45,8 +45,9 @@ void ClipCapture::afterFrame(World& world, Renderer& renderer, float frameSecond
     if (!replay) return;
     bool ended = replay->takeClipEnded();
     if (replay->clipping() || (ended && writer_.isOpen())) {
-        int w = 0, h = 0;
-        if (!renderer.readPixels(pixels_, w, h)) {
+        ViewPicture frame = renderer.readFrame();
+        int w = frame.width, h = frame.height;
+        if (w <= 0 || h <= 0) {
             if (ok_) fail("this renderer cannot read its frames back");
             return;
         }
@@ -55,7 +56,7 @@ void ClipCapture::afterFrame(World& world, Renderer& renderer, float frameSecond
         due_ -= frameSeconds;
         std::string error;
         if (writer_.isOpen() && due_ <= 1e-6) {
-            if (!writer_.addFrame(pixels_.data(), w, h, error)) return fail(error);
+            if (!writer_.addFrame(frame.rgba.data(), w, h, error)) return fail(error);
             due_ += 1.0 / fps_;
         }
     }

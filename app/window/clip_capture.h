@@ -1,8 +1,6 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
 #include "platform/video/clip_writer.h"
 
@@ -31,7 +29,6 @@ private:
     std::string file_;
     int width_, height_, fps_;
     ClipWriter writer_;
-    std::vector<uint8_t> pixels_;
     double due_ = 0.0;
     bool ok_ = true;
     int written_ = 0;

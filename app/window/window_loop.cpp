@@ -145,7 +145,7 @@ int runWorld(SdlWindow& win, const RunOptions& options) {
         Log::error(error);
         return 1;
     }
-    if (!options.load.empty() && !loadStartCreation(world, options.load)) return 1;
+    if (!startCreations(world, options)) return 1;
 
     // A screenshot run steps fixed frames, as headless runs do, so the picture is the same
     // every time; otherwise frames take the real time between them.

@@ -5,6 +5,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/world.h"
+#include "saves/last_session.h"
 
 namespace sb {
 
@@ -79,7 +80,8 @@ const std::vector<Creations::MapBody>& Creations::mapBodies(World& world) {
     return map_;
 }
 
-void Creations::sceneUnloading(World&) {
+void Creations::sceneUnloading(World& world) {
+    if (const LastSession* last = world.module<LastSession>()) last->keep(world);
     made_.clear();
     map_.clear();
     mapNoted_ = false;

@@ -8,8 +8,11 @@
 #include "platform/data/template.h"
 #include "platform/physics/body_budget.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/render/skinned_mesh_renderer.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/world.h"
+#include "ragdoll/dude02_controller.h"
+#include "ragdoll/dudeConfig.h"
 #include "saves/creations.h"
 
 namespace sb {
@@ -50,6 +53,20 @@ bool sameRotation(Quaternion a, Quaternion b) {
     // q and -q turn alike.
     float dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
     return std::fabs(dot) > 1.0f - 1.0e-6f;
+}
+
+// A ragdoll stands, carried by its animation, until it is knocked over; then its limbs are
+// loose for good and its standing controller is gone.
+bool standsAsMade(const Entity& e) {
+    return !e.getComponentsInChildren<dude02_controller>(true).empty();
+}
+
+// The looks of a made thing: the material of each figure in it, in tree order.
+json looksOf(const Entity& root) {
+    json looks = json::array();
+    for (SkinnedMeshRenderer* r : root.getComponentsInChildren<SkinnedMeshRenderer>(true))
+        looks.push_back(r->material ? r->material.path() : std::string());
+    return looks;
 }
 
 // Reads fields with the JSON path of each fault.
@@ -217,7 +234,67 @@ struct MadeEntry {
     Vector3 position, scale = Vector3::one();
     Quaternion rotation;
     std::vector<BodyState> bodies;
+    bool fallen = false;
+    std::vector<Asset<Material>> looks;
 };
+
+bool readRagdoll(Reader& r, World& world, const json& j, const std::string& path, MadeEntry& m) {
+    if (auto it = j.find("ragdoll"); it != j.end()) {
+        if (*it != "standing" && *it != "fallen") {
+            r.fail(path + ".ragdoll", "expected \"standing\" or \"fallen\"");
+            return false;
+        }
+        if (!standsAsMade(*m.tpl->root())) {
+            r.fail(path + ".ragdoll", "the template \"" + m.tpl->path() + "\" is no ragdoll");
+            return false;
+        }
+        m.fallen = *it == "fallen";
+    }
+    auto it = j.find("looks");
+    if (it == j.end()) return true;
+    size_t figures = m.tpl->root()->getComponentsInChildren<SkinnedMeshRenderer>(true).size();
+    if (!it->is_array() || it->size() != figures) {
+        r.fail(path + ".looks", "expected a list of " + std::to_string(figures) +
+                                    " material paths, one for each figure of the template");
+        return false;
+    }
+    for (size_t i = 0; i < it->size(); ++i) {
+        std::string p = path + ".looks[" + std::to_string(i) + "]";
+        if (!(*it)[i].is_string()) {
+            r.fail(p, "expected a material path");
+            return false;
+        }
+        std::string why;
+        Asset<Material> look;
+        if (!(*it)[i].get_ref<const std::string&>().empty()) {
+            look = world.assets().get<Material>((*it)[i].get<std::string>(), &why);
+            if (!look) {
+                r.fail(p, why);
+                return false;
+            }
+        }
+        m.looks.push_back(std::move(look));
+    }
+    return true;
+}
+
+// A made thing as it was saved: knocked over or not, in its looks. The look picked in the
+// spawn menu now does not dress it again.
+void applyRagdoll(Entity& e, const MadeEntry& m) {
+    if (m.fallen)
+        for (dude02_controller* c : e.getComponentsInChildren<dude02_controller>(true)) {
+            // The controller finds its figure's body and animation as it starts; a new one
+            // has not yet.
+            c->start();
+            c->SwitchOff_Animator();
+        }
+    if (m.looks.empty()) return;
+    for (dudeConfig* c : e.getComponentsInChildren<dudeConfig>(true))
+        c->setEnabled(false);
+    auto figures = e.getComponentsInChildren<SkinnedMeshRenderer>(true);
+    for (size_t i = 0; i < figures.size() && i < m.looks.size(); ++i)
+        if (m.looks[i]) figures[i]->setMaterial(m.looks[i]);
+}
 
 struct MapEntry {
     Entity* entity = nullptr;
@@ -229,7 +306,7 @@ bool readMade(Reader& r, World& world, const json& j, const std::string& path, M
         r.fail(path, "expected an entity object {template, transform, bodies}");
         return false;
     }
-    if (!r.keys(j, path, {"template", "transform", "bodies"})) return false;
+    if (!r.keys(j, path, {"template", "transform", "bodies", "ragdoll", "looks"})) return false;
     auto tp = j.find("template");
     if (tp == j.end() || !tp->is_string()) {
         r.fail(path + ".template", "expected a template path");
@@ -241,6 +318,7 @@ bool readMade(Reader& r, World& world, const json& j, const std::string& path, M
         r.fail(path + ".template", why.empty() ? "the template holds no entity" : why);
         return false;
     }
+    if (!readRagdoll(r, world, j, path, m)) return false;
     auto tj = j.find("transform");
     if (tj == j.end() || !tj->is_object()) {
         r.fail(path + ".transform", "expected an object {position, rotation, scale}");
@@ -282,21 +360,36 @@ Entity* mapBody(World& world, Reader& r, const json& key, const std::string& pat
     return nullptr;
 }
 
-bool readMapChanges(Reader& r, World& world, const json& j, std::vector<Entity*>& deleted,
-                    std::vector<MapEntry>& moved) {
+struct MapChanges {
+    std::vector<Entity*> deleted, asleep;
+    std::vector<MapEntry> moved;
+};
+
+bool readKeys(Reader& r, World& world, const json& list, const std::string& path,
+              std::vector<Entity*>& out) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        Entity* e = mapBody(world, r, list[i], path + "[" + std::to_string(i) + "]");
+        if (!e) return false;
+        out.push_back(e);
+    }
+    return true;
+}
+
+bool readMapChanges(Reader& r, World& world, const json& j, MapChanges& changes) {
     const std::string path = "$.mapChanges";
     if (!j.is_object()) {
-        r.fail(path, "expected an object {deleted, moved}");
+        r.fail(path, "expected an object {deleted, moved, asleep}");
         return false;
     }
-    if (!r.keys(j, path, {"deleted", "moved"})) return false;
-    const json *del = nullptr, *mov = nullptr;
-    if (!r.list(j, path, "deleted", del) || !r.list(j, path, "moved", mov)) return false;
-    for (size_t i = 0; i < del->size(); ++i) {
-        Entity* e = mapBody(world, r, (*del)[i], path + ".deleted[" + std::to_string(i) + "]");
-        if (!e) return false;
-        deleted.push_back(e);
-    }
+    if (!r.keys(j, path, {"deleted", "moved", "asleep"})) return false;
+    const json *del = nullptr, *mov = nullptr, *asleep = nullptr;
+    if (!r.list(j, path, "deleted", del) || !r.list(j, path, "moved", mov) ||
+        !r.list(j, path, "asleep", asleep))
+        return false;
+    if (!readKeys(r, world, *del, path + ".deleted", changes.deleted) ||
+        !readKeys(r, world, *asleep, path + ".asleep", changes.asleep))
+        return false;
+    std::vector<MapEntry>& moved = changes.moved;
     for (size_t i = 0; i < mov->size(); ++i) {
         std::string p = path + ".moved[" + std::to_string(i) + "]";
         MapEntry m;
@@ -324,7 +417,7 @@ json writeSave(World& world) {
     doc["map"] = world.scene().name();
     doc["time"] = world.time().time();
     json entities = json::array();
-    json deleted = json::array(), moved = json::array();
+    json deleted = json::array(), moved = json::array(), asleep = json::array();
     int bodies = 0;
     if (creations) {
         for (const Creations::Made* m : creations->made()) {
@@ -347,6 +440,12 @@ json writeSave(World& world) {
                 ++bodies;
             }
             e["bodies"] = std::move(list);
+            Entity* made = m->root && !m->root->isDestroyed() ? m->root.get() : nullptr;
+            if (auto tpl = world.assets().load<Template>(m->templatePath);
+                tpl && tpl->root() && standsAsMade(*tpl->root()))
+                e["ragdoll"] = made && standsAsMade(*made) ? "standing" : "fallen";
+            if (json looks = made ? looksOf(*made) : json::array(); !looks.empty())
+                e["looks"] = std::move(looks);
             entities.push_back(std::move(e));
         }
         for (const auto& b : creations->mapBodies(world)) {
@@ -360,8 +459,11 @@ json writeSave(World& world) {
             bool still = !rb || (rb->velocity() == Vector3::zero() &&
                                  rb->angularVelocity() == Vector3::zero());
             if (still && t.position() == b.position && sameRotation(t.rotation(), b.rotation) &&
-                t.localScale() == b.scale)
+                t.localScale() == b.scale) {
+                // Where the map put it, asleep: a fresh load has it awake until it settles.
+                if (rb && !rb->isKinematic() && rb->isSleeping()) asleep.push_back(b.key);
                 continue;
+            }
             json j = bodyState(*b.entity);
             j["key"] = b.key;
             j["scale"] = vec(t.localScale());
@@ -370,11 +472,16 @@ json writeSave(World& world) {
     }
     doc["bodies"] = bodies;
     doc["entities"] = std::move(entities);
-    doc["mapChanges"] = {{"deleted", std::move(deleted)}, {"moved", std::move(moved)}};
+    doc["mapChanges"] = {{"deleted", std::move(deleted)},
+                         {"moved", std::move(moved)},
+                         {"asleep", std::move(asleep)}};
     return doc;
 }
 
-bool applySave(World& world, const json& doc, const std::string& display, std::string& error) {
+namespace {
+
+bool readSave(World& world, const json& doc, const std::string& display, std::string& error,
+              bool apply) {
     Reader r(display);
     if (!doc.is_object()) {
         r.fail("$", "expected a saved creation (a JSON object)");
@@ -401,9 +508,12 @@ bool applySave(World& world, const json& doc, const std::string& display, std::s
     }
     if (r.ok())
         r.keys(doc, "$",
-               {"format", "version", "game", "map", "time", "bodies", "entities", "mapChanges"});
-    if (r.ok() && doc.contains("game") && !doc["game"].is_string())
-        r.fail("$.game", "expected the game's version, a string");
+               {"format", "version", "game", "map", "time", "bodies", "name", "saved", "entities",
+                "mapChanges"});
+    for (const char* key : {"game", "name", "saved"})
+        if (r.ok() && doc.contains(key) &&
+            (!doc[key].is_string() || doc[key].get_ref<const std::string&>().size() > 256))
+            r.fail(std::string("$.") + key, "expected a string of at most 256 bytes");
     if (r.ok() && doc.contains("time") &&
         (!doc["time"].is_number() || !(doc["time"].get<double>() >= 0.0) ||
          !std::isfinite(doc["time"].get<double>())))
@@ -419,19 +529,20 @@ bool applySave(World& world, const json& doc, const std::string& display, std::s
         made.emplace_back();
         readMade(r, world, (*list)[i], "$.entities[" + std::to_string(i) + "]", made.back());
     }
-    std::vector<Entity*> deleted;
-    std::vector<MapEntry> moved;
-    if (r.ok() && doc.contains("mapChanges"))
-        readMapChanges(r, world, doc["mapChanges"], deleted, moved);
+    MapChanges changes;
+    if (r.ok() && doc.contains("mapChanges")) readMapChanges(r, world, doc["mapChanges"], changes);
     if (!r.ok()) {
         error = r.error;
         return false;
     }
+    if (!apply) return true;
 
     // Everything checked: only now does the map change.
-    for (Entity* e : deleted)
+    for (Entity* e : changes.deleted)
         world.destroy(e);
-    for (const MapEntry& m : moved) {
+    for (Entity* e : changes.asleep)
+        if (RigidBody* rb = e->getComponent<RigidBody>()) rb->sleep();
+    for (const MapEntry& m : changes.moved) {
         m.entity->transform().setLocalScale(m.state.scale);
         applyBody(*m.entity, m.state);
     }
@@ -439,6 +550,7 @@ bool applySave(World& world, const json& doc, const std::string& display, std::s
         Entity* e = world.instantiate(*m.tpl, m.position, m.rotation);
         if (!e) continue;
         e->transform().setLocalScale(m.scale);
+        applyRagdoll(*e, m);
         std::vector<Ref<Entity>> parts = Creations::bodiesOf(*e);
         for (size_t i = 0; i < parts.size(); ++i)
             applyBody(*parts[i], m.bodies[i]);
@@ -446,6 +558,16 @@ bool applySave(World& world, const json& doc, const std::string& display, std::s
         BodyBudget::noteSpawned(world, *e);
     }
     return true;
+}
+
+}  // namespace
+
+bool applySave(World& world, const json& doc, const std::string& display, std::string& error) {
+    return readSave(world, doc, display, error, true);
+}
+
+bool checkSave(World& world, const json& doc, const std::string& display, std::string& error) {
+    return readSave(world, doc, display, error, false);
 }
 
 }  // namespace sb

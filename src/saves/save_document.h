@@ -10,16 +10,19 @@ class World;
 
 // A saved creation is a JSON document of its own:
 //   { "format": "sandbox-save", "version": 1, "game": "0.1", "map": "Playground",
-//     "time": 12.5, "bodies": 14,
+//     "time": 12.5, "bodies": 14, "name": "Castle", "saved": "2026-12-25T16:57:01Z",
 //     "entities": [ { "template": "templates/props/crate.json",
 //                     "transform": { "position": [x, y, z], "rotation": [x, y, z, w],
 //                                    "scale": [x, y, z] },
 //                     "bodies": [ { "position": [..], "rotation": [..], "velocity": [..],
-//                                   "angularVelocity": [..], "sleeping": false } ] } ],
+//                                   "angularVelocity": [..], "sleeping": false } ],
+//                     "ragdoll": "fallen", "looks": ["materials/dude_red.json"] } ],
 //     "mapChanges": { "deleted": ["Props/Crate#0"],
-//                     "moved": [ { "key": "Props/Barrel#1", "scale": [..], ...a body } ] } }
-// Entities name their template by path and hold only placement and motion: no code and no
-// component data travel in a save. Rotations are quaternions, so a round trip keeps them to
+//                     "moved": [ { "key": "Props/Barrel#1", "scale": [..], ...a body } ],
+//                     "asleep": ["Props/Barrel#2"] } }
+// Entities name their template by path and hold only placement, motion, whether a ragdoll
+// was knocked over and the materials of its figures: no code and no component data travel
+// in a save. Rotations are quaternions, so a round trip keeps them to
 // float precision.
 constexpr int kSaveFormatVersion = 1;
 constexpr const char* kGameVersion = "0.1";
@@ -31,6 +34,9 @@ nlohmann::json writeSave(World& world);
 // it was and returns false with "<display>: <JSON path>: <what is wrong>". A save of another
 // map or of a newer format is refused.
 bool applySave(World& world, const nlohmann::json& doc, const std::string& display,
+               std::string& error);
+// The same checks as applySave, leaving the map as it is.
+bool checkSave(World& world, const nlohmann::json& doc, const std::string& display,
                std::string& error);
 
 }  // namespace sb

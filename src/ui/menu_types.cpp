@@ -44,6 +44,8 @@
 #include "ui/ui_loadProgress.h"
 #include "ui/ui_mapEntry.h"
 #include "ui/ui_previewPicture.h"
+#include "ui/ui_save_slot.h"
+#include "ui/ui_save_slots.h"
 #include "ui/ui_selection_label.h"
 #include "ui/ui_spawn_menu.h"
 #include "ui/ui_tab_button.h"
@@ -104,6 +106,8 @@ void registerMenuTypes() {
     r.add<ui_hud_toggle>("ui_hud_toggle");
     r.add<ui_click_sound>("ui_click_sound");
     r.add<time_control>("time_control");
+    r.add<ui_save_slots>("ui_save_slots");
+    r.add<ui_save_slot>("ui_save_slot");
 }
 
 }  // namespace sb

@@ -11,18 +11,12 @@
 #include "saves/creations.h"
 #include "saves/save_document.h"
 #include "saves/save_files.h"
-#include "support/test_world.h"
+#include "saves/tiny_map.h"
 
 namespace sb::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-const char* kTinyMap = R"({"name": "Tiny", "entities": [
-    {"name": "Ground", "transform": {"position": [0, -0.5, 0], "scale": [20, 1, 20]},
-     "components": [{"type": "BoxCollider"}]},
-    {"name": "Crate", "transform": {"position": [3, 0.5, 0]},
-     "components": [{"type": "RigidBody"}, {"type": "BoxCollider"}]}]})";
 
 std::string readAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -32,33 +26,13 @@ void writeAll(const fs::path& p, const std::string& text) {
     std::ofstream(p, std::ios::binary) << text;
 }
 
-// A tiny map with one body of its own and a ball template; saves go to a fresh folder.
-class SaveFaultsTest : public ::testing::Test {
+class SaveFaultsTest : public TinyMapTest {
 protected:
-    TestWorld tw;
-    fs::path folder;
     fs::path file;
 
     void SetUp() override {
-        tw.writeAsset("templates/ball.json", R"({"name": "Ball", "components": [
-            {"type": "RigidBody"}, {"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}]})");
-        folder = fs::path(tw->assetRoot()) / "saves";
+        TinyMapTest::SetUp();
         file = folder / "creation.json";
-        reload();
-    }
-    void TearDown() override { setWriteFault({}); }
-
-    void reload() {
-        std::string errors;
-        ASSERT_TRUE(tw.loadSceneText(kTinyMap, &errors)) << errors;
-        tw.step();
-    }
-    void spawnBalls(int n) {
-        auto ball = tw->assets().load<Template>("templates/ball.json");
-        ASSERT_TRUE(ball);
-        for (int i = 0; i < n; ++i)
-            spawnEntry(tw.world(), *ball, {-2.0f + i, 1.0f + i, 0});
-        tw.step(5);
     }
     // From no saves: two balls saved, then a third one made.
     void twoSavedThenOneMore() {
@@ -68,7 +42,6 @@ protected:
         save();
         spawnBalls(1);
     }
-    size_t made() { return Creations::of(tw.world())->made().size(); }
     void save() {
         std::string error;
         ASSERT_TRUE(saveCreation(tw.world(), file, error)) << error;

@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+#include "interaction/catalogue_spawn.h"
 #include "interaction/itemSpawner_v2.h"
 #include "platform/core/text_form.h"
 #include "platform/data/scene_list.h"
 #include "platform/physics/rigid_body.h"
+#include "ragdoll/dude02_controller.h"
 #include "saves/creations.h"
 #include "saves/save_document.h"
 #include "support/test_world.h"
@@ -19,6 +21,7 @@ struct BodyDump {
     Vector3 position, velocity, angularVelocity, scale;
     Quaternion rotation;
     bool sleeping = false;
+    bool kinematic = false;  // a standing ragdoll's limbs; loose once it is knocked over
 };
 
 BodyDump dumpBody(const std::string& what, Entity& e) {
@@ -28,6 +31,7 @@ BodyDump dumpBody(const std::string& what, Entity& e) {
         d.velocity = rb->velocity();
         d.angularVelocity = rb->angularVelocity();
         d.sleeping = !rb->isKinematic() && rb->isSleeping();
+        d.kinematic = rb->isKinematic();
     }
     return d;
 }
@@ -66,6 +70,7 @@ void expectSame(const std::vector<BodyDump>& a, const std::vector<BodyDump>& b) 
             << toText(a[i].velocity) << " vs " << toText(b[i].velocity);
         EXPECT_TRUE(near(a[i].angularVelocity, b[i].angularVelocity));
         EXPECT_EQ(a[i].sleeping, b[i].sleeping);
+        EXPECT_EQ(a[i].kinematic, b[i].kinematic);
     }
 }
 
@@ -114,6 +119,55 @@ TEST_F(SaveRoundTripTest, PropsAndARagdollInThePlaygroundComeBackAsTheyWere) {
     std::vector<BodyDump> after = dumpCreation(tw.world());
     for (size_t i = 0; i < after.size(); ++i)
         EXPECT_LT((after[i].position - before[i].position).magnitude(), 0.5f) << after[i].what;
+}
+
+// On every map: things made, a ragdoll standing and one knocked over, one of the map's own bodies
+// moved and another deleted; a save, a fresh load of the map and the save put in give the same
+// dump.
+TEST_F(SaveRoundTripTest, EveryMapComesBackAsItWasLeft) {
+    int mapsWithBodies = 0;
+    for (int map : {2, 3, 4}) {
+        SCOPED_TRACE(map);
+        std::string errors;
+        ASSERT_TRUE(tw.loadShippedScene(map, &errors)) << errors;
+        tw.step();
+        Creations* c = Creations::of(tw.world());
+        std::vector<Entity*> own;
+        for (const auto& b : c->mapBodies(tw.world()))
+            if (b.entity && own.size() < 2) own.push_back(b.entity.get());
+        // The Playground has no loose bodies of its own.
+        if (own.size() == 2) {
+            ++mapsWithBodies;
+            own[0]->transform().setPosition(own[0]->transform().position() + Vector3{0, 3, 0});
+            tw->destroy(own[1]);
+        }
+        float x = -3.0f;
+        for (const char* tpl : {"templates/props/small_crate.json", "templates/props/barrel.json",
+                                "templates/ragdolls/dude.json"}) {
+            auto t = tw->assets().load<Template>(tpl);
+            ASSERT_TRUE(t) << tpl;
+            ASSERT_NE(spawnEntry(tw.world(), *t, {x, 3, 6}), nullptr) << tpl;
+            x += 3.0f;
+        }
+        // A second figure, knocked over.
+        auto dude = tw->assets().load<Template>("templates/ragdolls/dude.json");
+        Entity* fallen = spawnEntry(tw.world(), *dude, {x, 3, 6});
+        ASSERT_NE(fallen, nullptr);
+        tw.step();
+        auto controllers = fallen->getComponentsInChildren<dude02_controller>();
+        ASSERT_FALSE(controllers.empty());
+        controllers[0]->SwitchOff_Animator();
+        tw.seconds(0.5f);
+        std::vector<BodyDump> before = dumpCreation(tw.world());
+        std::string text = writeSave(tw.world()).dump();
+
+        ASSERT_TRUE(tw.loadShippedScene(map, &errors)) << errors;
+        tw.step();
+        std::string error;
+        ASSERT_TRUE(applySave(tw.world(), nlohmann::json::parse(text), "map.json", error)) << error;
+        expectSame(before, dumpCreation(tw.world()));
+    }
+    EXPECT_GE(mapsWithBodies, 1);
 }
 
 }  // namespace

@@ -273,6 +273,7 @@ TEST_F(SessionTest, OptionsRefuseBadValues) {
         std::vector<const char*> args;
         const char* error;
     };
+    const std::string tooLong(4097, 'a');
     const Case cases[] = {
         {{"--seconds", "soon"}, "--seconds needs a number"},
         {{"--seconds", "-1"}, "--seconds needs a number"},
@@ -303,6 +304,8 @@ TEST_F(SessionTest, OptionsRefuseBadValues) {
         {{"--body-budget", "4294967306"}, "--body-budget needs a whole number"},
         {{"--save"}, "--save needs a value"},
         {{"--load", ""}, "--load needs a file name of 1..4096 characters"},
+        {{"--import"}, "--import needs a value"},
+        {{"--import", tooLong.c_str()}, "--import needs a file name of 1..4096 characters"},
         {{"--physics-threads", "0"},
          "--physics-threads needs a whole number from 1 to 8, got \"0\""},
         {{"--physics-threads", "9"}, "--physics-threads needs a whole number from 1 to 8"},

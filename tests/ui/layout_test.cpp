@@ -7,6 +7,7 @@
 
 #include "platform/data/scene_list.h"
 #include "platform/input/input.h"
+#include "platform/scene/entity.h"
 #include "platform/ui/layout_check.h"
 #include "platform/ui/ui_module.h"
 #include "support/test_world.h"
@@ -52,6 +53,8 @@ struct Screen {
     std::vector<const char*> taps;
     // Upper bound of the HUD's share of the screen, landscape and portrait; 1 for menus.
     float maxCoverLandscape = 1.0f, maxCoverPortrait = 1.0f;
+    // An element the map shows by itself on some visits only (the last session's offer).
+    const char* shown = nullptr;
 };
 
 const float kFolded[2] = {0.12f, 0.15f};
@@ -74,6 +77,12 @@ const Screen kScreens[] = {
     {"playground_rope_hint", 2, {"Tab_Tools", "NextPage", "Item_Rope"}, kOpen, kOpen},
     {"playground_time_bar", 2, {"TimeToggle"}},
     {"playground_replay", 2, {"TimeToggle", "ReplayButton"}},
+    {"playground_save_panel", 2, {"TimeToggle", "SaveButton", "Slot03"}},
+    {"yard_save_panel", 3, {"TimeToggle", "SaveButton", "Slot12"}},
+    // The offer is a passing question over the open menu: a tenth more of the screen.
+    {"playground_last_session", 2, {}, kOpen + 0.1f, kOpen + 0.1f, "LastSessionOffer"},
+    {"playground_last_session_time_bar", 2, {"TimeToggle"}, 1.0f, 1.0f, "LastSessionOffer"},
+    {"yard_last_session", 3, {}, kOpen + 0.1f, kOpen + 0.1f, "LastSessionOffer"},
     {"playground_hud_hidden", 2, {"HideUiButton"}, 0.02f, 0.02f},
     {"playground_folded", 2, {"MenuToggle"}, kFolded[0], kFolded[1]},
     {"playground_bombs_panel", 2, {"OptionsButton"}},
@@ -151,6 +160,13 @@ TEST_P(LayoutTest, ControlsAreThumbSizedInsideTheSafeAreaAndClearOfEachOther) {
     }
     for (const char* name : screen.taps)
         ASSERT_TRUE(tap(name)) << name << " is not shown";
+    if (screen.shown) {
+        Entity* controls = (*tw)->scene().find("PlayerControls");
+        Entity* e = controls ? controls->findChild(screen.shown) : nullptr;
+        ASSERT_TRUE(e) << screen.shown;
+        e->setActive(true);
+        tw->step();
+    }
     LayoutReport report = checkLayout(tw->world());
     std::string faults;
     for (const std::string& f : report.faults)

@@ -1,8 +1,8 @@
 // The browser test: Debian's headless Chromium opens the built page in a phone-sized touch
 // viewport, waits for the Playground, taps a spawn-menu item and then the ground, drags on the
 // touch field while a second finger holds the joystick, and checks through the game's own
-// status that the item spawned and the camera turned and moved, and records a replay's clip
-// from the canvas. It saves a screenshot.
+// status that the item spawned and the camera turned and moved; a save made by taps survives
+// a reload of the page; a replay's clip is recorded from the canvas. It saves screenshots.
 //   node tools/web/browser_test.mjs [--site DIR] [--out DIR]
 // With --shots it only takes screenshots of the page in phone viewports (landscape, portrait);
 // with --measure N it runs the 200-crate heap session N times and prints the frame times.
@@ -154,6 +154,36 @@ try {
               `${cam0.position.map((v) => v.toFixed(2))} -> ${cam1.position.map((v) => v.toFixed(2))}`);
     }
     await shoot(page, "playground-after-drag.png");
+
+    // A save in a slot, by taps, is still there after the page is reloaded.
+    const tapNamed = async (p, name) => {
+      const at = await locate(p, name);
+      check(at !== null, `${name} shows on the page`);
+      if (at) { await p.touchscreen.tap(at.x, at.y); await waitFrames(p, 6); }
+    };
+    const logHas = (p, text) => p.evaluate((t) => window.sandbox.log.some((l) => l.includes(t)), text);
+    for (const name of ["TimeToggle", "SaveButton", "Slot01", "SlotsSave"]) await tapNamed(page, name);
+    check(await logHas(page, "Saved in slot: 1"), "the Save button saves into the chosen slot");
+    // Renaming asks with the page's prompt, where the phone's keyboard comes up.
+    page.once("dialog", (d) => d.accept("Castle"));
+    await tapNamed(page, "SlotsRename");
+    check(await logHas(page, "Renamed slot: 1"), "the slot is renamed through the page's prompt",
+          (await page.evaluate(() => window.sandbox.log.slice(-3).join(" | "))));
+    await page.waitForFunction(() => window.sandbox.log.some((l) => l.includes("saves: stored by the browser")),
+                               { timeout: 30000, polling: 100 }).catch(() => {});
+    check(await logHas(page, "saves: stored by the browser"), "the save is stored in the browser's storage");
+    await shoot(page, "save-panel.png");
+    const crates = named(await status(page), "SmallCrate");
+    await page.reload({ waitUntil: "load" });
+    await page.waitForFunction(() => window.sandbox && window.sandbox.state === "running",
+                               { timeout: 180000, polling: 200 });
+    await waitFrames(page, 30);
+    for (const name of ["TimeToggle", "SaveButton", "Slot01", "SlotsLoad"]) await tapNamed(page, name);
+    await waitFrames(page, 6);
+    check(await logHas(page, "Loaded slot: 1"), "after a reload the slot loads",
+          (await page.evaluate(() => window.sandbox.log.slice(-3).join(" | "))));
+    check(named(await status(page), "SmallCrate") === crates,
+          "the reloaded page gets the saved crates back", `${crates} expected`);
     const errors = (await page.evaluate(() => window.sandbox.log)).filter((l) => /error/i.test(l));
     check(errors.length === 0, "the game logged no errors", errors.slice(0, 3).join(" | "));
 

@@ -37,6 +37,8 @@ target_link_options(sandbox PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   # The generated page breaks Emscripten 3.1.6's HTML minifier.
   -sMINIFY_HTML=0
+  # The saves folder is kept in the page's IndexedDB.
+  -lidbfs.js
   -sEXPORTED_FUNCTIONS=_main,_sandbox_status,_sandbox_locate,_sandbox_project,_sandbox_layout
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"

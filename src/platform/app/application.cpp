@@ -109,6 +109,22 @@ bool Application::openURL(const std::string& url) {
     return true;
 }
 
+bool Application::canAskText() const {
+#ifdef __EMSCRIPTEN__
+    return true;
+#endif
+    return prompt_ != nullptr;
+}
+
+std::optional<std::string> Application::askText(const std::string& question,
+                                                const std::string& initial) {
+    if (prompt_) return prompt_(question, initial);
+#ifdef __EMSCRIPTEN__
+    return browserPrompt(question, initial);
+#endif
+    return std::nullopt;
+}
+
 SystemLanguage Application::systemLanguage() const {
     if (!languageOverride_.empty()) return languageFromLocale(languageOverride_);
 #ifdef __EMSCRIPTEN__

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,7 +46,18 @@ public:
     // browser: the browser's preferred language).
     SystemLanguage systemLanguage() const;
 
+    // Asks the player for a line of text (a save's new name) through the platform's own
+    // prompt and keyboard (in the browser: the page's prompt); nothing when the player
+    // cancels or where there is no prompt (the desktop window, headless runs).
+    using TextPrompt = std::function<std::optional<std::string>(const std::string& question,
+                                                                const std::string& initial)>;
+    std::optional<std::string> askText(const std::string& question, const std::string& initial);
+    bool canAskText() const;
+    // Tests answer in the player's place.
+    void setTextPrompt(TextPrompt prompt) { prompt_ = std::move(prompt); }
+
 private:
+    TextPrompt prompt_;
     std::string languageOverride_;
     ProgramLauncher launcher_;
     bool quitRequested_ = false;

@@ -42,13 +42,60 @@ int run(WriteStep step, F&& call) {
     return call() ? 0 : (errno ? errno : EIO);
 }
 
+// A copy of the file's bytes, on the disk before it returns: the backup where the file
+// system has no second names for a file (the browser's). errno set on failure.
+bool copyWhole(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (errno != EMLINK && errno != EPERM && errno != ENOTSUP && errno != ENOSYS) return false;
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool ok = out >= 0;
+    char buf[65536];
+    while (ok) {
+        ssize_t n = ::read(in, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        for (ssize_t done = 0; ok && done < n;) {
+            ssize_t w = ::write(out, buf + done, static_cast<size_t>(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            ok = w > 0;
+            if (ok) done += w;
+        }
+    }
+    if (ok && ::fsync(out) != 0) ok = false;
+    int e = errno;
+    if (out >= 0 && ::close(out) != 0 && ok) {
+        ok = false;
+        e = errno;
+    }
+    ::close(in);
+    if (!ok) errno = e ? e : EIO;
+    return ok;
+}
+
 std::filesystem::path withSuffix(const std::filesystem::path& file, const char* suffix) {
     std::filesystem::path p = file;
     p += suffix;
     return p;
 }
 
+std::function<void()>& keptListener() {
+    static std::function<void()> f;
+    return f;
+}
+
 }  // namespace
+
+void setKeptFilesListener(std::function<void()> listener) {
+    keptListener() = std::move(listener);
+}
+
+void keptFilesChanged() {
+    if (keptListener()) keptListener()();
+}
 
 void setWriteFault(WriteFault f) {
     fault() = std::move(f);
@@ -104,7 +151,7 @@ bool replaceFile(const std::filesystem::path& file, const std::string& bytes, st
         const std::filesystem::path bak = backupOf(file), bakTmp = withSuffix(file, ".bak.tmp");
         ::unlink(bakTmp.c_str());
         if (int e = run(WriteStep::Backup, [&] {
-                return ::link(file.c_str(), bakTmp.c_str()) == 0 &&
+                return (::link(file.c_str(), bakTmp.c_str()) == 0 || copyWhole(file, bakTmp)) &&
                        ::rename(bakTmp.c_str(), bak.c_str()) == 0;
             })) {
             ::unlink(bakTmp.c_str());
@@ -120,6 +167,7 @@ bool replaceFile(const std::filesystem::path& file, const std::string& bytes, st
         ::fsync(dir);
         ::close(dir);
     }
+    keptFilesChanged();
     return true;
 }
 

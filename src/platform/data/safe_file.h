@@ -19,6 +19,11 @@ void setWriteFault(WriteFault fault);
 // False with "cannot save <file>: <step>: <reason>" when the file could not be replaced.
 bool replaceFile(const std::filesystem::path& file, const std::string& bytes, std::string& error);
 
+// Told after every change to the files the game keeps (a replace, a file set aside), so
+// that a platform holding its files in memory (the browser) can store them for good.
+void setKeptFilesListener(std::function<void()> listener);
+void keptFilesChanged();
+
 // Where the copy of the file it replaced is kept.
 std::filesystem::path backupOf(const std::filesystem::path& file);
 

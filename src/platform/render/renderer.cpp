@@ -320,6 +320,36 @@ void Renderer::requestScreenshot(std::string file,
     screenshotDone_ = std::move(done);
 }
 
+ViewPicture shrinkPicture(const ViewPicture& in, int maxWidth) {
+    if (in.width <= maxWidth || maxWidth < 1 || in.height < 1) return in;
+    int box = (in.width + maxWidth - 1) / maxWidth;
+    ViewPicture out;
+    out.width = in.width / box;
+    out.height = std::max(in.height / box, 1);
+    out.rgba.resize(static_cast<size_t>(out.width) * out.height * 4);
+    const size_t inRow = static_cast<size_t>(in.width) * 4;
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x)
+            for (int c = 0; c < 4; ++c) {
+                unsigned sum = 0, n = 0;
+                for (int dy = 0; dy < box && y * box + dy < in.height; ++dy, ++n)
+                    for (int dx = 0; dx < box; ++dx)
+                        sum += in.rgba[(y * box + dy) * inRow + (x * box + dx) * 4 + c];
+                out.rgba[(static_cast<size_t>(y) * out.width + x) * 4 + c] =
+                    static_cast<uint8_t>(sum / (n * static_cast<unsigned>(box)));
+            }
+    return out;
+}
+
+void Renderer::requestViewPicture(int maxWidth, std::function<void(ViewPicture)> done) {
+    if (!backend_) {
+        if (done) done({});
+        return;
+    }
+    pictureWidth_ = maxWidth;
+    pictureDone_ = std::move(done);
+}
+
 void Renderer::render(World& world) {
     // Without a backend (headless) nothing is gathered or drawn.
     if (!backend_) return;
@@ -331,6 +361,11 @@ void Renderer::render(World& world) {
         text = debugLines(world);
     else
         DebugStats::takeTimes();
+    if (auto done = std::exchange(pictureDone_, {})) {
+        // The scene alone, drawn once more with the overlay before it is shown.
+        backend_->draw(frame_, nullptr, {});
+        done(shrinkPicture(backend_->readFrame(), pictureWidth_));
+    }
     backend_->draw(frame_, world.module<Overlay>(), text);
     if (!screenshotFile_.empty()) {
         std::string error;

@@ -83,6 +83,15 @@ struct DebugStats {
     static std::map<std::string, double> takeTimes();
 };
 
+// A picture of the drawn scene, rows from the top, RGBA.
+struct ViewPicture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+// Shrinks a picture by whole-pixel boxes to at most maxWidth wide, keeping its shape.
+ViewPicture shrinkPicture(const ViewPicture& in, int maxWidth);
+
 // The graphics side of the renderer. Headless runs have none at all.
 class RenderBackend {
 public:
@@ -91,12 +100,8 @@ public:
                       const std::vector<std::string>& debugText) = 0;
     // Writes the frame last drawn as a PNG; false with the reason on failure.
     virtual bool screenshot(const std::string& file, std::string& error) = 0;
-    // The frame last drawn as RGBA rows bottom-up (for a video clip); false where the backend
-    // cannot read it back.
-    virtual bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
-        (void)rgba, (void)width, (void)height;
-        return false;
-    }
+    // The frame last drawn, opaque.
+    virtual ViewPicture readFrame() = 0;
 };
 
 // Frame step 8: gathers what to draw and hands it to the backend. Mesh renderers, figures
@@ -137,10 +142,12 @@ public:
     // The next drawn frame is written to `file`; the result is reported through `done`.
     void requestScreenshot(std::string file,
                            std::function<void(bool ok, const std::string& error)> done);
-    // The frame last drawn, as RGBA rows bottom-up; false without a backend that reads back.
-    bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
-        return backend_ && backend_->readPixels(rgba, width, height);
-    }
+    // The frame last drawn, top row first and opaque (a video clip's frames); empty
+    // without a backend.
+    ViewPicture readFrame() { return backend_ ? backend_->readFrame() : ViewPicture{}; }
+    // The next frame's scene without the overlay, at most maxWidth wide, goes to `done`;
+    // at once with an empty picture where nothing is drawn (headless).
+    void requestViewPicture(int maxWidth, std::function<void(ViewPicture)> done);
     void setDebugOverlay(bool on) { debugOverlay_ = on; }
     bool debugOverlay() const { return debugOverlay_; }
     void toggleDebugOverlay() { debugOverlay_ = !debugOverlay_; }
@@ -165,6 +172,8 @@ private:
     FrameData frame_;
     std::string screenshotFile_;
     std::function<void(bool, const std::string&)> screenshotDone_;
+    std::function<void(ViewPicture)> pictureDone_;
+    int pictureWidth_ = 0;
     bool debugOverlay_ = false;
     double lastRenderSeconds_ = 0.0;
     FpsCounter fps_;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,5 +17,10 @@ struct Sprite {
 };
 
 void registerSpriteLoader();
+
+// A PNG outside assets/ (a save's picture); nullptr with the reason when it cannot be read.
+std::shared_ptr<Sprite> readPictureFile(const std::filesystem::path& file, std::string& error);
+// The PNG bytes of an RGBA picture, rows from the top.
+std::string encodePng(int width, int height, const std::vector<uint8_t>& rgba);
 
 }  // namespace sb

@@ -185,10 +185,8 @@ bool ClipWriter::addFrame(const uint8_t* rgba, int width, int height, std::strin
         error = "the clip's frame is busy: " + avError(r);
         return false;
     }
-    // Rows come bottom-up: start at the top row and walk backwards.
-    const uint8_t* top = rgba + static_cast<size_t>(height - 1) * width * 4;
-    const uint8_t* src[1] = {top};
-    int stride[1] = {-width * 4};
+    const uint8_t* src[1] = {rgba};
+    int stride[1] = {width * 4};
     sws_scale(m.scaler, src, stride, 0, m.height, m.frame->data, m.frame->linesize);
     m.frame->pts = m.pts++;
     if ((r = avcodec_send_frame(m.encoder, m.frame)) < 0) {

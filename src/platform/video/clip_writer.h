@@ -7,8 +7,8 @@
 namespace sb {
 
 // Writes a video clip frame by frame: H.264 in MP4 where the encoder is there, else VP9 in
-// WebM (the file's extension is changed to match). Frames are RGBA rows bottom-up, as the
-// renderer reads them back; each is one 1/fps step of the clip.
+// WebM (the file's extension is changed to match). Frames are RGBA rows, top row first, as
+// the renderer reads them back; each is one 1/fps step of the clip.
 class ClipWriter {
 public:
     static constexpr int kMinFps = 1;

@@ -33,7 +33,7 @@ TEST(ClipWriter, RefusesSizesAndRatesOutOfRange) {
     }
 }
 
-// Frames bottom-up as the renderer reads them, an odd-sized window cropped to even sides.
+// Frames as the renderer reads them, an odd-sized window cropped to even sides.
 TEST(ClipWriter, WritesEveryFrameAndRefusesOneTooSmall) {
     ClipWriter w;
     std::string error;

@@ -26,9 +26,25 @@ EM_JS(char*, sbBrowserLanguage, (), {
     stringToUTF8(l, p, n);
     return p;
 });
+EM_JS(char*, sbPrompt, (const char* question, const char* initial), {
+    var answer = window.prompt(UTF8ToString(question), UTF8ToString(initial));
+    if (answer === null) return 0;
+    var n = lengthBytesUTF8(answer) + 1;
+    var p = _malloc(n);
+    stringToUTF8(answer, p, n);
+    return p;
+});
 // clang-format on
 
 }  // namespace
+
+std::optional<std::string> browserPrompt(const std::string& question, const std::string& initial) {
+    char* p = sbPrompt(question.c_str(), initial.c_str());
+    if (!p) return std::nullopt;
+    std::string answer = p;
+    std::free(p);
+    return answer;
+}
 
 bool openInBrowserTab(const std::string& url) {
     return sbOpenTab(url.c_str()) != 0;

@@ -136,7 +136,7 @@ public:
     void draw(const FrameData& f, const Overlay* overlay,
               const std::vector<std::string>& debugText) override;
     bool screenshot(const std::string& file, std::string& error) override;
-    bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
+    ViewPicture readFrame() override;
 
 private:
     void uploadInstances(const FrameData& f);
@@ -634,28 +634,28 @@ void GlBackend::draw(const FrameData& f, const Overlay* overlay,
     glBindVertexArray(0);
 }
 
-bool GlBackend::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
-    if (width_ <= 0 || height_ <= 0) return false;
-    rgba.resize(static_cast<size_t>(width_) * height_ * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    width = width_;
-    height = height_;
-    return true;
-}
-
-bool GlBackend::screenshot(const std::string& file, std::string& error) {
+ViewPicture GlBackend::readFrame() {
+    ViewPicture out;
+    out.width = width_;
+    out.height = height_;
     std::vector<unsigned char> pixels(static_cast<size_t>(width_) * height_ * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    // GL rows run bottom to top, PNG rows top to bottom; the alpha is forced opaque.
-    std::vector<unsigned char> flipped(pixels.size());
+    // GL rows run bottom to top, pictures top to bottom; the alpha is forced opaque.
+    out.rgba.resize(pixels.size());
     size_t row = static_cast<size_t>(width_) * 4;
     for (int y = 0; y < height_; ++y)
-        std::memcpy(flipped.data() + static_cast<size_t>(height_ - 1 - y) * row,
+        std::memcpy(out.rgba.data() + static_cast<size_t>(height_ - 1 - y) * row,
                     pixels.data() + y * row, row);
-    for (size_t i = 3; i < flipped.size(); i += 4)
-        flipped[i] = 255;
+    for (size_t i = 3; i < out.rgba.size(); i += 4)
+        out.rgba[i] = 255;
+    return out;
+}
+
+bool GlBackend::screenshot(const std::string& file, std::string& error) {
+    ViewPicture frame = readFrame();
+    std::vector<unsigned char>& flipped = frame.rgba;
+    size_t row = static_cast<size_t>(width_) * 4;
     // A ".jpg" is a photograph for the menus (a tenth of a PNG's bytes); anything else a PNG.
     bool jpeg = file.size() > 4 && file.compare(file.size() - 4, 4, ".jpg") == 0;
     int written = jpeg ? stbi_write_jpg(file.c_str(), width_, height_, 4, flipped.data(), 85)
