@@ -11,10 +11,10 @@
 #include <unistd.h>
 
 #include "game_types.h"
+#include "platform/core/asset_root.h"
 #include "platform/core/log.h"
 #include "platform/data/asset.h"
-#include "platform/data/asset_path.h"
-#include "platform/data/template.h"
+#include "platform/scene/template.h"
 #include "platform/scene/world.h"
 #include "session/options.h"
 #include "session/session.h"

@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "platform/data/asset.h"
-#include "platform/data/template.h"
 #include "platform/physics/body_budget.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/entity.h"
+#include "platform/scene/template.h"
 #include "platform/scene/world.h"
 #include "saves/creations.h"
 

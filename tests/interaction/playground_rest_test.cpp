@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "interaction/itemSpawner_v2.h"
-#include "platform/data/asset_path.h"
+#include "platform/core/asset_root.h"
 #include "platform/data/scene_list.h"
 #include "platform/physics/body_budget.h"
 #include "platform/physics/physics_world.h"

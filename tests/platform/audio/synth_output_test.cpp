@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/audio/audio_clip.h"
-#include "platform/data/asset_path.h"
+#include "platform/core/asset_root.h"
 
 namespace sb {
 namespace {

@@ -1,0 +1,9 @@
+#include "platform/core/asset_root.h"
+
+namespace sb {
+
+std::filesystem::path defaultAssetRoot() {
+    return SANDBOX_ASSET_DIR;
+}
+
+}  // namespace sb
