@@ -13,6 +13,7 @@
 #include "platform/core/random.h"
 #include "platform/data/json_file.h"
 #include "platform/data/scene_list.h"
+#include "platform/input/haptics.h"
 #include "platform/input/input.h"
 #include "platform/input/input_script.h"
 #include "platform/physics/body_budget.h"
@@ -37,6 +38,7 @@ namespace sb {
 void installModules(World& world, const RunOptions& options, bool headless) {
     // Input first: the UI reads its pointer events in the same frame step.
     installInput(world, headless);
+    installHaptics(world, headless);
     installUi(world);
     if (headless) {
         // Headless runs are tests, CI and the monkey: a web address is logged, never opened

@@ -40,8 +40,9 @@ void FixedTouchField::update() {
     // The pressing pointer is followed by its own id (a finger's id, or the mouse's): with
     // another finger on the joystick, the list position of this one changes as fingers come
     // and go. A pointer already gone gives no drag.
+    // A finger holding a body moves the body, not the view.
     Vector2 p;
-    if (!input->pointerPosition(PointerId, p)) {
+    if (input->pointerClaimed(PointerId) || !input->pointerPosition(PointerId, p)) {
         TouchDist = {};
         return;
     }

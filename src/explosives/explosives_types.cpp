@@ -5,10 +5,12 @@
 #include "explosives/bomb_Exp01.h"
 #include "explosives/bomb_Exp02.h"
 #include "explosives/bomb_gasBaloon_hole.h"
+#include "explosives/bomb_landingStop.h"
 #include "explosives/bomb_petard.h"
 #include "explosives/camera_Shake.h"
 #include "explosives/effectExplosion.h"
 #include "explosives/effect_cameraShake.h"
+#include "explosives/effect_groundDecal.h"
 #include "explosives/item_Bomb.h"
 #include "explosives/item_landmine.h"
 #include "explosives/obj_SelfDestroyer.h"
@@ -32,6 +34,8 @@ void registerExplosivesTypes() {
     r.add<bomb_petard>("bomb_petard");
     r.add<effect_cameraShake>("effect_cameraShake");
     r.add<camera_Shake>("camera_Shake");
+    r.add<effect_groundDecal>("effect_groundDecal");
+    r.add<bomb_landingStop>("bomb_landingStop");
 }
 
 }  // namespace sb

@@ -3,8 +3,10 @@
 #include "interaction/Button_DeleteAll.h"
 #include "interaction/VectorHelper01.h"
 #include "interaction/VectorHelper02.h"
+#include "interaction/grab_tool.h"
 #include "interaction/itemSpawner.h"
 #include "interaction/itemSpawner_v2.h"
+#include "interaction/joint_tool.h"
 #include "interaction/undo_history.h"
 #include "platform/reflect/type_registry.h"
 
@@ -18,6 +20,8 @@ void registerInteractionTypes() {
     r.add<VectorHelper02>("VectorHelper02");
     r.add<Button_DeleteAll>("Button_DeleteAll");
     r.add<undo_history>("undo_history");
+    r.add<joint_tool>("joint_tool");
+    r.add<grab_tool>("grab_tool");
 }
 
 }  // namespace sb

@@ -8,6 +8,8 @@
 #include "interaction/bomb_throw.h"
 #include "interaction/catalogue_spawn.h"
 #include "interaction/delete_all.h"
+#include "interaction/joint_description.h"
+#include "interaction/joint_tool.h"
 #include "interaction/undo_history.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/layers.h"
@@ -80,6 +82,11 @@ void itemSpawner_v2::start() {
 }
 
 void itemSpawner_v2::update() {
+    // While the rope or weld tool is armed, the scene's taps are its own.
+    if (joint_tool::armedIn(world())) {
+        taps_.clear();
+        return;
+    }
     taps_.watch(world(), cam.get(), [this](const ScenePress& tap) { carryOut(tap); });
 }
 
@@ -95,6 +102,9 @@ void itemSpawner_v2::carryOut(const ScenePress& tap) {
     if (!cam) return;
     posOfRaycast = tap.nearPoint;
     pointOfRaycast = ReturnHitPosition(tap.ray);
+    // The delete tool takes a rope or a weld away before the body it holds.
+    bool deletes = ActionID == 4 && ActionID_2 == 2;
+    if (deletes && joint_tool::untieAt(world(), tap, liveBody(pushObj))) return;
     ActionChoose();
 }
 
@@ -263,6 +273,7 @@ Entity* itemSpawner_v2::Duplicate(Entity& o) {
     // Copies of props count against the body budget; copied ragdolls stay.
     if (copy) BodyBudget::noteSpawned(world(), *copy);
     if (copy) Creations::noteCopy(world(), o, *copy);
+    if (copy) untieCopy(*copy);
     undo_history::noteSpawn(world(), copy);
     return copy;
 }

@@ -22,8 +22,12 @@ void TapWatcher::watch(World& world, Camera* cam,
                        const std::function<void(const ScenePress&)>& onTap) {
     const Input* input = world.module<Input>();
     if (!input) return;
-    for (const PointerEvent& e : input->pointerEvents())
-        watchPointer(world, cam, e, onTap);
+    for (const PointerEvent& e : input->pointerEvents()) {
+        // A finger another tool took (one holding a body) is no tap either.
+        PointerEvent seen = e;
+        seen.handled = e.handled || input->pointerClaimed(e.pointerId);
+        watchPointer(world, cam, seen, onTap);
+    }
 }
 
 void TapWatcher::watchPointer(World& world, Camera* cam, const PointerEvent& e,

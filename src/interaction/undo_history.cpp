@@ -4,6 +4,8 @@
 
 #include "platform/core/log.h"
 #include "platform/data/asset.h"
+#include "platform/physics/joint.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/reflect/type_registry.h"
 #include "platform/scene/clone.h"
 #include "platform/scene/entity.h"
@@ -18,6 +20,19 @@ int treeSize(Entity& e) {
     int n = 0;
     e.forEachInTree([&n](Entity&) { ++n; });
     return n;
+}
+
+Entity* entityAt(Entity* root, const std::vector<int>& path) {
+    Entity* e = root;
+    for (int i : path) {
+        if (!e || i < 0 || i >= static_cast<int>(e->children().size())) return nullptr;
+        e = e->children()[static_cast<size_t>(i)];
+    }
+    return e && !e->isDestroyed() ? e : nullptr;
+}
+
+bool inTrees(const std::vector<Entity*>& roots, const Entity& e) {
+    return std::find(roots.begin(), roots.end(), &const_cast<Entity&>(e).root()) != roots.end();
 }
 
 std::vector<int> pathFrom(Entity& root, Entity& target) {
@@ -68,15 +83,25 @@ undo_history* undo_history::of(World& world) {
 }
 
 std::shared_ptr<undo_history::Tracked> undo_history::track(Entity& root) {
+    return trackInSteps(root, {});
+}
+
+std::shared_ptr<undo_history::Tracked> undo_history::trackInSteps(Entity& root,
+                                                                  const std::vector<Step>& extra) {
     // The same object in an earlier step keeps its identity, so a resize recorded before a
     // delete still finds the object once the delete is undone.
     auto find = [&](auto& steps) -> std::shared_ptr<Tracked> {
-        for (auto& s : steps)
+        for (auto& s : steps) {
             for (auto& t : s.objects)
                 if (t->live.get() == &root) return t;
+            for (auto& tie : s.ties)
+                for (auto* t : {&tie.holder, &tie.other})
+                    if (*t && (*t)->live.get() == &root) return *t;
+        }
         return nullptr;
     };
     if (auto t = find(done_)) return t;
+    if (auto t = find(extra)) return t;
     auto t = std::make_shared<Tracked>();
     t->live = &root;
     t->store = &world().assets().templateStore();
@@ -118,13 +143,62 @@ void undo_history::noteDelete(World& world, const std::vector<Entity*>& roots) {
     undo_history* h = of(world);
     if (!h || h->replaying_ || roots.empty()) return;
     Step s{Kind::Delete, {}, {}, {}, {}};
-    for (Entity* e : roots) {
-        auto t = h->track(*e);
-        t->keep(*e);
-        t->live.reset();
-        s.objects.push_back(std::move(t));
+    for (Entity* e : roots)
+        s.objects.push_back(h->track(*e));
+    // Read while every body is still there; a tie within one object travels in its copy.
+    s.ties = h->tiesLeaving(roots, s);
+    for (size_t i = 0; i < roots.size(); ++i) {
+        s.objects[i]->keep(*roots[i]);
+        s.objects[i]->live.reset();
     }
     h->push(std::move(s));
+}
+
+std::vector<undo_history::Tie> undo_history::tiesLeaving(const std::vector<Entity*>& roots,
+                                                         const Step& step) {
+    std::vector<Tie> out;
+    std::vector<Step> pending{step};
+    for (Joint* j : playerJoints(world())) {
+        RigidBody* other = j->connectedBody();
+        if (!other || j->isBroken()) continue;
+        Entity& holderRoot = j->entity().root();
+        Entity& otherRoot = other->entity().root();
+        if (&holderRoot == &otherRoot ||
+            (!inTrees(roots, j->entity()) && !inTrees(roots, other->entity())))
+            continue;
+        Tie t;
+        if (describeTie(*j, t, pending)) out.push_back(std::move(t));
+    }
+    return out;
+}
+
+bool undo_history::describeTie(Joint& joint, Tie& t, const std::vector<Step>& extra) {
+    if (!describeJoint(joint, t.joint)) return false;
+    Entity& holder = joint.entity();
+    t.holder = trackInSteps(holder.root(), extra);
+    t.holderPath = pathFrom(holder.root(), holder);
+    if (RigidBody* other = joint.connectedBody()) {
+        Entity& o = other->entity();
+        t.other = trackInSteps(o.root(), extra);
+        t.otherPath = pathFrom(o.root(), o);
+    }
+    return true;
+}
+
+void undo_history::noteTie(World& world, Joint& joint) {
+    if (undo_history* h = of(world); h && !h->replaying_) h->noteTieStep(Kind::Tie, joint);
+}
+
+void undo_history::noteUntie(World& world, Joint& joint) {
+    if (undo_history* h = of(world); h && !h->replaying_) h->noteTieStep(Kind::Untie, joint);
+}
+
+void undo_history::noteTieStep(Kind kind, Joint& joint) {
+    Step s{kind, {}, {}, {}, {}};
+    Tie t;
+    if (!describeTie(joint, t, {})) return;
+    s.ties.push_back(std::move(t));
+    push(std::move(s));
 }
 
 void undo_history::noteResize(World& world, Entity& target, Vector3 oldScale, Vector3 oldPosition) {
@@ -173,8 +247,16 @@ void undo_history::apply(Step& step, bool undo) {
             bool bringBack = (step.kind == Kind::Delete) == undo;
             for (auto& t : step.objects)
                 bringBack ? show(*t) : hide(*t);
+            if (bringBack)
+                for (const Tie& t : step.ties)
+                    retie(t);
             break;
         }
+        case Kind::Tie:
+        case Kind::Untie:
+            for (const Tie& t : step.ties)
+                ((step.kind == Kind::Tie) == undo) ? untie(t) : retie(t);
+            break;
         case Kind::Resize:
             if (Entity* e = target(step)) {
                 int i = undo ? 0 : 1;
@@ -209,12 +291,40 @@ void undo_history::show(Tracked& t) {
 }
 
 Entity* undo_history::target(const Step& step) const {
-    Entity* e = step.objects.empty() ? nullptr : step.objects[0]->live.get();
-    for (int i : step.path) {
-        if (!e || i < 0 || i >= static_cast<int>(e->children().size())) return nullptr;
-        e = e->children()[static_cast<size_t>(i)];
+    return entityAt(step.objects.empty() ? nullptr : step.objects[0]->live.get(), step.path);
+}
+
+namespace {
+
+RigidBody* bodyAt(Entity* root, const std::vector<int>& path) {
+    Entity* e = entityAt(root, path);
+    return e ? e->getComponent<RigidBody>() : nullptr;
+}
+
+}  // namespace
+
+void undo_history::retie(const Tie& t) {
+    RigidBody* holder = bodyAt(t.holder->live.get(), t.holderPath);
+    RigidBody* other = t.other ? bodyAt(t.other->live.get(), t.otherPath) : nullptr;
+    if (!holder || (t.other && !other)) return;
+    for (Joint* j : holder->entity().getComponents<Joint>()) {
+        if (!isTie(*j, other, t.joint)) continue;
+        // A copy brought back the tie itself; one tied to the body that went is replaced.
+        if (!j->lostConnection()) return;
+        world().destroy(j);
     }
-    return e && !e->isDestroyed() ? e : nullptr;
+    makeJoint(*holder, other, t.joint);
+}
+
+void undo_history::untie(const Tie& t) {
+    RigidBody* holder = bodyAt(t.holder->live.get(), t.holderPath);
+    RigidBody* other = t.other ? bodyAt(t.other->live.get(), t.otherPath) : nullptr;
+    if (!holder || (t.other && !other)) return;
+    for (Joint* j : holder->entity().getComponents<Joint>())
+        if (isTie(*j, other, t.joint) && !j->lostConnection()) {
+            world().destroy(j);
+            return;
+        }
 }
 
 }  // namespace sb

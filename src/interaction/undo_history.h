@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "interaction/joint_description.h"
 #include "platform/core/math.h"
 #include "platform/reflect/type_builder.h"
 #include "platform/scene/ref.h"
@@ -11,11 +12,14 @@
 namespace sb {
 
 class Entity;
+class Joint;
 class Scene;
 class World;
 
 // The player's undo and redo in a map: spawns (throws and duplicates too), deletes, delete-all,
-// resizes and the ragdoll material choice, kept in memory for the scene's life. A removed
+// resizes, ropes and welds tied and untied, and the ragdoll material choice, kept in memory
+// for the scene's life. A rope or weld between two objects comes back with them: an undone
+// delete ties the bodies that were tied to what it brings back. A removed
 // object waits as a copy beside the templates (the clone machinery copies placement, scale,
 // velocities and component state) and comes back from it. Only what the player did is
 // recorded; an object that the game itself destroyed (a blast, a black hole, a border) is
@@ -44,6 +48,9 @@ public:
     static void noteResize(World& world, Entity& target, Vector3 oldScale, Vector3 oldPosition);
     // After the ragdoll material index went from `oldIndex` to `newIndex`.
     static void noteMaterial(World& world, int oldIndex, int newIndex);
+    // After the player tied a rope or weld; before they take one away.
+    static void noteTie(World& world, Joint& joint);
+    static void noteUntie(World& world, Joint& joint);
 
 private:
     // One object as the history knows it: in the scene (`live`), waiting as a copy
@@ -56,13 +63,22 @@ private:
         void keep(Entity& e);
         void drop();
     };
-    enum class Kind { Spawn, Delete, Resize, Material };
+    // A rope or weld between two objects' bodies, each found from its object by child
+    // indices. `other` is empty for a rope to the map.
+    struct Tie {
+        std::shared_ptr<Tracked> holder, other;
+        std::vector<int> holderPath, otherPath;
+        JointDescription joint;
+    };
+    enum class Kind { Spawn, Delete, Resize, Material, Tie, Untie };
     struct Step {
         Kind kind;
         std::vector<std::shared_ptr<Tracked>> objects;
         std::vector<int> path;  // Resize: child indices from the object's root to the target
         Vector3 scale[2], position[2];  // Resize: before and after
         int material[2] = {0, 0};       // Material: before and after
+        // Tie, Untie: the one tie; Delete: the ties between what went and anything else.
+        std::vector<Tie> ties = {};
     };
 
     static undo_history* of(World& world);
@@ -73,6 +89,12 @@ private:
     void show(Tracked& t);
     Entity* target(const Step& step) const;
     void trim();
+    std::shared_ptr<Tracked> trackInSteps(Entity& root, const std::vector<Step>& extra);
+    bool describeTie(Joint& joint, Tie& out, const std::vector<Step>& extra);
+    void noteTieStep(Kind kind, Joint& joint);
+    std::vector<Tie> tiesLeaving(const std::vector<Entity*>& roots, const Step& step);
+    void retie(const Tie& t);
+    void untie(const Tie& t);
 
     std::deque<Step> done_;
     std::vector<Step> undone_;

@@ -36,6 +36,7 @@
 #include "ui/ui_category_lister.h"
 #include "ui/ui_click_sound.h"
 #include "ui/ui_gamemode_hideable.h"
+#include "ui/ui_grab_button.h"
 #include "ui/ui_hud_toggle.h"
 #include "ui/ui_input_hint.h"
 #include "ui/ui_item_button.h"
@@ -95,6 +96,7 @@ void registerMenuTypes() {
     r.add<component_Tip>("component_Tip");
     r.add<SelectTable_Manag>("SelectTable_Manag");
     r.add<ui_item_button>("ui_item_button");
+    r.add<ui_grab_button>("ui_grab_button");
     r.add<ui_tab_button>("ui_tab_button");
     r.add<ui_item_grid>("ui_item_grid");
     r.add<ui_selection_label>("ui_selection_label");

@@ -2,6 +2,8 @@
 
 #include "interaction/itemSpawner.h"
 #include "interaction/itemSpawner_v2.h"
+#include "interaction/joint_tool.h"
+#include "platform/core/log.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/world.h"
 #include "platform/ui/image.h"
@@ -22,6 +24,7 @@ void ui_item_button::reflect(TypeBuilder<ui_item_button>& t) {
         .field("actionID2", &T::actionID2)
         .field("objectID", &T::objectID)
         .field("ragdollMatID", &T::ragdollMatID)
+        .field("sceneTool", &T::sceneTool)
         .field("title", &T::title)
         .field("picture", &T::picture)
         .field("normalColor", &T::normalColor)
@@ -35,6 +38,7 @@ bool armsBomb(const itemSpawner_v2& tool) {
 }
 
 bool ui_item_button::refinesOnly() const {
+    if (!sceneTool.empty()) return false;
     bool bombDelivery = objectID < 0 && (actionID == kBombAction || actionID == kBombBesideCamera);
     return actionID < 0 || bombDelivery;
 }
@@ -82,6 +86,11 @@ itemSpawner* firstGenerationTool(World& world) {
 }
 
 void ui_item_button::Choose() {
+    // Any entry of the menu hands the taps back to the interaction tool, or to its own.
+    if (!joint_tool::armIn(world(), sceneTool))
+        Log::warning("ui_item_button \"" + entity().name() + "\": no tool \"" + sceneTool +
+                     "\" (\"rope\" or \"weld\")");
+    if (!sceneTool.empty()) return;
     itemSpawner_v2* s = tool();
     if (!s) {
         // A map with the first-generation tool: an action button, or an item of its catalogue.
@@ -102,6 +111,8 @@ void ui_item_button::Choose() {
 }
 
 bool ui_item_button::isArmed() const {
+    std::string armedTool = joint_tool::armedName(world());
+    if (!sceneTool.empty() || !armedTool.empty()) return sceneTool == armedTool;
     const itemSpawner_v2* s = tool();
     if (!s) {
         const itemSpawner* old = firstGenerationTool(world());

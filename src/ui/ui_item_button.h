@@ -26,6 +26,8 @@ public:
     int actionID2 = -1;
     int objectID = -1;
     int ragdollMatID = -1;
+    // A tool of our own beside the interaction tool ("rope", "weld") instead of its selectors.
+    std::string sceneTool;
     std::string title;
     Asset<Sprite> picture;
     Color normalColor{0.2f, 0.24f, 0.32f, 1.0f};

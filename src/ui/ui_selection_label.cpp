@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "interaction/grab_tool.h"
 #include "interaction/itemSpawner_v2.h"
 #include "platform/scene/world.h"
 #include "platform/ui/text.h"
@@ -18,7 +19,8 @@ void ui_selection_label::reflect(TypeBuilder<ui_selection_label>& t) {
     using T = ui_selection_label;
     t.field("prefix", &T::prefix)
         .field("nothingText", &T::nothingText)
-        .field("viewText", &T::viewText);
+        .field("viewText", &T::viewText)
+        .field("grabTitle", &T::grabTitle);
 }
 
 void ui_selection_label::lateUpdate() {
@@ -41,6 +43,12 @@ void ui_selection_label::lateUpdate() {
             refinements += " · " + lg_textTable::localized(w, b->title);
         }
     }
+    // The grab tool works beside the armed entry: a hold grabs, a tap still does the rest.
+    for (Component* c : world().componentsOfType(typeInfoOf<grab_tool>()))
+        if (!c->isDestroyed() && static_cast<const grab_tool*>(c)->armed) {
+            refinements += " · " + lg_textTable::localized(w, grabTitle);
+            break;
+        }
     text->setText(main.empty() ? lg_textTable::localized(w, nothingText)
                                : lg_textTable::localized(w, prefix) + main + refinements);
 }

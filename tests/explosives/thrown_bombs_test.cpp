@@ -4,12 +4,13 @@
 
 #include "explosives/action_Explosion.h"
 #include "explosives_fixture.h"
+#include "interaction/bomb_throw.h"
 
 namespace sb::test {
 namespace {
 
-// The throw of the interaction tool: from a camera's near point towards the tapped point,
-// at the tool's throw speed.
+// The interaction tool's throw speed (ThrowForce), from a camera's near point towards the
+// tapped point.
 constexpr float kThrowSpeed = 500.0f;
 
 struct RingCase {
@@ -21,7 +22,7 @@ struct RingCase {
 };
 
 std::ostream& operator<<(std::ostream& os, const RingCase& c) {
-    return os << c.bomb;
+    return os << c.bomb << (c.thrown ? ", thrown" : ", placed");
 }
 
 class ThrownBombRingTest : public ExplosivesTest, public ::testing::WithParamInterface<RingCase> {
@@ -58,12 +59,9 @@ TEST_P(ThrownBombRingTest, AThrownBombScattersTheRingItWasThrownAt) {
         before.push_back(e->transform().position());
 
     if (c.thrown) {
-        Vector3 from{0, 4, -10};
-        Quaternion aim = Quaternion::lookRotation(Vector3{0, 0, 0} - from);
-        Entity* bomb = spawn(c.bomb, from, aim);
-        ASSERT_NE(bomb, nullptr);
-        bomb->getComponent<RigidBody>()->addForce(aim * Vector3::forward() * kThrowSpeed,
-                                                  ForceMode::VelocityChange);
+        Asset<Template> bomb = tpl(c.bomb);
+        ASSERT_TRUE(bomb);
+        ASSERT_NE(throwTowards(tw.world(), *bomb, {0, 4, -10}, {0, 0, 0}, kThrowSpeed), nullptr);
     } else {
         ASSERT_NE(spawn(c.bomb, {0, 0, 0}), nullptr);
     }
@@ -92,7 +90,8 @@ TEST_P(ThrownBombRingTest, AThrownBombScattersTheRingItWasThrownAt) {
 INSTANTIATE_TEST_SUITE_P(
     Bombs, ThrownBombRingTest,
     ::testing::Values(RingCase{"templates/bombs/gas_tank.json", "BlastMedium", true, 1, 4.0f},
-                      RingCase{"templates/bombs/cluster_bomb.json", "BlastSmall", false, 5, 6.0f}));
+                      RingCase{"templates/bombs/cluster_bomb.json", "BlastSmall", false, 5, 6.0f},
+                      RingCase{"templates/bombs/cluster_bomb.json", "BlastSmall", true, 5, 6.0f}));
 
 }  // namespace
 }  // namespace sb::test

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "interaction/itemSpawner_v2.h"
-#include "platform/core/asset_root.h"
 #include "platform/data/scene_list.h"
 #include "platform/physics/body_budget.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
-#include "sandbox_fixture.h"
+#include "playground_fixture.h"
 
 namespace sb::test {
 namespace {
@@ -14,13 +13,10 @@ namespace {
 // The dressed Playground with every prop of the catalogue (carts, planks, tyres and all)
 // dropped in a small heap and three ragdolls on it: left alone, all of it goes to sleep.
 TEST(PlaygroundRest, APropHeapWithCartsAndRagdollsFallsAsleep) {
-    WorldOptions options;
-    options.assetRoot = defaultAssetRoot();
-    TestWorld tw{options};
-    std::string error;
-    ASSERT_TRUE(tw.loadShippedScene(2, &error)) << error;
-    if (Entity* ads = tw->scene().find("MapAds", true)) ads->setActive(false);
-    auto* tool = tw->scene().find("itemSpawner_v2")->getComponent<itemSpawner_v2>();
+    Playground map;
+    ASSERT_TRUE(map.load());
+    TestWorld& tw = map.tw;
+    itemSpawner_v2* tool = map.tool;
     BodyBudget::of(tw.world())->setLimit(10000);
     for (int i = 0; i < 48; ++i) {
         tool->pointOfRaycast = {-3.0f + (i % 4) * 2.2f, 1.0f + (i / 16) * 1.5f,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "explosives/camera_Shake.h"
 #include "interaction/sandbox_fixture.h"
 #include "platform/ui/joystick.h"
 
@@ -76,5 +77,30 @@ INSTANTIATE_TEST_SUITE_P(
                       TwoPresses{"joystick, then scene", Aim::Joystick, Aim::Scene, 1},
                       TwoPresses{"button, then joystick", Aim::Button, Aim::Joystick, 0},
                       TwoPresses{"scene, then scene", Aim::Scene, Aim::Scene, 2}));
+
+}  // namespace sb::test
+
+namespace sb::test {
+
+// While a blast shakes the view the player aims at what stands still under the jitter: the
+// tap is picked from the camera as it is without the shake, so a crate lands where it was
+// aimed however hard the shake.
+TEST_F(SandboxTest, ATapDuringACameraShakeIsPickedFromTheSteadyCamera) {
+    loadMap();
+    tw.step(1);
+    CameraView steady = camera()->view();
+    auto* shake = camera()->entity().addComponent<camera_Shake>();
+    shake->maxAngle = 20.0f;
+    shake->Kick(1.0f);
+    tw.step(1);
+    ASSERT_GT(Quaternion::angle(camera()->transform().rotation(), steady.rotation), 0.5f)
+        << "the view is shaken between frames, as the player sees it";
+    Vector3 s = steady.worldToScreenPoint({1.0f, 0.0f, 3.0f});
+    tapScreen({s.x, s.y});
+    Entity* prop = find("Prop");
+    ASSERT_TRUE(prop);
+    EXPECT_NEAR(prop->transform().position().x, 1.0f, 0.02f);
+    EXPECT_NEAR(prop->transform().position().z, 3.0f, 0.02f);
+}
 
 }  // namespace sb::test

@@ -9,11 +9,14 @@
 #include "camera/FBasic_FreeCameraBehaviour_edited_android.h"
 #include "camera/FixedTouchField.h"
 #include "camera/freeCam_limiter.h"
+#include "interaction/grab_tool.h"
 #include "interaction/itemSpawner.h"
 #include "interaction/itemSpawner_v2.h"
 #include "platform/data/scene_list.h"
+#include "platform/input/haptics.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
 #include "platform/scene/template.h"
 #include "platform/scene/world.h"
@@ -27,6 +30,7 @@
 #include "ui/lg_currentLang.h"
 #include "ui/ui_Items_lister.h"
 #include "ui/ui_category_lister.h"
+#include "ui/ui_grab_button.h"
 #include "ui/ui_item_button.h"
 #include "ui/ui_selection_label.h"
 #include "ui/ui_tab_button.h"
@@ -126,18 +130,17 @@ protected:
     }
 
     // Shows the entry's category and page by taps on the tab and the page arrow.
-    void reveal(const ui_item_button& entry) {
+    void reveal(const Entity& entry) {
         for (ui_category_lister* lister : all<ui_category_lister>(tw.world()))
             for (int i = 0; i < static_cast<int>(lister->categories.size()); ++i) {
                 const Entity* category = lister->categories[i].get();
-                if (!category || !isWithin(&entry.entity(), category) || lister->cat_current == i)
-                    continue;
+                if (!category || !isWithin(&entry, category) || lister->cat_current == i) continue;
                 for (ui_tab_button* tab : all<ui_tab_button>(tw.world()))
                     if (tab->lister.get() == lister && tab->index == i) tapElement(tab->entity());
             }
         for (ui_Items_lister* pages : all<ui_Items_lister>(tw.world()))
             for (const Ref<Entity>& page : pages->pages)
-                if (page.get() && isWithin(&entry.entity(), page.get()))
+                if (page.get() && isWithin(&entry, page.get()))
                     for (int turns = 0; !page->activeInHierarchy() && turns < 8; ++turns)
                         if (Button* next = pages->btn_nextP.get()) tapElement(next->entity());
     }
@@ -146,7 +149,7 @@ protected:
     Entity* arm(const std::string& entryName) {
         for (ui_item_button* b : all<ui_item_button>(tw.world()))
             if (b->entity().name() == entryName) {
-                reveal(*b);
+                reveal(b->entity());
                 tapElement(b->entity());
                 return &b->entity();
             }
@@ -221,7 +224,7 @@ TEST_F(MapPlay, EveryCatalogueEntryOfEveryMapSpawnsItsObjectByTaps) {
                 continue;
             }
             std::string name = expected->root()->name();
-            reveal(*entry);
+            reveal(entry->entity());
             tapElement(entry->entity());
             ASSERT_TRUE(entry->isArmed() || !findSpawner(tw.world()));
             Vector2 ground;
@@ -449,6 +452,59 @@ TEST_F(MapPlay, ATapOrEscapeSkipsTheIntroAndWaitingStillHandsOver) {
             EXPECT_EQ(tw->activeSceneIndex(), 1) << "the timer still hands over";
         }
     }
+}
+
+// The Playground as a player holds things on it: the Tools tab's Grab entry arms the grab tool
+// beside the armed crate and shows its hint once; a tap still drops a crate, and a finger
+// held on that crate catches it and lifts it without dropping another.
+TEST_F(MapPlay, TheGrabEntryArmsAHoldThatLiftsACrateWhileTapsStillSpawn) {
+    open(2);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(arm("Item_Smallcrate"));
+    std::vector<ui_grab_button*> entries = all<ui_grab_button>(tw.world());
+    std::vector<grab_tool*> tools = all<grab_tool>(tw.world());
+    ASSERT_EQ(entries.size(), 1u);
+    ASSERT_EQ(tools.size(), 1u);
+    grab_tool& grab = *tools[0];
+    reveal(entries[0]->entity());
+    tapElement(entries[0]->entity());
+    EXPECT_TRUE(grab.armed);
+    Text* selected = tw->scene().find("SelectedLabel")->getComponent<Text>();
+    EXPECT_EQ(selected->text, "Selected: Small crate · Grab") << "the line says a hold grabs";
+    Entity* hint = tw->scene().find("GrabHint");
+    ASSERT_TRUE(hint);
+    EXPECT_TRUE(hint->activeInHierarchy()) << "the hint the first time it is armed";
+
+    Vector2 ground;
+    ASSERT_TRUE(groundPoint(ground));
+    std::set<const Entity*> before = named("SmallCrate");
+    tap(ground);
+    tw.seconds(2.0f);
+    std::set<const Entity*> crates = named("SmallCrate");
+    ASSERT_EQ(crates.size(), before.size() + 1) << "a tap still drops a crate";
+    const Entity* crate = nullptr;
+    for (const Entity* c : crates)
+        if (!before.count(c)) crate = c;
+    ASSERT_TRUE(crate);
+    Vector3 rest = crate->transform().position();
+    Vector3 s = Camera::main(tw.world())->worldToScreenPoint(rest + Vector3{0.0f, 0.3f, 0.0f});
+    Vector2 aim{s.x, s.y};
+    input().touchDown(0, aim);
+    tw.seconds(0.35f);
+    ASSERT_EQ(grab.held(), crate->getComponent<RigidBody>());
+    EXPECT_EQ(tw->module<Haptics>()->recorded().size(), 1u);
+    input().touchMoved(0, {aim.x, aim.y + 0.1f * static_cast<float>(tw->screenHeight())});
+    tw.seconds(0.6f);
+    EXPECT_GT(crate->transform().position().y, rest.y + 0.3f) << "lifted by the finger";
+    input().touchUp(0, {aim.x, aim.y + 0.1f * static_cast<float>(tw->screenHeight())});
+    tw.seconds(0.5f);
+    EXPECT_EQ(grab.held(), nullptr);
+    EXPECT_EQ(named("SmallCrate").size(), before.size() + 1) << "the hold dropped no crate";
+
+    tw.seconds(entries[0]->hintSeconds);
+    EXPECT_FALSE(tw->scene().find("GrabHint")) << "the hint goes after its time";
+    tapElement(entries[0]->entity());
+    EXPECT_FALSE(grab.armed) << "a second tap disarms";
 }
 
 }  // namespace

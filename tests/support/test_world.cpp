@@ -5,6 +5,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 #include "game_types.h"
 #include "platform/data/scene_list.h"
@@ -47,10 +48,9 @@ TestWorld::TestWorld(WorldOptions options, int physicsThreads) {
 TestWorld::~TestWorld() {
     world_.reset();
     restoreLaunchState();
-    if (!tempAssets_.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(tempAssets_, ec);
-    }
+    std::error_code ec;
+    if (!tempAssets_.empty()) std::filesystem::remove_all(tempAssets_, ec);
+    if (!scratch_.empty()) std::filesystem::remove_all(scratch_, ec);
 }
 
 void TestWorld::step(int frames) {
@@ -64,6 +64,14 @@ void TestWorld::seconds(float s) {
 }
 
 bool TestWorld::loadSceneText(const std::string& json, std::string* errors) {
+    // On the game's own assets the scene goes to a folder of this world's, never into the
+    // repository, where tests running side by side would overwrite each other's scene.
+    if (tempAssets_.empty()) {
+        if (scratch_.empty()) scratch_ = makeTempDir();
+        auto path = std::filesystem::path(scratch_) / "scenes" / "test_scene.json";
+        std::ofstream(path) << json;
+        return world_->loadSceneNow(path.string(), errors);
+    }
     std::string path = writeAsset("scenes/test_scene.json", json);
     return world_->loadSceneNow(path, errors);
 }
@@ -80,6 +88,9 @@ bool TestWorld::loadShippedScene(int index, std::string* errors) {
 }
 
 std::string TestWorld::writeAsset(const std::string& relPath, const std::string& text) {
+    if (tempAssets_.empty())
+        throw std::logic_error(
+            "writeAsset on the game's own assets would write into the repository");
     auto full = world_->assetRoot() / relPath;
     std::filesystem::create_directories(full.parent_path());
     std::ofstream(full) << text;

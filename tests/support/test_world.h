@@ -46,6 +46,7 @@ public:
 private:
     LogCapture log_;
     std::string tempAssets_;
+    std::string scratch_;  // scenes written by loadSceneText on the game's own assets
     std::unique_ptr<World> world_;
 };
 

@@ -70,6 +70,8 @@ const Screen kScreens[] = {
     {"playground_special_page2", 2, {"Tab_Special", "NextPage"}, kOpen, kOpen},
     {"playground_build", 2, {"Tab_Build"}, kOpen, kOpen},
     {"playground_tools", 2, {"Tab_Tools"}, kOpen, kOpen},
+    {"playground_tools_page2", 2, {"Tab_Tools", "NextPage"}, kOpen, kOpen},
+    {"playground_rope_hint", 2, {"Tab_Tools", "NextPage", "Item_Rope"}, kOpen, kOpen},
     {"playground_time_bar", 2, {"TimeToggle"}},
     {"playground_hud_hidden", 2, {"HideUiButton"}, 0.02f, 0.02f},
     {"playground_folded", 2, {"MenuToggle"}, kFolded[0], kFolded[1]},

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Renders the spawn menu's item pictures: one 256x256 PNG per catalogue template, written to
+# Renders the spawn menu's item pictures: one 128x128 PNG per catalogue template (a menu cell is about 44 px, three device pixels to one on a phone), written to
 # assets/ui/items/<template name>.png, and one per tool (tool_<name>.png) from the booth's own
 # little scenes; committed with the templates. Run it again after
 # adding or changing a template under assets/templates/{props,bombs,ragdolls,special,structures}.
@@ -41,7 +41,7 @@ trap 'rm -f "$script"' EXIT
     done
     # The Tools tab: little scenes of the booth itself, far from where the catalogue stood, each
     # shown only for its picture.
-    for tool in Push DeleteAll Delete Duplicate Enlarge Shrink; do
+    for tool in Push DeleteAll Delete Duplicate Enlarge Shrink Grab Rope Weld; do
         file=$(echo "tool_$tool" | tr '[:upper:]' '[:lower:]')
         echo ",{\"step\": \"call\", \"entity\": \"Tool$tool\", \"component\": \"Entity\", \"operation\": \"SetActive\", \"argument\": true}"
         echo ',{"step": "frame_camera", "entity": "Tool'$tool'", "yaw": 0, "pitch": 15, "fill": 0.85}'
@@ -53,5 +53,5 @@ trap 'rm -f "$script"' EXIT
     done
     echo ']'
 } > "$script"
-run="$sandbox --scene $root/tools/item_pictures/booth.json --size 256x256 --script $script"
+run="$sandbox --scene $root/tools/item_pictures/booth.json --size 128x128 --script $script"
 if [ -n "${DISPLAY:-}" ]; then $run; else xvfb-run -a -s "-screen 0 1280x720x24" $run; fi

@@ -2,7 +2,10 @@
 // version's own name, so a second visit starts from the cache, offline too.
 // An update installs beside the old version: the new cache is filled completely before the
 // new worker may take over, and it takes over only once no page of the old version is open
-// (no skipWaiting), so a page always runs the files of one version, never a mix.
+// (no skipWaiting), so a page always runs the files of one version, never a mix. The page's
+// "new version ready" notice may ask the waiting version to take over at once: that page then
+// reloads, and a page of the old version still open keeps running the files it loaded at its
+// start (it loads none later).
 // tools/web/finish_site.mjs fills in the version and the file list.
 const VERSION = "@VERSION@";
 const FILES = @FILES@;
@@ -19,6 +22,10 @@ self.addEventListener("install", (event) => {
       await cache.put(name, response);
     }));
   })());
+});
+
+self.addEventListener("message", (event) => {
+  if (event.data === "take-over") self.skipWaiting();
 });
 
 self.addEventListener("activate", (event) => {

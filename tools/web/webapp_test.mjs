@@ -217,6 +217,34 @@ async function until(cdp, expression, timeout = 60000) {
 }
 const firstFrame = "window.sandbox && sandbox.state === 'running' && sandbox.status().frames >= 1";
 const swActive = "navigator.serviceWorker.getRegistration().then(r => !!(r && r.active && r.active.state === 'activated' && navigator.serviceWorker.controller))";
+const updateShown = "getComputedStyle(document.getElementById('update')).display === 'flex'";
+// The update notice's words and where it and its button are, in CSS px.
+const updateNotice = "JSON.stringify({ text: document.querySelector('#update span').textContent, " +
+  "button: document.querySelector('#update button').textContent, " +
+  "box: (r => [r.left, r.top, r.width, r.height])(document.querySelector('#update button').getBoundingClientRect()), " +
+  "edges: (r => [r.left, r.top, r.right, r.bottom])(document.getElementById('update').getBoundingClientRect()), " +
+  "view: [innerWidth, innerHeight] })";
+// Where a first load spends its time, in ms from the navigation's start: the page, the
+// game's three files downloaded, the runtime up (WebAssembly compiled, data unpacked) and the
+// first scene loaded. The first frame follows "running".
+function loadPhases() {
+  const done = (pattern) => {
+    const e = performance.getEntriesByType("resource").find((x) => pattern.test(x.name));
+    return e ? Math.round(e.responseEnd) : null;
+  };
+  const mark = (name) => {
+    const e = performance.getEntriesByName(name)[0];
+    return e ? Math.round(e.startTime) : null;
+  };
+  return JSON.stringify({
+    page: Math.round(performance.getEntriesByType("navigation")[0].responseEnd),
+    js: done(/index\.[0-9a-f]+\.js$/), wasm: done(/\.wasm$/), data: done(/\.data$/),
+    runtime: mark("sandbox:runtime"), running: mark("sandbox:running"),
+  });
+}
+const phasesOf = async (cdp) => JSON.parse(await read(cdp, `(${loadPhases.toString()})()`) ?? "{}");
+const phaseText = (p, frame) =>
+  `page ${p.page}, js ${p.js}, wasm ${p.wasm}, data ${p.data}, runtime up ${p.runtime}, scene loaded ${p.running}, first frame ${frame} ms`;
 const gameFiles = (served) => served.filter((s) => /^\/index\./.test(s.path) || s.path === "/");
 const bytes = (served) => served.reduce((n, s) => n + s.bytes, 0);
 
@@ -256,9 +284,11 @@ async function visits(browser) {
     const framed = await until(cdp, firstFrame, 120000);
     const firstMs = Date.now() - t0;
     // A time is a measure, not a check here: tools/web/measure.sh load takes medians of it.
-    check(framed, "the game's first frame on a 9 Mbit/s, 40 ms link", `after ${firstMs} ms (the goal is 3 s)`);
+    check(framed, "the game's first frame on a 9 Mbit/s, 40 ms link",
+          `after ${firstMs} ms (the goal is 3 s): ${phaseText(await phasesOf(cdp), firstMs)}`);
     const active = await until(cdp, swActive, 60000);
     check(active, "the service worker is active and controls the page");
+    check(!(await read(cdp, updateShown)), "a first visit offers no new version");
     await sleep(300);
     const first = server.stats.served.splice(0);
     const firstBytes = bytes(first);
@@ -337,10 +367,28 @@ async function update(browser) {
 
     await read(v1.cdp, "navigator.serviceWorker.getRegistration().then(r => r.update())");
     const waiting = await until(v1.cdp, "navigator.serviceWorker.getRegistration().then(r => !!r.waiting)", 60000);
-    await v1.cdp.send("Page.reload");
+    const offered = await until(v1.cdp, updateShown, 15000);
+    const english = JSON.parse(await read(v1.cdp, updateNotice));
+    if (offered) await shoot(v1.page, "update-notice-800x360.png");
+    // Opened again, upright and in Russian: still the first version, and the offer again.
+    await v1.page.setViewport(upright);
+    await v1.cdp.send("Page.navigate", { url: base + "?lang=ru" });
     await until(v1.cdp, firstFrame);
     const stillV1 = !(await read(v1.cdp, "!!document.querySelector('meta[name=sandbox-build]')"));
     const names = await read(v1.cdp, "caches.keys()");
+    const offeredAgain = await until(v1.cdp, updateShown, 15000);
+    const russian = JSON.parse(await read(v1.cdp, updateNotice));
+    if (offeredAgain) await shoot(v1.page, "update-notice-360x800-ru.png");
+    const fits = (n) => n.box[2] >= 44 && n.box[3] >= 44 && n.edges[0] >= 0 && n.edges[1] >= 0 &&
+      n.edges[2] <= n.view[0] && n.edges[3] <= n.view[1];
+    check(offered && offeredAgain && english.text === "A new version is ready" && english.button === "Reload" &&
+          russian.text === "Готова новая версия" && russian.button === "Обновить" && fits(english) && fits(russian),
+          "a page of the waiting version's predecessor offers it, in both languages, with a thumb-sized button on the screen",
+          `${JSON.stringify(english)} ${JSON.stringify(russian)}`);
+    await tap(v1.cdp, russian.box[0] + russian.box[2] / 2, russian.box[1] + russian.box[3] / 2);
+    const tookOver = await until(v1.cdp, `!!document.querySelector('meta[name=sandbox-build]') && ${firstFrame}`, 60000);
+    check(tookOver && !(await read(v1.cdp, updateShown)), "the notice's button reloads the page into the new version",
+          `new version running ${!!tookOver}`);
     await v1.page.close();
 
     // No page of the first version is open: the second takes over on the next visit.
@@ -462,17 +510,21 @@ async function timeLoads(browser, runs) {
     await cdp.send("Page.navigate", { url: base });
     await until(cdp, firstFrame, 120000);
     const ms = Date.now() - t0;
+    const phases = await phasesOf(cdp);
     await until(cdp, swActive, 60000);
     await page.close();
-    return ms;
+    return { ms, phases };
   };
   for (let i = 0; i < runs; i++) {
     const context = await browser.createBrowserContext();
     server.stats.served.splice(0);
-    firsts.push(await visit(context));
+    const first = await visit(context);
+    firsts.push(first.ms);
     sizes.push(bytes(server.stats.served.splice(0)));
-    seconds.push(await visit(context));
-    console.log(`run ${i + 1}: first visit ${firsts[i]} ms (${(sizes[i] / 1048576).toFixed(2)} MB), second visit ${seconds[i]} ms`);
+    const second = await visit(context);
+    seconds.push(second.ms);
+    console.log(`run ${i + 1}: first visit ${first.ms} ms (${(sizes[i] / 1048576).toFixed(2)} MB; ${phaseText(first.phases, first.ms)}), ` +
+                `second visit ${second.ms} ms (${phaseText(second.phases, second.ms)})`);
     await context.close().catch(() => {});  // a context whose worker is still busy may be gone already
   }
   server.close();

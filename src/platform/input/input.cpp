@@ -150,9 +150,10 @@ void Input::scriptTap(Vector2 position) {
     pendingTapUps_.push_back(finger);
 }
 
-void Input::scriptDrag(Vector2 from, Vector2 to, float seconds, float holdSeconds) {
-    drags_.push_back(
-        {freeFinger(), from, to, std::max(seconds, 0.0f), std::max(holdSeconds, 0.0f)});
+void Input::scriptDrag(Vector2 from, Vector2 to, float seconds, float holdSeconds,
+                       float stillSeconds) {
+    drags_.push_back({freeFinger(), from, to, std::max(seconds, 0.0f), std::max(holdSeconds, 0.0f),
+                      std::max(stillSeconds, 0.0f)});
 }
 
 void Input::scriptHoldAxis(const std::string& axis, float value, float seconds) {
@@ -182,13 +183,15 @@ void Input::runScripts(float dt) {
             continue;
         }
         d.elapsed += dt;
-        float t = d.seconds > 0.0f ? clamp01(d.elapsed / d.seconds) : 1.0f;
+        float moving = d.elapsed - d.still;
+        float t = d.seconds > 0.0f ? clamp01(moving / d.seconds) : (moving >= 0.0f ? 1.0f : 0.0f);
         Vector2 at = d.from + (d.to - d.from) * t;
         touchMoved(d.finger, at);
-        if (d.elapsed >= d.seconds + d.hold) touchUp(d.finger, at);
+        if (d.elapsed >= d.still + d.seconds + d.hold) touchUp(d.finger, at);
     }
-    std::erase_if(drags_,
-                  [](const Drag& d) { return d.started && d.elapsed >= d.seconds + d.hold; });
+    std::erase_if(drags_, [](const Drag& d) {
+        return d.started && d.elapsed >= d.still + d.seconds + d.hold;
+    });
 
     for (AxisHold& h : holds_)
         h.remaining -= dt;
@@ -200,6 +203,8 @@ void Input::processInput(World& world) {
     screenHeight_ = world.screenHeight();
     down_.fill(false);
     up_.fill(false);
+    for (const PointerEvent& e : events_)
+        if (e.kind == PointerEvent::Kind::Up) std::erase(claimed_, e.pointerId);
     events_.clear();
     primaryTouchDown_ = primaryTouchUp_ = false;
     mouseMotion_ = {};
@@ -221,6 +226,14 @@ void Input::processInput(World& world) {
 #ifdef SANDBOX_HAVE_SDL
     if (windowListener_ >= 0) applySdlCursor();
 #endif
+}
+
+void Input::claimPointer(int pointerId) {
+    if (!pointerClaimed(pointerId)) claimed_.push_back(pointerId);
+}
+
+bool Input::pointerClaimed(int pointerId) const {
+    return std::find(claimed_.begin(), claimed_.end(), pointerId) != claimed_.end();
 }
 
 void Input::apply(const Raw& r) {

@@ -93,9 +93,10 @@ public:
     // --- scripted input (headless runs and tests) ---
     // A tap: a touch that goes down this frame and up the next, through the same path.
     void scriptTap(Vector2 position);
-    // A touch from `from` to `to`, moving linearly over `seconds` of real time, then held
-    // still at `to` for `holdSeconds` before it lifts.
-    void scriptDrag(Vector2 from, Vector2 to, float seconds, float holdSeconds = 0.0f);
+    // A touch held still at `from` for `stillSeconds` of real time, then moving linearly to
+    // `to` over `seconds`, then held still at `to` for `holdSeconds` before it lifts.
+    void scriptDrag(Vector2 from, Vector2 to, float seconds, float holdSeconds = 0.0f,
+                    float stillSeconds = 0.0f);
     // Holds a named axis at `value` for `seconds` of real time, over whatever the keys say.
     void scriptHoldAxis(const std::string& axis, float value, float seconds);
 
@@ -120,6 +121,11 @@ public:
     void markHandled(std::size_t eventIndex) { events_.at(eventIndex).handled = true; }
     // Where a pointer is now: the mouse or the touch with that finger id. False if gone.
     bool pointerPosition(int pointerId, Vector2& out) const;
+    // A scene tool that took a pointer for itself (a held body) claims it until it lifts:
+    // other tools then treat its moves and release as not theirs (no tap, no camera turn).
+    // The claim ends at the frame after the pointer's release.
+    void claimPointer(int pointerId);
+    bool pointerClaimed(int pointerId) const;
     // Whether the player's latest press was a finger on the screen rather than a key or a
     // mouse button: hints then speak of taps, not of keys the device may not have.
     bool playingByTouch() const { return playingByTouch_; }
@@ -159,6 +165,7 @@ private:
         Vector2 from, to;
         float seconds;
         float hold;
+        float still;
         float elapsed = 0.0f;
         bool started = false;
     };
@@ -178,6 +185,7 @@ private:
     std::vector<Touch> touches_;
     std::vector<int> endedFingers_;
     std::vector<PointerEvent> events_;
+    std::vector<int> claimed_;
     Vector2 pointer_;
     Vector2 mouse_;
     Vector2 mouseMotion_, frameMotion_;

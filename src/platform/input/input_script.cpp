@@ -77,13 +77,24 @@ std::string holdAxis(World& world, const json& step) {
     });
 }
 
+// An optional length in seconds: absent is 0; present, a number from 0 to 600.
+bool optionalSeconds(const json& step, const char* key, float& out) {
+    out = 0.0f;
+    if (!step.contains(key)) return true;
+    return number(step, key, out) && out >= 0.0f && out <= 600.0f;
+}
+
 std::string drag(World& world, const json& step) {
     Vector2 from, to;
-    float seconds;
+    float seconds, still, hold;
     if (!point2(step, "from", from) || !point2(step, "to", to) || !number(step, "seconds", seconds))
         return "the step needs \"from\": [x, y], \"to\": [x, y] and \"seconds\"";
+    // "still": how long the finger rests at "from" first (a press held before it moves);
+    // "hold": how long it rests at "to" before it lifts.
+    if (!optionalSeconds(step, "still", still) || !optionalSeconds(step, "hold", hold))
+        return "\"still\" and \"hold\" are seconds from 0 to 600";
     return withInput(world, [&](Input& in) {
-        in.scriptDrag(from, to, seconds);
+        in.scriptDrag(from, to, seconds, hold, still);
         return std::string();
     });
 }

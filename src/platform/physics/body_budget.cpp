@@ -81,10 +81,14 @@ int BodyBudget::fading() const {
 }
 
 void BodyBudget::startFading(Made made, int bodies) {
-    for (const Ref<Entity>& part : made.parts)
-        if (alive(part))
-            for (Collider* c : part->getComponentsInChildren<Collider>(true))
-                c->setEnabled(false);
+    for (const Ref<Entity>& part : made.parts) {
+        if (!alive(part)) continue;
+        for (Collider* c : part->getComponentsInChildren<Collider>(true))
+            c->setEnabled(false);
+        // A body asleep in a heap keeps its place without its colliders: it must fall to
+        // be seen sinking.
+        if (auto* body = part->getComponent<RigidBody>()) body->wakeUp();
+    }
     fading_.push_back({std::move(made), bodies, 0.0f, false, 0});
 }
 

@@ -1,5 +1,8 @@
 #include "platform/physics/joint.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/entity.h"
@@ -11,6 +14,12 @@ Joint::~Joint() = default;
 
 void Joint::setConnectedBody(RigidBody* body) {
     connectedBody_ = body;
+    settingsChanged();
+}
+
+void Joint::setBreakForce(float newtons) {
+    if (!std::isfinite(newtons)) return;
+    breakForce_ = std::clamp(newtons, 0.0f, kMaxBreakForce);
     settingsChanged();
 }
 

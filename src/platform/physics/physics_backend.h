@@ -18,6 +18,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/log.h"
@@ -144,13 +145,17 @@ struct PhysicsBody {
     uint64_t seenVersion = ~0ull;
     btVector3 preVelocity{0, 0, 0};
     uint64_t touchStamp = 0;  // the last contact walk that found it touching a dynamic body
-    int thresholds = 0;       // which sleep thresholds it carries: 0 lone, 1 heap, 2 limb
+    int thresholds = 0;       // which sleep thresholds it carries: 0 lone, 1 heap, 2 limb, 3 rope
     bool limb = false;        // held by a joint: damped and put to sleep as a ragdoll limb
     bool placed = false;      // has been in the world once: the pile guard looks only at spawns
     // Asleep: held in place as static geometry (no mass) until something pushes it; see
     // physics_regions.cpp. Its own mass and inertia wait here for it to wake.
     bool sleeper = false;
     float calmTime = 0.0f;  // how long it has been still while awake
+    // Where it trembles in place among other bodies, and for how long.
+    btVector3 trembleAt{0, 0, 0};
+    btQuaternion trembleTurn = btQuaternion::getIdentity();
+    float trembleTime = 0.0f;
     btScalar mass = 1.0f;
     btVector3 inertia{0, 0, 0};
     bool movedThisStep = false;  // kinematic: the game moved it before this step
@@ -172,6 +177,7 @@ struct PhysicsJoint {
     bool framesKnown = false;
     bool pendingAdd = false;
     bool warned = false;  // of a joint that can hold nothing, once
+    bool rope = false;    // a rope's constraint: its bodies swing damped
     btTransform frameA;
     btTransform frameB;
 };
@@ -199,6 +205,25 @@ public:
     static bool isMarked(const btBroadphaseProxy* p) {
         return p->m_collisionFilterGroup == kRemovalMark;
     }
+    // Drops the pairs whose two sides can no longer move (bodies that just fell asleep).
+    void removeFixedPairs(btDispatcher* d) {
+        struct Fixed : btOverlapCallback {
+            bool processOverlap(btBroadphasePair& pair) override {
+                return bothFixed(pair.m_pProxy0, pair.m_pProxy1);
+            }
+        } cb;
+        processAllOverlappingPairs(&cb, d);
+    }
+    // Static geometry and sleeping bodies (static to Bullet while asleep) never move: a pair
+    // of two of them has nothing to find, and a settled heap would keep thousands of such
+    // pairs that every step walks.
+    static bool fixed(const btBroadphaseProxy* p) {
+        auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+        return o->isStaticObject() && !o->isActive();
+    }
+    static bool bothFixed(const btBroadphaseProxy* p0, const btBroadphaseProxy* p1) {
+        return fixed(p0) && fixed(p1);
+    }
     void setBatching(bool on) { batching_ = on; }
     static constexpr int kRemovalMark = 1 << 30;
 
@@ -211,6 +236,7 @@ struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask)) return false;
         if (!(p1->m_collisionFilterGroup & p0->m_collisionFilterMask)) return false;
+        if (BatchPairCache::bothFixed(p0, p1)) return false;
         auto* o0 = static_cast<PhysicsObject*>(
             static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
         auto* o1 = static_cast<PhysicsObject*>(
@@ -335,6 +361,9 @@ struct PhysicsWorld::Impl {
     void applyBodySettings(PhysicsBody& b);
     void processBody(PhysicsBody& b);
     void processJoint(PhysicsJoint& j);
+    // After a step: joints whose constraint passed its breaking impulse are marked snapped.
+    void noteSnappedJoints();
+    float stepDt = 0.02f;  // the last step's length, for turning break forces into impulses
     void flush();
     void unlinkPartners(PhysicsCollider& c);
     void freeDead();
@@ -369,8 +398,18 @@ struct PhysicsWorld::Impl {
     // rests on it without waking. Awake again: its mass back, and its joint group with it.
     void putToSleep(PhysicsBody& b);
     void wake(PhysicsBody& b);
+    // A sleeping body keeps no pairs with what cannot move; awake again, it gets back those
+    // the broadphase would have kept. Woken between the narrowphase and the islands, its new
+    // pairs are collided at once, so the solver sees what it rests on in the same step.
+    void restorePairs(PhysicsBody& b);
+    void collideRestoredPairs();
+    bool collectingRestored = false;
+    std::vector<std::pair<btBroadphaseProxy*, btBroadphaseProxy*>> restoredPairs;
+    std::vector<btBroadphaseProxy*> overlapping;  // scratch for restorePairs
+    bool anyFellAsleep = false;                   // its pairs with fixed objects are to go
     // After the step: how long an awake body has been still, and whether it sleeps alone.
     bool stillLongEnough(PhysicsBody& b, float dt);
+    bool trembledInPlaceLongEnough(PhysicsBody& b, float dt);
     bool jointGroupStill(PhysicsBody& b);
     std::vector<PhysicsBody*> jointGroup;  // scratch for jointGroupStill
     // Two dynamic bodies (not their triggers) touching: both are heap members.

@@ -32,6 +32,14 @@ constexpr float kStillSpin = 0.2f;
 // rocks for seconds at a few tenths of a radian a second while its centre hardly moves.
 constexpr float kRockSpeed = 0.02f;
 constexpr float kRockSpin = 0.5f;
+// Deep in a heap, a body held between sleeping ones can never settle their overlaps with
+// it: the solver pushes it back and forth at up to half a metre a second for good, while it
+// stays where it is. One touching other bodies that has not left this reach of its place
+// nor turned further than this for kTrembleTimeToSleep sleeps too. A body falling, bouncing,
+// rolling or sliding leaves it within a few steps.
+constexpr float kTrembleReach = 0.02f;
+constexpr float kTrembleTurn = 0.05f;
+constexpr float kTrembleTimeToSleep = 0.5f;
 
 }  // namespace
 
@@ -54,6 +62,8 @@ void PhysicsWorld::Impl::putToSleep(PhysicsBody& b) {
     r.forceActivationState(ISLAND_SLEEPING);
     b.sleeper = true;
     b.calmTime = 0.0f;
+    b.trembleTime = 0.0f;
+    anyFellAsleep = true;
 }
 
 void PhysicsWorld::Impl::wake(PhysicsBody& b) {
@@ -70,6 +80,7 @@ void PhysicsWorld::Impl::wake(PhysicsBody& b) {
     r.updateInertiaTensor();
     r.forceActivationState(ACTIVE_TAG);
     r.setDeactivationTime(0.0f);
+    restorePairs(b);
     // Bodies on joints sleep and wake together: a limb held by a sleeping one would hang
     // from it as from a wall.
     for (PhysicsJoint* j : b.joints)
@@ -77,11 +88,45 @@ void PhysicsWorld::Impl::wake(PhysicsBody& b) {
             if (other && other->sleeper) wake(*other);
 }
 
+void PhysicsWorld::Impl::restorePairs(PhysicsBody& b) {
+    btBroadphaseProxy* proxy = b.obj.bt->getBroadphaseHandle();
+    if (!b.obj.inWorld || !proxy) return;
+    // The broadphase pairs two objects whose padded boxes overlap.
+    const btDbvtVolume& box = static_cast<btDbvtProxy*>(proxy)->leaf->volume;
+    struct Collect : btBroadphaseAabbCallback {
+        const btBroadphaseProxy* self;
+        std::vector<btBroadphaseProxy*>* out;
+        bool process(const btBroadphaseProxy* other) override {
+            if (other != self) out->push_back(const_cast<btBroadphaseProxy*>(other));
+            return true;
+        }
+    } collect;
+    collect.self = proxy;
+    collect.out = &overlapping;
+    overlapping.clear();
+    broadphase.aabbTest(box.Mins(), box.Maxs(), collect);
+    for (btBroadphaseProxy* other : overlapping) {
+        if (!pairCache.addOverlappingPair(proxy, other)) continue;
+        if (collectingRestored) restoredPairs.emplace_back(proxy, other);
+    }
+}
+
+void PhysicsWorld::Impl::collideRestoredPairs() {
+    btNearCallback near = dispatcher.getNearCallback();
+    for (auto [p0, p1] : restoredPairs) {
+        btBroadphasePair* pair = pairCache.findPair(p0, p1);
+        // A pair with an algorithm was collided in this step's narrowphase already.
+        if (pair && !pair->m_algorithm) near(*pair, dispatcher, world.getDispatchInfo());
+    }
+    restoredPairs.clear();
+}
+
 void PhysicsWorld::Impl::wakePushed() {
     // One walk both wakes and gathers; a wake in it may make manifolds already passed
     // moving ones, so only then is there a second walk.
     uint64_t wakesBefore = wakes;
     movingManifolds.clear();
+    collectingRestored = true;
     int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -109,6 +154,8 @@ void PhysicsWorld::Impl::wakePushed() {
             }
         }
     }
+    collectingRestored = false;
+    collideRestoredPairs();
     if (wakes != wakesBefore) gatherMovingManifolds();
     wakesAtGathering = wakes;
 }
@@ -131,7 +178,23 @@ bool PhysicsWorld::Impl::stillLongEnough(PhysicsBody& b, float dt) {
     bool still = (v2 < kStillSpeed * kStillSpeed && w2 < kStillSpin * kStillSpin) ||
                  (v2 < kRockSpeed * kRockSpeed && w2 < kRockSpin * kRockSpin);
     b.calmTime = still ? b.calmTime + dt : 0.0f;
-    return b.calmTime >= kQuietTimeToSleep;
+    return b.calmTime >= kQuietTimeToSleep || trembledInPlaceLongEnough(b, dt);
+}
+
+bool PhysicsWorld::Impl::trembledInPlaceLongEnough(PhysicsBody& b, float dt) {
+    const btTransform& t = b.obj.bt->getWorldTransform();
+    btQuaternion turn = t.getRotation();
+    bool inPlace = b.touchStamp == stamp && b.trembleTime > 0.0f &&
+                   (t.getOrigin() - b.trembleAt).length2() < kTrembleReach * kTrembleReach &&
+                   b.trembleTurn.angleShortestPath(turn) < kTrembleTurn;
+    if (!inPlace) {
+        b.trembleAt = t.getOrigin();
+        b.trembleTurn = turn;
+        b.trembleTime = dt;
+        return false;
+    }
+    b.trembleTime += dt;
+    return b.trembleTime >= kTrembleTimeToSleep;
 }
 
 // A ragdoll sleeps when all its limbs have been under their own thresholds long enough,

@@ -33,6 +33,20 @@ constexpr float kLimbSleepSpeed = 1.6f;
 constexpr float kLimbSleepSpin = 4.0f;
 constexpr float kLimbDamping = 0.05f;
 constexpr float kLimbAngularDamping = 0.85f;
+// A body on a rope swings as in air thick with the rope's own friction: a crate let go
+// beside its knot comes to hang still within seconds, not minutes.
+constexpr float kRopeDamping = 0.5f;
+// Nothing but the rope's twist holds a hanging body from spinning about it.
+constexpr float kRopeAngularDamping = 0.8f;
+// A pendulum is slowest at the ends of its swing: under the heap's thresholds, or even a
+// lone body's, a crate on a rope would fall asleep hanging aslant.
+constexpr float kRopeSleepSpeed = 0.03f;
+constexpr float kRopeSleepSpin = 0.1f;
+
+bool hangsOnRope(const PhysicsBody& b) {
+    return std::any_of(b.joints.begin(), b.joints.end(),
+                       [](const PhysicsJoint* j) { return j->rope && !j->dead; });
+}
 
 bool canRoll(const btCollisionObject* o) {
     auto* p = static_cast<const PhysicsObject*>(o->getUserPointer());
@@ -68,6 +82,10 @@ void PhysicsWorld::Impl::applyDamping(PhysicsBody& b) {
     if (b.limb) {
         linear = std::max(linear, kLimbDamping);
         angular = std::max(angular, kLimbAngularDamping);
+    }
+    if (hangsOnRope(b)) {
+        linear = std::max(linear, kRopeDamping);
+        angular = std::max(angular, kRopeAngularDamping);
     }
     b.obj.bt->setDamping(linear, angular);
 }
@@ -113,10 +131,12 @@ void PhysicsWorld::Impl::settleHeaps() {
         btRigidBody& body = *b->obj.bt;
         int tag = tagOf(b);
         bool inHeap = tag >= 0 && islandSize[tag] > 1;
-        int wanted = b->limb ? 2 : (inHeap ? 1 : 0);
+        int wanted = b->limb ? 2 : hangsOnRope(*b) ? 3 : (inHeap ? 1 : 0);
         if (wanted != b->thresholds) {
             b->thresholds = wanted;
-            if (wanted == 2)
+            if (wanted == 3)
+                body.setSleepingThresholds(kRopeSleepSpeed, kRopeSleepSpin);
+            else if (wanted == 2)
                 body.setSleepingThresholds(kLimbSleepSpeed, kLimbSleepSpin);
             else if (wanted == 1)
                 body.setSleepingThresholds(kHeapSleepSpeed, kHeapSleepSpin);

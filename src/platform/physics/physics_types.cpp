@@ -7,6 +7,7 @@
 #include "platform/physics/hinge_joint.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/physics/rope_joint.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/reflect/type_registry.h"
 
@@ -22,6 +23,7 @@ void registerPhysicsTypes() {
     r.add<HingeJoint>("HingeJoint");
     r.add<ConeTwistJoint>("ConeTwistJoint");
     r.add<FixedJoint>("FixedJoint");
+    r.add<RopeJoint>("RopeJoint");
 }
 
 }  // namespace sb

@@ -40,6 +40,7 @@ void PhysicsWorld::flush() {
 
 void PhysicsWorld::fixedStep(World&, float dt) {
     Impl& m = *impl_;
+    m.stepDt = dt;
     m.flush();
     m.syncBeforeStep(dt);
     m.flush();
@@ -56,10 +57,16 @@ void PhysicsWorld::fixedStep(World&, float dt) {
         if (m.bullet.threads > 1) usePhysicsThreads(m.bullet.threads);
         m.world.stepSimulation(dt, 0, dt);
         m.broadphaseStale = false;
+        m.noteSnappedJoints();
     }
     m.writeBack(dt);
     std::vector<PendingEvent> events;
     m.findContacts(events, quiet);
+    // After the reports: they read manifolds these pairs hold.
+    if (m.anyFellAsleep) {
+        m.anyFellAsleep = false;
+        m.pairCache.removeFixedPairs(&m.dispatcher);
+    }
     for (const PendingEvent& ev : events)
         Impl::deliver(ev);
 }

@@ -4,6 +4,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/limb.h"
+#include "platform/render/line_renderer.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_effect.h"
@@ -17,6 +18,7 @@ void registerRenderTypes() {
     auto& r = TypeRegistry::instance();
     r.add<Camera>("Camera");
     r.add<MeshRenderer>("MeshRenderer");
+    r.add<LineRenderer>("LineRenderer");
     r.add<SkinnedMeshRenderer>("SkinnedMeshRenderer");
     r.add<Limb>("Limb");
     r.add<Light>("Light");

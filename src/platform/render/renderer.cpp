@@ -8,6 +8,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/limb.h"
+#include "platform/render/line_renderer.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/overlay.h"
 #include "platform/render/particle_effect.h"
@@ -45,8 +46,31 @@ MeshBatch& batchFor(FrameData& f, size_t& used, MeshKind mesh, const Material* m
     b.mesh = mesh;
     b.material = m;
     b.castShadows = shadows;
+    b.outline = false;
     b.instances.clear();
     return b;
+}
+
+const Material& outlineMaterial() {
+    static const Material m = [] {
+        Material o;
+        o.color = {1.0f, 0.82f, 0.2f, 1.0f};
+        o.emission = 1.0f;  // flat, whatever the light: it must read against any ground
+        return o;
+    }();
+    return m;
+}
+
+// The instance grown by `width` on every side: each axis of the mesh (a unit mesh, scaled
+// by the model matrix) gains twice the width, so thin and thick objects get one rim.
+Matrix4 grown(const Matrix4& model, float width) {
+    float s[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        Vector3 column{model.at(0, axis), model.at(1, axis), model.at(2, axis)};
+        float length = column.magnitude();
+        s[axis] = length > 1e-6f ? 1.0f + 2.0f * width / length : 1.0f;
+    }
+    return model * Matrix4::trs({}, Quaternion::identity(), {s[0], s[1], s[2]});
 }
 
 }  // namespace
@@ -99,6 +123,12 @@ void Renderer::add(MeshRenderer& r) {
 void Renderer::remove(MeshRenderer& r) {
     removeSlot(meshes_, r.slot_);
 }
+void Renderer::add(LineRenderer& r) {
+    addSlot(lines_, r, r.slot_);
+}
+void Renderer::remove(LineRenderer& r) {
+    removeSlot(lines_, r.slot_);
+}
 void Renderer::add(SkinnedMeshRenderer& r) {
     addSlot(figures_, r, r.slot_);
 }
@@ -148,6 +178,22 @@ void Renderer::collect(World& world, FrameData& f) const {
         MeshBatch& b = batchFor(f, used, r->mesh, &m, r->castShadows);
         b.instances.push_back({r->transform().localToWorldMatrix(), tint(m.color, r->color)});
     }
+    for (const LineRenderer* r : lines_) {
+        const Material& m = r->currentMaterial();
+        MeshBatch& b = batchFor(f, used, MeshKind::Cylinder, &m, true);
+        Color c = tint(m.color, r->color);
+        for (const auto& line : r->lines)
+            for (size_t i = 1; i < line.size(); ++i) {
+                Vector3 d = line[i] - line[i - 1];
+                float len = d.magnitude();
+                if (len < 1e-6f) continue;
+                // The cylinder mesh is one across and two long, standing on Y.
+                Quaternion turn = Quaternion::fromToRotation(Vector3::up(), d / len);
+                Vector3 size{r->width, len * 0.5f, r->width};
+                b.instances.push_back(
+                    {Matrix4::trs((line[i] + line[i - 1]) * 0.5f, turn, size), c});
+            }
+    }
     for (const SkinnedMeshRenderer* r : figures_) {
         const Material& m = r->currentMaterial();
         Color c = tint(m.color, r->color);
@@ -160,6 +206,7 @@ void Renderer::collect(World& world, FrameData& f) const {
             b.instances.push_back({e.transform().localToWorldMatrix() * local, c});
         });
     }
+    if (!outlines_.empty()) collectOutlines(f, used);
     f.batches.resize(used);
     for (const MeshBatch& b : f.batches)
         f.instanceCount += b.instances.size();
@@ -193,6 +240,48 @@ void Renderer::collect(World& world, FrameData& f) const {
                                      b.color.r + b.color.g + b.color.b;
                           });
         f.pointLights.resize(kMaxPointLights);
+    }
+}
+
+void Renderer::addOutline(Entity& e) {
+    if (!outlined(e)) outlines_.emplace_back(&e);
+}
+
+void Renderer::removeOutline(Entity& e) {
+    std::erase_if(outlines_, [&](const Ref<Entity>& r) { return r.get() == &e || !r; });
+}
+
+bool Renderer::outlined(const Entity& e) const {
+    return std::any_of(outlines_.begin(), outlines_.end(),
+                       [&](const Ref<Entity>& r) { return r.get() == &e; });
+}
+
+bool Renderer::insideOutline(const Entity& e) const {
+    for (const Entity* at = &e; at; at = at->parent())
+        if (outlined(*at)) return true;
+    return false;
+}
+
+void Renderer::collectOutlines(FrameData& f, size_t& used) const {
+    const Material* m = &outlineMaterial();
+    auto add = [&](MeshKind mesh, const Matrix4& model) {
+        // The ground plane is open: it has no back faces to make a rim of.
+        if (mesh == MeshKind::Plane) return;
+        MeshBatch& b = batchFor(f, used, mesh, m, false);
+        b.outline = true;
+        b.instances.push_back({grown(model, kOutlineWidth), m->color});
+    };
+    for (const MeshRenderer* r : meshes_)
+        if (insideOutline(r->entity())) add(r->mesh, r->transform().localToWorldMatrix());
+    for (const SkinnedMeshRenderer* r : figures_) {
+        if (!insideOutline(r->entity())) continue;
+        r->entity().forEachInTree([&](Entity& e) {
+            if (!e.activeInHierarchy()) return;
+            Limb* limb = e.getComponent<Limb>();
+            if (!limb || !limb->enabled()) return;
+            Matrix4 local = Matrix4::trs(limb->offset, Quaternion::identity(), limb->size);
+            add(limb->shape, e.transform().localToWorldMatrix() * local);
+        });
     }
 }
 

@@ -11,10 +11,13 @@
 #include "platform/render/fps_counter.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_library.h"
+#include "platform/scene/ref.h"
 #include "platform/scene/world_module.h"
 
 namespace sb {
 
+class Entity;
+class LineRenderer;
 class MeshRenderer;
 class SkinnedMeshRenderer;
 class ParticleEffect;
@@ -32,6 +35,9 @@ struct MeshBatch {
     MeshKind mesh = MeshKind::Box;
     const Material* material = nullptr;
     bool castShadows = true;
+    // A rim drawn round a highlighted object: its back faces, grown a little, in one flat
+    // colour, so only the part reaching past the object shows.
+    bool outline = false;
     std::vector<MeshInstance> instances;
 };
 
@@ -98,6 +104,8 @@ public:
 
     void add(MeshRenderer& r);
     void remove(MeshRenderer& r);
+    void add(LineRenderer& r);
+    void remove(LineRenderer& r);
     void add(SkinnedMeshRenderer& r);
     void remove(SkinnedMeshRenderer& r);
     void add(ParticleEffect& e);
@@ -107,6 +115,14 @@ public:
     void add(RenderSettings& s) { settings_.push_back(&s); }
     void remove(RenderSettings& s) { std::erase(settings_, &s); }
     size_t meshRendererCount() const { return meshes_.size(); }
+
+    // Draws a bright rim round every mesh and figure in an entity's tree (a body the player
+    // holds) until it is taken off or the entity goes.
+    void addOutline(Entity& e);
+    void removeOutline(Entity& e);
+    bool outlined(const Entity& e) const;
+    // How far the rim reaches past the object's surface, in metres.
+    static constexpr float kOutlineWidth = 0.04f;
 
     // Fills `out` from the world (reusing its storage).
     void collect(World& world, FrameData& out) const;
@@ -125,13 +141,17 @@ private:
     template <class T>
     static void removeSlot(std::vector<T*>& list, int& slot);
     std::vector<std::string> debugLines(World& world);
+    bool insideOutline(const Entity& e) const;
+    void collectOutlines(FrameData& f, size_t& used) const;
 
     std::unique_ptr<RenderBackend> backend_;
     std::vector<MeshRenderer*> meshes_;
+    std::vector<LineRenderer*> lines_;
     std::vector<SkinnedMeshRenderer*> figures_;
     std::vector<ParticleEffect*> effects_;
     std::vector<Light*> lights_;
     std::vector<RenderSettings*> settings_;
+    std::vector<Ref<Entity>> outlines_;
     FrameData frame_;
     std::string screenshotFile_;
     std::function<void(bool, const std::string&)> screenshotDone_;

@@ -110,6 +110,22 @@ TEST_F(InputTest, DeviceFingersGetSmallIdsWhileTheyAreDown) {
     EXPECT_EQ(in().touches().back().fingerId, 0);
 }
 
+// A claim lasts through the frame the finger lifts in (so the release is no tap for anyone
+// else) and ends after it; a finger that comes down again with the same id is free.
+TEST_F(InputTest, AClaimedFingerIsFreeAgainTheFrameAfterItLifts) {
+    in().touchDown(0, {100, 100});
+    in().touchDown(1, {500, 100});
+    tw.step();
+    in().claimPointer(0);
+    in().touchUp(0, {120, 100});
+    tw.step();
+    EXPECT_TRUE(in().pointerClaimed(0)) << "still claimed in the frame of its release";
+    EXPECT_FALSE(in().pointerClaimed(1));
+    in().touchDown(0, {300, 300});
+    tw.step();
+    EXPECT_FALSE(in().pointerClaimed(0)) << "a new press of the same finger is nobody's";
+}
+
 TEST_F(InputTest, PressAndReleaseInsideOneFrameBothCount) {
     in().mouseButton(Key::MouseLeft, true, {5, 5});
     in().mouseButton(Key::MouseLeft, false, {5, 5});
@@ -254,6 +270,29 @@ TEST(ScriptedInput, TapWorldTapsWhereTheMainCameraSeesThePoint) {
     EXPECT_NEAR(in.mousePosition().y, 360, 0.01f);
 }
 
+// A drag that rests before it moves: a press held still (long enough for a hold to catch),
+// then carried to its end, then lifted.
+TEST(ScriptedInput, ADragCanRestWhereItWentDownBeforeItMoves) {
+    TestWorld tw;
+    std::string error;
+    ASSERT_TRUE(runScript(tw,
+                          R"([{"step": "drag", "from": [100, 100], "to": [400, 100],
+                               "seconds": 0.5, "still": 0.3}])",
+                          error))
+        << error;
+    Input& in = *tw->module<Input>();
+    tw.seconds(0.25f);
+    Vector2 at;
+    ASSERT_TRUE(in.pointerPosition(0, at));
+    EXPECT_FLOAT_EQ(at.x, 100.0f) << "still where it went down";
+    tw.seconds(0.3f);
+    ASSERT_TRUE(in.pointerPosition(0, at));
+    EXPECT_GT(at.x, 150.0f) << "on its way";
+    EXPECT_LT(at.x, 400.0f);
+    tw.seconds(0.4f);
+    EXPECT_FALSE(in.pointerPosition(0, at)) << "lifted at its end";
+}
+
 TEST(ScriptedInput, KeyStepsAndBadStepsAreReported) {
     {
         TestWorld tw;
@@ -265,6 +304,8 @@ TEST(ScriptedInput, KeyStepsAndBadStepsAreReported) {
         R"([{"step": "tap", "x": 1}])",
         R"([{"step": "key_down", "key": "Hyper"}])",
         R"([{"step": "drag", "from": [0, 0], "to": [1], "seconds": 1}])",
+        R"([{"step": "drag", "from": [0, 0], "to": [1, 1], "seconds": 1, "still": -1}])",
+        R"([{"step": "drag", "from": [0, 0], "to": [1, 1], "seconds": 1, "hold": "long"}])",
         R"([{"step": "hold_axis", "axis": "Vertical", "value": 1}])",
         R"([{"step": "tap_world", "point": [0, 0, 0]}])",  // no main camera
     };

@@ -48,6 +48,42 @@ TEST(PhysicsRegions, APropLandingOnASleepingHeapWakesOnlyItsNeighbourhood) {
     EXPECT_EQ(block.awake(), 0);
 }
 
+// A body waking in a sleeping heap stands on the sleeping ones around it from its first
+// step: neither one the game wakes between steps nor one a landing prop wakes in the middle
+// of a step sinks into what it rests on.
+TEST(PhysicsRegions, AWokenBodyRestsOnTheSleepingOnesAroundIt) {
+    struct Case {
+        const char* name;
+        int crate;  // in SleepingBlock's order: 144 a layer, 12 a row
+        void (*act)(SleepingBlock&, Entity* crate);
+    };
+    const Case cases[] = {
+        {"woken by the game", 144 + 66,
+         [](SleepingBlock&, Entity* crate) { crate->getComponent<RigidBody>()->wakeUp(); }},
+        {"landed on", 288 + 66,
+         [](SleepingBlock& block, Entity* crate) {
+             makeBox(block.tw, "Dropped", crate->transform().position() + Vector3{0, 1.4f, 0});
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        SleepingBlock block;
+        ASSERT_EQ(block.awake(), 0);
+        Entity* crate = block.crates[k.crate];
+        float startY = crate->transform().position().y;
+        k.act(block, crate);
+        bool woke = false;
+        float lowest = startY;
+        for (int frame = 0; frame < 60; ++frame) {
+            block.tw.step();
+            woke |= !crate->getComponent<RigidBody>()->isSleeping();
+            lowest = std::min(lowest, crate->transform().position().y);
+        }
+        EXPECT_TRUE(woke);
+        EXPECT_GT(lowest, startY - 0.02f);
+    }
+}
+
 // A sleeping body is held in place as if it were ground; whatever takes its support away
 // or pushes it must still move it.
 TEST(PhysicsRegions, WhatHoldsASleepingBodyUpOrPushesItWakesIt) {
@@ -166,6 +202,58 @@ TEST(PhysicsRegions, ATriggerOnASleepingBodyReportsItsOverlapOnce) {
     makeBox(tw, "Elsewhere", {20, 3, 20});
     tw.seconds(1.0f);
     EXPECT_EQ(postHits->triggers.size(), 1u);
+}
+
+// Drives its body to and fro along x while it is awake: `speed`, turning back every
+// `stepsPerLeg` fixed steps (0: never).
+struct Shaker : Component {
+    float speed = 0.0f;
+    int stepsPerLeg = 0;
+    int steps = 0;
+    void fixedUpdate() override {
+        auto* rb = entity().getComponent<RigidBody>();
+        if (rb->isSleeping()) return;
+        bool back = stepsPerLeg > 0 && (steps++ / stepsPerLeg) % 2 == 1;
+        rb->setVelocity({back ? -speed : speed, 0, 0});
+    }
+};
+
+// A body among others that trembles where it is, though the solver keeps pushing it to and
+// fro faster than a resting body moves, sleeps; one that really goes somewhere slowly does not.
+TEST(PhysicsRegions, ABodyTremblingInPlaceInAHeapSleepsWhateverItsSpeed) {
+    struct Case {
+        const char* name;
+        float speed;
+        int stepsPerLeg;
+        float within;  // seconds to fall asleep; 0: still awake after 4 s
+    };
+    const Case cases[] = {
+        {"trembling in place", 0.4f, 1, 1.0f},
+        {"sliding slowly across", 0.3f, 0, 0.0f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TestWorld tw;
+        makeGround(tw);
+        makeBox(tw, "Slab", {0, 0.5f, 0}, {8, 1, 8});
+        Entity* crate = makeBox(tw, "Crate", {-1.5f, 1.5f, 0});
+        tw.seconds(0.5f);
+        auto* shaker = crate->addComponent<Shaker>();
+        shaker->speed = k.speed;
+        shaker->stepsPerLeg = k.stepsPerLeg;
+        crate->getComponent<RigidBody>()->wakeUp();
+        float asleepAt = 0.0f;
+        for (int frame = 1; frame <= 240 && asleepAt == 0.0f; ++frame) {
+            tw.step();
+            if (crate->getComponent<RigidBody>()->isSleeping()) asleepAt = frame / 60.0f;
+        }
+        if (k.within > 0.0f) {
+            EXPECT_GT(asleepAt, 0.0f);
+            EXPECT_LE(asleepAt, k.within);
+        } else {
+            EXPECT_EQ(asleepAt, 0.0f);
+        }
+    }
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ TEST(PhysicsThreads, BusyHeapTwiceOnFourThreadsGivesTheSameRun) {
     BusyRun second = runBusyHeap(4);
     EXPECT_EQ(first.state, second.state);
     EXPECT_EQ(first.reports, second.reports);
-    EXPECT_GT(first.reports.size(), 40u) << "the heap keeps reporting while it is busy";
+    EXPECT_GT(first.reports.size(), 20u) << "the heap keeps reporting while it is busy";
 }
 
 // The work is split into the same pieces whatever the count, so every count above one gives

@@ -62,6 +62,41 @@ TEST_F(RendererTest, SwitchedOffRenderersAndInactiveEntitiesAreNotDrawn) {
     EXPECT_EQ(frame().instanceCount, 2u);
 }
 
+// An outlined object gets one rim per mesh of its tree, grown by the same width on every
+// side whatever the mesh's own size, in batches apart from the object's; nothing else does.
+TEST_F(RendererTest, AnOutlineRimsEveryMeshOfTheTreeByOneWidth) {
+    MeshRenderer* body = addMesh("body");
+    body->transform().setLocalScale({2.0f, 0.5f, 1.0f});
+    MeshRenderer* wheel = addMesh("wheel", MeshKind::Cylinder);
+    wheel->entity().setParent(&body->entity(), false);
+    addMesh("other");
+    renderer().addOutline(body->entity());
+
+    auto outlined = [&] {
+        std::vector<MeshInstance> rims;
+        for (const MeshBatch& b : frame().batches) {
+            if (!b.outline) continue;
+            EXPECT_FALSE(b.castShadows);
+            rims.insert(rims.end(), b.instances.begin(), b.instances.end());
+        }
+        return rims;
+    };
+    std::vector<MeshInstance> rims = outlined();
+    ASSERT_EQ(rims.size(), 2u) << "the body and its wheel, not the other box";
+    const Matrix4& m = rims[0].model;
+    float width = Renderer::kOutlineWidth;
+    EXPECT_NEAR(m.at(0, 0), 2.0f + 2.0f * width, 1e-5f);
+    EXPECT_NEAR(m.at(1, 1), 0.5f + 2.0f * width, 1e-5f);
+    EXPECT_NEAR(m.at(2, 2), 1.0f + 2.0f * width, 1e-5f);
+
+    renderer().removeOutline(body->entity());
+    EXPECT_TRUE(outlined().empty());
+    renderer().addOutline(body->entity());
+    w->destroy(&body->entity());
+    w.step();
+    EXPECT_TRUE(outlined().empty()) << "an outline goes with its object";
+}
+
 TEST_F(RendererTest, ReplacedMaterialIsDrawnNextFrameTintedByColour) {
     MeshRenderer* r = addMesh("a");
     EXPECT_EQ(frame().batches[0].material, defaultMaterial().get());

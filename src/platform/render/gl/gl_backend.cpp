@@ -426,12 +426,15 @@ void GlBackend::drawMeshes(const FrameData& f, const Matrix4& viewProj, const Ma
         glUniform1f(useTex, tex ? 1.0f : 0.0f);
         glUniform1f(texWorld, m.textureScale);
         glBindTexture(GL_TEXTURE_2D, tex);
-        // The plane is one-sided ground; everything else is closed and culled.
+        // The plane is one-sided ground; everything else is closed and culled. A rim shows
+        // its back faces only, so the object inside it stays seen.
         if (b.mesh == MeshKind::Plane) glDisable(GL_CULL_FACE);
+        if (b.outline) glCullFace(GL_FRONT);
         const GpuMesh& gm = meshes_[static_cast<int>(b.mesh)];
         pointInstances(gm.vao, batchFirst_[i]);
         glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(b.instances.size()));
+        if (b.outline) glCullFace(GL_BACK);
         if (b.mesh == MeshKind::Plane) glEnable(GL_CULL_FACE);
     }
 }
@@ -456,7 +459,8 @@ void GlBackend::drawSceneDepth(const FrameData& f, const Matrix4& viewProj) {
     glUniformMatrix4fv(loc(depthProg_, "uLightViewProj"), 1, GL_FALSE, viewProj.m.data());
     for (size_t i = 0; i < f.batches.size(); ++i) {
         const MeshBatch& b = f.batches[i];
-        if (b.instances.empty()) continue;
+        // A rim is no surface: particles behind it must not fade against it.
+        if (b.instances.empty() || b.outline) continue;
         if (b.mesh == MeshKind::Plane) glDisable(GL_CULL_FACE);
         const GpuMesh& m = meshes_[static_cast<int>(b.mesh)];
         pointInstances(m.vao, batchFirst_[i]);
