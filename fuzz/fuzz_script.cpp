@@ -3,8 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game_types.h"
-#include "platform/core/log.h"
+#include "fuzz_setup.h"
 #include "platform/data/json_file.h"
 #include "platform/scene/world.h"
 #include "session/options.h"
@@ -16,8 +15,7 @@ const std::string kAssets = std::string(SANDBOX_TEST_FIXTURES) + "/assets";
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    sb::registerAllComponentTypes();
-    sb::Log::setEchoToStderr(false);
+    sb::fuzz::prepareGame();
     return 0;
 }
 

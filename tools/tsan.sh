@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Builds the tests that run threads (the ads network's worker, the physics) with
 # ThreadSanitizer in BUILD_DIR (default build-tsan) and runs them: any data race fails the
-# run. TSAN_JOBS compile jobs (default 4). Bullet gets an instrumented copy of its own.
+# run. TSAN_JOBS compile jobs (default 3). Bullet gets an instrumented copy of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${BUILD_DIR:-build-tsan}
-jobs=${TSAN_JOBS:-4}
+jobs=${TSAN_JOBS:-3}
 [[ "$jobs" =~ ^[1-9][0-9]?$ ]] || { echo "TSAN_JOBS: not a whole number 1..99: $jobs" >&2; exit 2; }
 # The areas whose tests start threads: the ads network's worker, the physics' task scheduler.
 areas=(ads physics)

@@ -8,11 +8,15 @@
 
 #include <time.h>
 
+#include <algorithm>
+#include <deque>
 #include <memory>
 #include <vector>
 
+#include "interaction/itemSpawner_v2.h"
 #include "platform/core/log.h"
 #include "platform/data/asset.h"
+#include "platform/data/scene_list.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/cone_twist_joint.h"
@@ -370,6 +374,104 @@ BENCHMARK(BM_TenRagdollsOn2000Props)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
+
+// 600 limp figures tapped into the Playground through the game's spawn tool, ten a second, with
+// the body budget at its default: it keeps about 136 figures (1,500 limbs) and fades the
+// oldest as new ones come. Beside it, bare Bullet with its defaults and with the engine's
+// settings hold the same number of figures, the oldest removed as each new one comes,
+// stepped at 50 Hz as the game is. Reported: the median and 99th percentile frame (thread CPU)
+// while the budget first fills (figures 100-136) and in its steady state (the last 100),
+// and the bare worlds' median steps in the steady state.
+void BM_SixHundredRagdollsTappedIn(benchmark::State& state) {
+    Log::setEchoToStderr(false);
+    BareWorld::Doll doll = gameDoll();
+    const int kDolls = 600, kFramesPerDoll = 6, kBareDolls = 1500 / 11;
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    auto p99 = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() * 99 / 100];
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        TestWorld tw{realAssets()};
+        const SceneEntry* entry = tw->sceneList().byIndex(2);
+        std::string error;
+        if (!entry || !tw->loadSceneNow(entry->file, &error, entry->index)) std::abort();
+        tw.step(1);
+        if (Entity* ads = tw->scene().find("MapAds", true)) ads->setActive(false);
+        auto* tool = tw->scene().find("itemSpawner_v2")->getComponent<itemSpawner_v2>();
+        tool->Apply_ObjectID(0);
+        BareWorld bareDefault(0, false), bareOurs(0, true);
+        std::deque<BareWorld::Spawned> dollsDefault, dollsOurs;
+        std::vector<double> filling, steady, stepsDefault, stepsOurs;
+        uint32_t seed = 0x9e3779b9u;
+        auto next = [&seed] {
+            seed ^= seed << 13;
+            seed ^= seed >> 17;
+            seed ^= seed << 5;
+            return (seed >> 8) * (1.0f / 16777216.0f);
+        };
+        float bareClock = 0.0f;
+        state.ResumeTiming();
+        for (int d = 0; d < kDolls; ++d) {
+            Vector3 at{-10.0f + 20.0f * next(), 2.5f, -10.0f + 20.0f * next()};
+            tool->pointOfRaycast = at;
+            size_t before = tw->scene().roots().size();
+            tool->Do_Action_2();
+            std::vector<Entity*> made(tw->scene().roots().begin() + static_cast<long>(before),
+                                      tw->scene().roots().end());
+            // Limp from the start, as the bare figures are: the same work on both sides. The
+            // figure finds its limbs in its creation step, run by a frame without time.
+            tw->frame(0.0f);
+            for (Entity* e : made)
+                if (auto* c = e->getComponent<dude02_controller>()) c->SwitchOff_Animator();
+            for (auto* bare : {&bareDefault, &bareOurs}) {
+                auto& live = bare == &bareDefault ? dollsDefault : dollsOurs;
+                live.push_back(bare->spawn(doll, {at.x, at.y, at.z}));
+                if (static_cast<int>(live.size()) > kBareDolls) {
+                    bare->despawn(live.front());
+                    live.pop_front();
+                }
+            }
+            for (int f = 0; f < kFramesPerDoll; ++f) {
+                double t0 = cpuMs();
+                tw.step(1);
+                double frame = cpuMs() - t0;
+                if (d >= 100 && d < kBareDolls) filling.push_back(frame);
+                if (d >= kDolls - 100) steady.push_back(frame);
+                for (bareClock += TestWorld::kFrame; bareClock >= kStep; bareClock -= kStep) {
+                    double b0 = cpuMs();
+                    bareDefault.step();
+                    double b1 = cpuMs();
+                    bareOurs.step();
+                    double b2 = cpuMs();
+                    if (d >= kDolls - 100) {
+                        stepsDefault.push_back(b1 - b0);
+                        stepsOurs.push_back(b2 - b1);
+                    }
+                }
+            }
+        }
+        state.PauseTiming();
+        state.counters["filling_median_ms"] = median(filling);
+        state.counters["filling_p99_ms"] = p99(filling);
+        state.counters["steady_median_ms"] = median(steady);
+        state.counters["steady_p99_ms"] = p99(steady);
+        state.counters["steady_to_filling"] = median(steady) / median(filling);
+        state.counters["bare_default_step_ms"] = median(stepsDefault);
+        state.counters["bare_ours_step_ms"] = median(stepsOurs);
+        state.counters["game_bodies"] = PhysicsWorld::of(tw.world())->dynamicBodyCount();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SixHundredRagdollsTappedIn)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace sb

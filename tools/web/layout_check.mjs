@@ -25,7 +25,8 @@ const pages = [
                         { name: "main_menu_back", taps: ["BackButton"] }] },
   { scene: 2, screens: [{ name: "playground_open", taps: [] }, { name: "playground_folded", taps: ["MenuToggle"] },
                         { name: "playground_unfolded", taps: ["MenuToggle"] },
-                        { name: "playground_rope_hint", taps: ["Tab_Tools", "NextPage", "Item_Rope"] }] },
+                        { name: "playground_rope_hint", taps: ["Tab_Tools", "NextPage", "Item_Rope"],
+                          after: ["Item_Rope", "PrevPage"] }] },
   { scene: 3, screens: [{ name: "yard_open", taps: [] }, { name: "yard_folded", taps: ["MenuToggle"] },
                         { name: "yard_unfolded", taps: ["MenuToggle"] }] },
   { scene: 4, screens: [{ name: "classic", taps: [] }] },
@@ -59,6 +60,16 @@ async function checkScreen(page, screen, vpName) {
   if (report)
     console.log(`     HUD coverage ${(report.hudCoverage * 100).toFixed(1)} % at ${report.pixelsPerCssPx} px per CSS px`);
   await page.screenshot({ path: join(outDir, `${screen.name}_${vpName}.png`) });
+  // The menu keeps its page and armed tool across viewports: put back what the taps changed.
+  for (const name of screen.after ?? []) {
+    const at = await page.evaluate((n) => window.sandbox.locate(n), name);
+    if (!at) {
+      check(false, `${screen.name} ${vpName}: ${name} is shown to undo the screen's taps`);
+      return;
+    }
+    await page.touchscreen.tap(at.x, at.y);
+    await frames(page, 3);
+  }
 }
 
 try {

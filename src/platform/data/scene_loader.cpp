@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/layers.h"
+#include "platform/core/log.h"
 #include "platform/core/text_form.h"
 #include "platform/data/asset.h"
 #include "platform/data/json_file.h"
@@ -66,6 +67,22 @@ public:
 
     AssetCache& assets() { return assets_; }
 
+    // A component this file lists, at the JSON path it is listed at: looked over once the
+    // file's references are resolved.
+    void noteComponent(Component& c) {
+        if (c.type().loadCheck) listed_.push_back({&c, path});
+    }
+    // Warnings for listed components that will do nothing, each with file and JSON path.
+    void warnAboutListed() {
+        for (const auto& [c, at] : listed_) {
+            std::vector<std::string> found;
+            c->type().loadCheck(*c, found);
+            for (const std::string& what : found)
+                Log::warning(escapeInvalidUtf8(file_ + ": " + at + ": " + what));
+        }
+        listed_.clear();
+    }
+
     // Books `count` more entities whose deepest reaches `height` levels below the current
     // one; false (with the error, once) when that breaks a limit: the rest of the file is
     // then skipped, so a huge file reports one fault rather than one per entity.
@@ -101,6 +118,7 @@ private:
     bool overLimit_ = false;
     std::map<std::string, Entity*> ids_;
     std::vector<Pending> pending_;
+    std::vector<std::pair<Component*, std::string>> listed_;
 };
 
 // Keeps ctx.path pointing at a child key for the lifetime of the guard.
@@ -198,6 +216,7 @@ void readComponents(Entity& e, const json& list, FileContext& ctx, bool override
             overrideExisting ? nthComponent(e, typeName, listed[typeName]++) : nullptr;
         if (!target) target = e.addComponent(*type);
         readComponentFields(*target, cj, ctx);
+        ctx.noteComponent(*target);
     }
 }
 
@@ -312,12 +331,14 @@ LoadReport finish(FileContext& ctx, Scene& into, const std::vector<Entity*>& bui
     ctx.resolveAll();
     LoadReport report;
     report.errors = std::move(ctx.errors);
-    if (!report.ok()) {
-        // All or nothing: a faulty file leaves no entity behind. Last first, which keeps
-        // each removal from the scene's root list cheap.
-        for (auto it = built.rbegin(); it != built.rend(); ++it)
-            into.discardTree(*it);
+    if (report.ok()) {
+        ctx.warnAboutListed();
+        return report;
     }
+    // All or nothing: a faulty file leaves no entity behind. Last first, which keeps each
+    // removal from the scene's root list cheap.
+    for (auto it = built.rbegin(); it != built.rend(); ++it)
+        into.discardTree(*it);
     return report;
 }
 

@@ -36,7 +36,7 @@ BodyBudget* BodyBudget::of(const World& world) {
 void BodyBudget::noteSpawned(World& world, Entity& root) {
     BodyBudget* budget = of(world);
     if (!budget) return;
-    Made made{&root, {}};
+    Made made{&root, {}, world.time().frameCount()};
     // Kinematic ones too: a ragdoll's limbs hang kinematic until it is first pushed.
     for (RigidBody* rb : root.getComponentsInChildren<RigidBody>(true))
         made.parts.push_back(&rb->entity());
@@ -80,16 +80,18 @@ int BodyBudget::fading() const {
         std::count_if(fading_.begin(), fading_.end(), [](const Fading& f) { return !f.gone; }));
 }
 
-void BodyBudget::startFading(Made made, int bodies) {
+void BodyBudget::startFading(Made made, int bodies, bool shown) {
     for (const Ref<Entity>& part : made.parts) {
         if (!alive(part)) continue;
         for (Collider* c : part->getComponentsInChildren<Collider>(true))
             c->setEnabled(false);
         // A body asleep in a heap keeps its place without its colliders: it must fall to
         // be seen sinking.
-        if (auto* body = part->getComponent<RigidBody>()) body->wakeUp();
+        if (auto* body = part->getComponent<RigidBody>(); body && shown) body->wakeUp();
     }
-    fading_.push_back({std::move(made), bodies, 0.0f, false, 0});
+    // Nobody saw it: a burst of thousands in one frame would otherwise keep them all sinking
+    // for the whole fade.
+    fading_.push_back({std::move(made), bodies, shown ? 0.0f : kFadeSeconds, false, 0});
 }
 
 void BodyBudget::keepWithinLimit(World& world) {
@@ -100,7 +102,8 @@ void BodyBudget::keepWithinLimit(World& world) {
         spawned_.pop_front();
         int bodies = bodiesLeft(made.parts);
         if (bodies == 0) continue;
-        startFading(std::move(made), bodies);
+        bool shown = made.frame != world.time().frameCount();
+        startFading(std::move(made), bodies, shown);
         over -= bodies;
         ++removed;
     }

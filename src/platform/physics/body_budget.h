@@ -16,7 +16,8 @@ class World;
 // Past the limit, the oldest things the player made (props, bombs, specials, ragdolls by
 // their limbs) fade out, oldest first, until the world is back within it: their colliders go
 // at once, so they stop costing contacts and sink through the ground, and a second later they
-// are removed. Only what was noted as made by the player goes; the map's own bodies never do.
+// are removed (what was made in the same frame, never shown, is removed at the frame's end).
+// Only what was noted as made by the player goes; the map's own bodies never do.
 // The budget acts as each thing is made, so that a frame's spawns never meet in one pile.
 class BodyBudget final : public WorldModule {
 public:
@@ -41,6 +42,7 @@ private:
     struct Made {
         Ref<Entity> root;
         std::vector<Ref<Entity>> parts;
+        uint64_t frame = 0;  // the frame it was made in
     };
     struct Fading {
         Made made;
@@ -53,7 +55,7 @@ private:
     // Bodies made since the physics lists were last taken, so not counted by them yet.
     int unlisted(const World& world) const;
     void keepWithinLimit(World& world);
-    void startFading(Made made, int bodies);
+    void startFading(Made made, int bodies, bool shown);
 
     int limit_ = kDefaultLimit;
     std::deque<Made> spawned_;  // oldest first

@@ -12,6 +12,17 @@ namespace sb {
 
 Joint::~Joint() = default;
 
+void Joint::checkLoaded(const Component& c, std::vector<std::string>& out) {
+    const auto& j = static_cast<const Joint&>(c);
+    const RigidBody* own = j.getComponent<RigidBody>();
+    if (!own)
+        out.push_back("the joint on \"" + j.entity().name() +
+                      "\" is on an entity without a body; it holds nothing");
+    else if (j.connectedBody_.get() == own)
+        out.push_back("the joint on \"" + j.entity().name() +
+                      "\" connects its entity's body to itself; it holds nothing");
+}
+
 void Joint::setConnectedBody(RigidBody* body) {
     connectedBody_ = body;
     settingsChanged();

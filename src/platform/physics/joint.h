@@ -47,9 +47,11 @@ protected:
             .field("anchor", static_cast<Vector3 T::*>(&Joint::anchor_), -kWorldExtent,
                    kWorldExtent)
             .field("axis", static_cast<Vector3 T::*>(&Joint::axis_))
-            .field("breakForce", static_cast<float T::*>(&Joint::breakForce_), 0.0f,
-                   kMaxBreakForce);
+            .field("breakForce", static_cast<float T::*>(&Joint::breakForce_), 0.0f, kMaxBreakForce)
+            .loadCheck(&Joint::checkLoaded);
     }
+    // A joint that can hold nothing loads, but its file most likely meant another entity.
+    static void checkLoaded(const Component& c, std::vector<std::string>& out);
     void settingsChanged();
 
 private:

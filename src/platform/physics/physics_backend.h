@@ -43,6 +43,7 @@ constexpr int kMaskKinematic = kGroupDynamic | kGroupStaticTrigger | kGroupBodyT
 constexpr int kMaskStatic = kGroupDynamic | kGroupBodyTrigger;
 constexpr int kMaskStaticTrigger = kGroupDynamic | kGroupKinematic;
 constexpr int kMaskBodyTrigger = kGroupDynamic | kGroupKinematic | kGroupStatic;
+constexpr int kMaskNothing = 0;
 
 // Bodies further out than this are lost: Bullet's AABB guard would switch them off silently.
 constexpr float kWorldLimit = kWorldExtent;
@@ -176,8 +177,7 @@ struct PhysicsJoint {
     // Joint frames in each entity's unscaled frame, taken when it first came to life.
     bool framesKnown = false;
     bool pendingAdd = false;
-    bool warned = false;  // of a joint that can hold nothing, once
-    bool rope = false;    // a rope's constraint: its bodies swing damped
+    bool rope = false;  // a rope's constraint: its bodies swing damped
     btTransform frameA;
     btTransform frameB;
 };
@@ -365,6 +365,10 @@ struct PhysicsWorld::Impl {
     void noteSnappedJoints();
     float stepDt = 0.02f;  // the last step's length, for turning break forces into impulses
     void flush();
+    // A ray or an overlap needs the broadphase up to date, not the lists of bodies: a burst
+    // of taps in one frame would rebuild them once per tap. They wait for the next flush.
+    void flushForQuery();
+    void bringIntoWorld();
     void unlinkPartners(PhysicsCollider& c);
     void freeDead();
     void rebuildLists();

@@ -3,7 +3,6 @@
 
 #include <BulletDynamics/ConstraintSolver/btFixedConstraint.h>
 
-#include "platform/core/log.h"
 #include "platform/core/math.h"
 #include "platform/physics/cone_twist_joint.h"
 #include "platform/physics/hinge_joint.h"
@@ -106,16 +105,9 @@ void PhysicsWorld::Impl::processJoint(PhysicsJoint& j) {
     PhysicsBody* a = own ? own->body_ : nullptr;
     RigidBody* other = jc.connectedBody_.get();
     PhysicsBody* b = other ? other->body_ : nullptr;
-    // A joint without a body of its own, or tied to that same body, holds nothing: said
-    // once, since the data most likely meant another entity.
-    if ((!own || (other && other == own)) && !j.warned) {
-        j.warned = true;
-        Log::warning(
-            "physics: the joint on \"" + jc.entity().name() + "\" " +
-            (own ? "connects its entity's body to itself" : "is on an entity without a body") +
-            "; it holds nothing");
-    }
-    // A connected body that is gone leaves the joint broken, not pinned to the world.
+    // A joint without a body of its own, or tied to that same body, holds nothing (the
+    // loader warns of it). A connected body that is gone leaves the joint broken, not
+    // pinned to the world.
     if (!a || (jc.connectedBody_.wasSet() && !b) || a == b) return;
     // A figure's limbs tremble on their hinges and cone-twists and are damped for it; a
     // crate on a rope or a weld is a prop and swings and slides as one.

@@ -4,7 +4,10 @@
 // overlap it starts on top of them instead, so a pile grows upwards.
 #include "platform/physics/physics_backend.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+
 #include <algorithm>
+#include <vector>
 
 namespace sb {
 
@@ -18,31 +21,54 @@ constexpr int kMaxLayers = 256;
 
 void PhysicsWorld::Impl::liftAbovePile(PhysicsBody& b) {
     btRigidBody& body = *b.obj.bt;
-    struct Count : btBroadphaseAabbCallback {
+    // The dynamic bodies in the column above the spawn, looked up once: testing the tree
+    // layer by layer would cost the pile's height for each body of a burst spawned into it.
+    // Each keeps its box as the broadphase tests it (with its margin) and its own top.
+    struct Member {
+        float low, high, top;
+    };
+    struct Column : btBroadphaseAabbCallback {
         const btCollisionObject* self;
-        int overlapping = 0;
-        float top = -BT_LARGE_FLOAT;
+        std::vector<Member> members;
         bool process(const btBroadphaseProxy* proxy) override {
             auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            if (o == self || proxy->m_collisionFilterGroup != kGroupDynamic) return true;
-            ++overlapping;
-            top = std::max(top, proxy->m_aabbMax.y());
+            // Bodies without colliders (fading out) pair with nothing and make no pile.
+            if (o == self || proxy->m_collisionFilterGroup != kGroupDynamic ||
+                proxy->m_collisionFilterMask == kMaskNothing)
+                return true;
+            const btDbvtVolume& box = static_cast<const btDbvtProxy*>(proxy)->leaf->volume;
+            members.push_back({box.Mins().y(), box.Maxs().y(), proxy->m_aabbMax.y()});
             return true;
         }
     };
     btTransform t = body.getWorldTransform();
+    btVector3 lo, hi;
+    body.getCollisionShape()->getAabb(t, lo, hi);
+    Column column;
+    column.self = &body;
+    broadphase.aabbTest(lo, btVector3(hi.x(), BT_LARGE_FLOAT, hi.z()), column);
+    std::vector<Member>& m = column.members;
+    if (static_cast<int>(m.size()) < kPileLimit) return;
+    std::sort(m.begin(), m.end(), [](const Member& a, const Member& b) { return a.low < b.low; });
+    // Each layer of a pile lifts it past that layer, onto the next one up. The layers only
+    // rise, so members come into reach in order of their bottoms and drop out for good once
+    // a layer starts above their tops.
+    std::vector<Member> inReach;
+    size_t next = 0;
     float rise = 0.0f;
     int pile = 0;
-    // Each layer of a pile lifts it past that layer, onto the next one up.
     for (int layer = 0; layer < kMaxLayers; ++layer) {
-        btVector3 lo, hi;
-        body.getCollisionShape()->getAabb(t, lo, hi);
-        Count count;
-        count.self = &body;
-        broadphase.aabbTest(lo, hi, count);
-        if (count.overlapping < kPileLimit) break;
-        pile += count.overlapping;
-        float step = count.top - lo.y() + kPileGap;
+        if (layer > 0) body.getCollisionShape()->getAabb(t, lo, hi);
+        for (; next < m.size() && m[next].low <= hi.y(); ++next)
+            inReach.push_back(m[next]);
+        std::erase_if(inReach, [&](const Member& x) { return x.high < lo.y(); });
+        int overlapping = static_cast<int>(inReach.size());
+        if (overlapping < kPileLimit) break;
+        float top = -BT_LARGE_FLOAT;
+        for (const Member& x : inReach)
+            top = std::max(top, x.top);
+        pile += overlapping;
+        float step = top - lo.y() + kPileGap;
         t.getOrigin() += btVector3(0, step, 0);
         rise += step;
     }

@@ -39,7 +39,25 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
         auto* p = static_cast<PhysicsObject*>(o->getUserPointer());
-        return p && !p->parts.empty();
+        if (!p || p->parts.empty()) return false;
+        // The exact cast is costly, and a pile along the ray holds many bodies: one whose
+        // box the ray enters only beyond the nearest hit so far cannot be nearer.
+        return !closestOnly || hits.empty() || entersBefore(*o, m_closestHitFraction);
+    }
+    // Whether the ray may reach the object's box (margin included) by `fraction`, with a
+    // centimetre of slack: a hit on the box's very face must never be skipped.
+    bool entersBefore(const btCollisionObject& o, float fraction) const {
+        btVector3 lo, hi;
+        o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+        btVector3 d = to - from;
+        float enter = 0.0f;
+        for (int axis = 0; axis < 3; ++axis) {
+            if (std::fabs(d[axis]) < 1e-12f) continue;
+            float t0 = (lo[axis] - from[axis]) / d[axis], t1 = (hi[axis] - from[axis]) / d[axis];
+            enter = std::max(enter, std::min(t0, t1));
+        }
+        constexpr float kSlackMetres = 0.01f;
+        return enter <= fraction + kSlackMetres / length;
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
                              bool normalInWorldSpace) override {
@@ -97,7 +115,7 @@ void castRay(btCollisionWorld& world, const Ray& ray, float maxDistance, unsigne
 std::vector<RaycastHit> PhysicsWorld::raycastAll(const Ray& ray, float maxDistance, unsigned mask,
                                                  bool triggers) {
     if (!validRay(ray, maxDistance)) return {};
-    flush();
+    impl_->flushForQuery();
     RayCollector cb;
     castRay(impl_->world, ray, maxDistance, mask, triggers, false, cb);
     std::vector<std::pair<std::pair<float, uint32_t>, RaycastHit>> sorted;
@@ -114,7 +132,7 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(const Ray& ray, float maxDistan
 bool PhysicsWorld::raycast(const Ray& ray, float maxDistance, RaycastHit& hit, unsigned mask,
                            bool triggers) {
     if (!validRay(ray, maxDistance)) return false;
-    flush();
+    impl_->flushForQuery();
     RayCollector cb;
     castRay(impl_->world, ray, maxDistance, mask, triggers, true, cb);
     if (cb.hits.empty()) return false;
@@ -130,7 +148,7 @@ bool PhysicsWorld::raycast(const Ray& ray, float maxDistance, RaycastHit& hit, u
 std::vector<Collider*> PhysicsWorld::overlapSphere(Vector3 center, float radius, unsigned mask,
                                                    bool triggers) {
     if (!center.isFinite() || !std::isfinite(radius) || radius < 0.0f) return {};
-    flush();
+    impl_->flushForQuery();
     btSphereShape sphere(std::max(radius, 1.0e-4f));
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);

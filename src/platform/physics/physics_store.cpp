@@ -250,7 +250,9 @@ void PhysicsWorld::Impl::applyBodySettings(PhysicsBody& b) {
         btVector3 ext = (hi - lo) * 0.5f;
         minExtent = std::max(kMinExtent, std::min({ext.x(), ext.y(), ext.z()}));
     }
-    bool ccd = rb.collisionDetection_ != CollisionDetection::Discrete && !kin;
+    // A body without colliders touches nothing: a swept test could find nothing to stop at.
+    bool ccd =
+        rb.collisionDetection_ != CollisionDetection::Discrete && !kin && !b.obj.parts.empty();
     body.setCcdMotionThreshold(ccd ? minExtent * 0.5f : 0.0f);
     body.setCcdSweptSphereRadius(ccd ? minExtent * 0.8f : 0.0f);
     if (!b.obj.parts.empty()) {
@@ -262,6 +264,9 @@ void PhysicsWorld::Impl::applyBodySettings(PhysicsBody& b) {
     }
     b.obj.group = kin ? kGroupKinematic : kGroupDynamic;
     b.obj.mask = kin ? kMaskKinematic : kMaskDynamic;
+    // Without a collider it touches nothing: no pairs at all, rather than pairs that only
+    // cost (a thousand props fading out through a heap would pair with all of it).
+    if (b.obj.parts.empty()) b.obj.mask = kMaskNothing;
     // A kinematic body left where it is falls asleep like any other: an awake one wakes
     // everything resting on it every step, and a tower on a kinematic base would creep
     // until it falls. Moving it wakes it (see syncBeforeStep).
@@ -327,6 +332,18 @@ void PhysicsWorld::Impl::processBody(PhysicsBody& b) {
 }
 
 void PhysicsWorld::Impl::flush() {
+    bringIntoWorld();
+    if (listsDirty) rebuildLists();
+}
+
+void PhysicsWorld::Impl::flushForQuery() {
+    // Freed records would leave the lists pointing at nothing.
+    bool frees = anyDead;
+    bringIntoWorld();
+    if (listsDirty && frees) rebuildLists();
+}
+
+void PhysicsWorld::Impl::bringIntoWorld() {
     if (!hasPending() && toRemove.empty() && toAdd.empty() && !anyDead) return;
     // Colliders first (they may mark bodies), then bodies (they mark their joints).
     while (hasPending()) {
@@ -357,7 +374,6 @@ void PhysicsWorld::Impl::flush() {
             if (j->b) wake(*j->b);
         }
     if (anyDead) freeDead();
-    if (listsDirty) rebuildLists();
 }
 
 void PhysicsWorld::Impl::freeDead() {

@@ -56,6 +56,9 @@ struct TypeInfo {
     // Optional: what a template's component expects of its entity and fields, each unmet
     // expectation appended as a sentence. The scene checker warns with them.
     std::function<void(const Component&, std::vector<std::string>&)> templateCheck;
+    // Optional: what makes a loaded component do nothing although its file is sound, each
+    // appended as a sentence. The loader warns with them at the component's JSON path.
+    std::function<void(const Component&, std::vector<std::string>&)> loadCheck;
     // A default-made instance, to tell which field values differ from the defaults.
     std::unique_ptr<Component> prototype;
 
@@ -89,6 +92,10 @@ public:
     TypeBuilder& templateCheck(
         std::function<void(const Component&, std::vector<std::string>&)> check) {
         info_.templateCheck = std::move(check);
+        return *this;
+    }
+    TypeBuilder& loadCheck(std::function<void(const Component&, std::vector<std::string>&)> check) {
+        info_.loadCheck = std::move(check);
         return *this;
     }
 

@@ -265,31 +265,43 @@ TEST(PhysicsBodies, JointLinkedBodiesDoNotCollide) {
     EXPECT_NEAR(b->transform().position().y, 9.5f, 0.05f) << "the joint holds it where it was made";
 }
 
-// Joints that can hold nothing say so once; the bodies fall as if they were not there.
-TEST(PhysicsBodies, AJointWithoutABodyOrToItsOwnBodyIsReportedOnce) {
+// Joints that can hold nothing load with a warning naming the file and the joint's place in
+// it; the bodies fall as if the joint were not there, and the game says nothing more.
+TEST(PhysicsBodies, AJointWithoutABodyOrToItsOwnBodyIsReportedAtLoad) {
     struct Case {
         const char* name;
-        bool ownBody, toItself;
-        const char* message;
+        const char* hinge;  // the jointed entity's components
+        const char* warning;
     };
     const Case cases[] = {
-        {"no body", false, false, "the joint on \"Hinge\" is on an entity without a body"},
-        {"to itself", true, true, "the joint on \"Hinge\" connects its entity's body to itself"},
+        {"no body", R"([{"type": "HingeJoint", "connectedBody": "other"}])",
+         "scenes/test_scene.json: $.entities[1].components[0]: the joint on \"Hinge\" is on an "
+         "entity without a body; it holds nothing"},
+        {"to itself",
+         R"([{"type": "BoxCollider"}, {"type": "RigidBody"},
+             {"type": "HingeJoint", "connectedBody": "hinge"}])",
+         "scenes/test_scene.json: $.entities[1].components[2]: the joint on \"Hinge\" connects "
+         "its entity's body to itself; it holds nothing"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestWorld tw;
-        makeGround(tw);
-        Entity* e = c.ownBody ? makeBox(tw, "Hinge", {0, 3, 0}) : tw.create("Hinge");
-        Entity* other = makeBox(tw, "Other", {3, 3, 0});
-        auto* joint = e->addComponent<HingeJoint>();
-        joint->setConnectedBody(c.toItself ? e->getComponent<RigidBody>()
-                                           : other->getComponent<RigidBody>());
+        std::string errors;
+        ASSERT_TRUE(tw.loadSceneText(std::string(R"({"name": "t", "entities": [
+            {"name": "Ground", "transform": {"scale": [20, 1, 20]},
+             "components": [{"type": "BoxCollider"}]},
+            {"id": "hinge", "name": "Hinge", "transform": {"position": [0, 3, 0]},
+             "components": )") + c.hinge +
+                                         R"(},
+            {"id": "other", "name": "Other", "transform": {"position": [3, 3, 0]},
+             "components": [{"type": "BoxCollider"}, {"type": "RigidBody"}]}]})",
+                                     &errors))
+            << errors;
+        EXPECT_EQ(tw.log().count(c.warning), 1) << tw.log().dump();
         tw.seconds(1.0f);
-        joint->setAnchor({0, 0.5f, 0});
-        tw.step();
-        EXPECT_EQ(tw.log().count(c.message), 1) << tw.log().dump();
-        EXPECT_NEAR(other->transform().position().y, 0.5f, 0.05f) << "nothing holds it up";
+        Entity* other = tw->scene().find("Other");
+        EXPECT_NEAR(other->transform().position().y, 1.0f, 0.05f) << "nothing holds it up";
+        EXPECT_EQ(tw.log().count("holds nothing"), 1) << "said once, at load";
     }
 }
 

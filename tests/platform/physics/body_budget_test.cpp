@@ -70,6 +70,29 @@ TEST(BodyBudget, SpawnsInOneFrameOrSteadilySettleAtTheLimit) {
     }
 }
 
+// What the budget refuses in the very frame it was made was never shown: it goes at that
+// frame's end instead of sinking for the whole fade (a burst of thousands would keep them
+// all falling), and never takes a physics step.
+TEST(BodyBudget, ThingsRefusedInTheFrameTheyWereMadeGoAtItsEnd) {
+    TestWorld tw;
+    makeGround(tw);
+    BodyBudget::of(tw.world())->setLimit(20);
+    std::vector<Ref<Entity>> made;
+    for (int i = 0; i < 200; ++i) {
+        Entity* e = makeBox(tw, "Spawned", {0, 0.5f, 0});
+        BodyBudget::noteSpawned(tw.world(), *e);
+        made.push_back(e);
+    }
+    tw.step();
+    int left = 0;
+    for (const auto& e : made)
+        left += e ? 1 : 0;
+    EXPECT_EQ(left, 20);
+    EXPECT_FALSE(made.front()) << "the oldest went";
+    EXPECT_TRUE(made.back()) << "the newest stay";
+    EXPECT_EQ(physicsOf(tw).bodyCount(), 20);
+}
+
 // A thing of several bodies counts by all of them, and fades by all of them even after its
 // parts left its tree (a ragdoll lets go of its limbs).
 TEST(BodyBudget, AThingOfSeveralBodiesCountsAndFadesByEach) {

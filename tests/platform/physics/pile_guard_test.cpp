@@ -25,5 +25,19 @@ TEST(PhysicsPileGuard, BodiesSpawnedIntoOneSpotStackUpwardsAndSettle) {
     EXPECT_EQ(physicsOf(tw).bodyCount(), 200) << "nothing is thrown away";
 }
 
+// Bodies whose colliders are all switched off (as the body budget does to what fades out)
+// touch nothing: however many wait at a spot, a new crate there starts where it was made.
+TEST(PhysicsPileGuard, BodiesWithoutCollidersMakeNoPile) {
+    TestWorld tw;
+    makeGround(tw);
+    for (int i = 0; i < 100; ++i)
+        makeBox(tw, "Fading", {0, 0.5f, 0})->getComponent<BoxCollider>()->setEnabled(false);
+    physicsOf(tw).flush();
+    Entity* crate = makeBox(tw, "Crate", {0, 0.5f, 0});
+    physicsOf(tw).flush();
+    EXPECT_NEAR(crate->transform().position().y, 0.5f, 1e-4f);
+    EXPECT_FALSE(tw.log().contains("spawned into a pile")) << tw.log().dump();
+}
+
 }  // namespace
 }  // namespace sb::test

@@ -61,6 +61,40 @@ TEST(PhysicsRaycast, LayersTriggersAndDistance) {
     EXPECT_EQ(all[2].entity->name(), "Ground");
 }
 
+// A pick goes through a pile of bodies whose boxes touch and overlap along the ray: the
+// nearest one is hit whichever order they came in, also right after each new one arrives.
+TEST(PhysicsRaycast, TheNearestOfAPileAlongTheRayIsHitWhateverItsOrder) {
+    struct Case {
+        const char* name;
+        bool topFirst;
+        Vector3 from, direction;
+    };
+    const Case cases[] = {
+        {"straight down, bottom first", false, {0.2f, 50, 0.1f}, {0, -1, 0}},
+        {"straight down, top first", true, {0.2f, 50, 0.1f}, {0, -1, 0}},
+        {"slanted, top first", true, {-20, 49.5f, 0.1f}, {1, -1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWorld tw;
+        makeGround(tw);
+        std::vector<Entity*> boxes;
+        for (int i = 0; i < 30; ++i) {
+            int level = c.topFirst ? 29 - i : i;
+            // Face to face and a little into each other, as a pile made in one frame is.
+            boxes.push_back(makeBox(tw, "Crate", {0, 0.5f + 0.99f * static_cast<float>(level), 0}));
+            RaycastHit hit;
+            ASSERT_TRUE(
+                Physics::raycast(tw.world(), {c.from, c.direction.normalized()}, 1000, hit));
+        }
+        Entity* top = c.topFirst ? boxes.front() : boxes.back();
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::raycast(tw.world(), {c.from, c.direction.normalized()}, 1000, hit));
+        EXPECT_EQ(hit.entity, top);
+        EXPECT_NEAR(hit.point.y, top->transform().position().y + 0.5f, 1e-3f);
+    }
+}
+
 TEST(PhysicsRaycast, SwitchedOffColliderIsNoLongerHit) {
     TestWorld tw;
     makeGround(tw);

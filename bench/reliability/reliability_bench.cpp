@@ -1,0 +1,253 @@
+// Bursts and long runs on the real map, through the game's own tool and frame loop: a burst
+// of taps in one frame (how long it takes, how much memory, what is left), and spawning and
+// Delete-all over and over. (Figures tapped in past the body budget are in bench/ragdoll.)
+// Times are wall and thread CPU time; run pinned to one core, e.g.
+//   taskset -c 2 bench_reliability --benchmark_filter=TapBurst
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "interaction/itemSpawner_v2.h"
+#include "platform/core/log.h"
+#include "platform/data/scene_list.h"
+#include "platform/input/input.h"
+#include "platform/physics/body_budget.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/render/camera.h"
+#include "platform/scene/entity.h"
+#include "support/test_world.h"
+#include "thread_time.h"
+
+extern btScalar gDeactivationTime;
+
+namespace sb {
+namespace {
+
+using test::TestWorld;
+
+double wallMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+// A size the kernel reports for this process ("VmRSS", or "VmHWM": the peak since the
+// last reset), in MB.
+double statusMb(const std::string& key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(key + ":", 0) == 0) return std::stod(line.substr(key.size() + 1)) / 1024.0;
+    return 0.0;
+}
+void resetPeakRss() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+WorldOptions realAssets() {
+    WorldOptions o;
+    o.assetRoot = defaultAssetRoot();
+    return o;
+}
+
+// The Playground ready for taps on the scene: the menus, the camera and map controls and the
+// map's ads put away, so that every tap reaches the tool and time never stops.
+struct TapPlayground {
+    TestWorld tw{realAssets()};
+    itemSpawner_v2* tool = nullptr;
+    PhysicsWorld* physics = nullptr;
+
+    TapPlayground() {
+        const SceneEntry* entry = tw->sceneList().byIndex(2);
+        std::string error;
+        if (!entry || !tw->loadSceneNow(entry->file, &error, entry->index)) std::abort();
+        tw.step(1);
+        for (const char* name : {"SpawnMenu", "MapAds"})
+            if (Entity* e = tw->scene().find(name, true)) e->setActive(false);
+        tool = tw->scene().find("itemSpawner_v2")->getComponent<itemSpawner_v2>();
+        physics = PhysicsWorld::of(tw.world());
+        tw.step(2);
+    }
+    Vector2 screenOf(Vector3 world) {
+        Vector3 s = Camera::main(tw.world())->worldToScreenPoint(world);
+        return {s.x, s.y};
+    }
+    void tap(Vector2 at, int times) {
+        Input& in = *tw->module<Input>();
+        for (int i = 0; i < times; ++i)
+            in.scriptTap(at);
+    }
+};
+
+// Bare Bullet with the library's defaults holding the same crates as the game after a
+// burst, at the same places on a flat ground where the map's floor is: the six seconds of
+// play after the burst, stepped as the game steps (50 Hz), in thread CPU time.
+double bareDefaultSixSeconds(World& world) {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld bare(&dispatcher, &broadphase, &solver, &config);
+    bare.setGravity({0, -9.81f, 0});
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btDefaultMotionState>> motions;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    auto add = [&](btCollisionShape* shape, float mass, const btTransform& t) {
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0) shape->calculateLocalInertia(mass, inertia);
+        motions.push_back(std::make_unique<btDefaultMotionState>(t));
+        bodies.push_back(std::make_unique<btRigidBody>(
+            btRigidBody::btRigidBodyConstructionInfo(mass, motions.back().get(), shape, inertia)));
+        bare.addRigidBody(bodies.back().get());
+    };
+    shapes.push_back(std::make_unique<btBoxShape>(btVector3(100, 0.5f, 100)));
+    add(shapes.back().get(), 0, btTransform(btQuaternion::getIdentity(), {0, -0.5f, 0}));
+    world.scene().forEachEntity([&](Entity& e) {
+        auto* rb = e.getComponent<RigidBody>();
+        auto* box = e.getComponent<BoxCollider>();
+        if (!rb || !box || !box->enabled() || rb->isKinematic()) return;
+        Vector3 half = box->size() * 0.5f;
+        Vector3 s = e.transform().lossyScale();
+        shapes.push_back(
+            std::make_unique<btBoxShape>(btVector3(half.x * s.x, half.y * s.y, half.z * s.z)));
+        Vector3 c = e.transform().transformPoint(box->center());
+        Quaternion r = e.transform().rotation();
+        add(shapes.back().get(), rb->mass(),
+            btTransform(btQuaternion(r.x, r.y, r.z, r.w), btVector3(c.x, c.y, c.z)));
+    });
+    // The quiet time before sleep is one of Bullet's globals, shared with the engine.
+    float saved = gDeactivationTime;
+    gDeactivationTime = 2.0f;
+    double t0 = threadMs();
+    for (int i = 0; i < 300; ++i)
+        bare.stepSimulation(0.02f, 0, 0.02f);
+    double ms = threadMs() - t0;
+    gDeactivationTime = saved;
+    for (auto& b : bodies)
+        bare.removeRigidBody(b.get());
+    return ms;
+}
+
+// `taps` taps on one spot in one frame with the small crate chosen, then six seconds of play:
+// the frames of the taps, the seconds after (the fades of what the budget refuses), the
+// memory at the peak and the bodies left; beside the seconds after, bare Bullet with its
+// defaults on the crates left.
+void BM_TapBurstInOneFrame(benchmark::State& state) {
+    Log::setEchoToStderr(false);
+    const int taps = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        TapPlayground pg;
+        pg.tool->Apply_ActionID(0);
+        pg.tool->Apply_ObjectID(0);
+        Vector2 at = pg.screenOf({0.0f, 0.0f, 5.0f});
+        resetPeakRss();
+        state.ResumeTiming();
+        double w0 = wallMs(), c0 = threadMs();
+        pg.tap(at, taps);
+        // Down in one frame, up (when the tool acts) in the next.
+        pg.tw.step(2);
+        state.counters["tap_frames_ms"] = wallMs() - w0;
+        state.counters["tap_frames_cpu_ms"] = threadMs() - c0;
+        state.PauseTiming();
+        state.counters["bare_default_six_seconds_cpu_ms"] = bareDefaultSixSeconds(pg.tw.world());
+        state.ResumeTiming();
+        double w1 = wallMs(), c1 = threadMs();
+        pg.tw.seconds(6.0f);
+        state.counters["six_seconds_after_ms"] = wallMs() - w1;
+        state.counters["six_seconds_after_cpu_ms"] = threadMs() - c1;
+        state.counters["peak_rss_mb"] = statusMb("VmHWM");
+        state.counters["bodies_left"] = pg.physics->dynamicBodyCount();
+    }
+}
+BENCHMARK(BM_TapBurstInOneFrame)
+    ->Arg(300)
+    ->Arg(3000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kSecond);
+
+// A long session shortened: cycles of fifteen seconds of spawning (props of every kind, some
+// figures and bombs that go off across the middle of the map, ten a second) and a
+// Delete-all, then two
+// seconds of play. A reset must be a reset: the frames of the last cycle's spawning cost what
+// the first one's did and the memory after each reset stays where it was. Each cycle's
+// figures go to stderr; the counters compare the first cycle with the last.
+void BM_DeleteAllCycles(benchmark::State& state) {
+    Log::setEchoToStderr(false);
+    const int cycles = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        TapPlayground pg;
+        uint32_t seed = 0x2545f491u;
+        auto next = [&seed] {
+            seed ^= seed << 13;
+            seed ^= seed >> 17;
+            seed ^= seed << 5;
+            return (seed >> 8) * (1.0f / 16777216.0f);
+        };
+        std::vector<double> p99s, medians, rss, entities;
+        for (int cycle = 0; cycle < cycles; ++cycle) {
+            std::vector<double> frames;
+            for (int spawn = 0; spawn < 150; ++spawn) {
+                pg.tool->pointOfRaycast = {-10.0f + 20.0f * next(), 1.0f + 2.0f * next(),
+                                           -10.0f + 20.0f * next()};
+                if (spawn % 30 == 29) {
+                    pg.tool->Apply_ObjectID(spawn % 3);
+                    pg.tool->Do_Action_2();
+                } else if (spawn % 10 == 4 || spawn % 15 == 7) {
+                    // A timed bomb, or an impact bomb dropped from a little higher.
+                    pg.tool->Apply_ActionID2(0);
+                    pg.tool->Apply_ObjectID(spawn % 10 == 4 ? 0 : 2);
+                    pg.tool->pointOfRaycast.y += spawn % 10 == 4 ? 0.0f : 4.0f;
+                    pg.tool->Do_Action_1();
+                } else {
+                    pg.tool->Apply_ObjectID(spawn % 8);
+                    pg.tool->Do_Action_0();
+                }
+                for (int f = 0; f < 6; ++f) {
+                    double t0 = threadMs();
+                    pg.tw.step(1);
+                    frames.push_back(threadMs() - t0);
+                }
+            }
+            pg.tool->DeleteAll();
+            pg.tw.seconds(2.0f);
+            std::sort(frames.begin(), frames.end());
+            p99s.push_back(frames[frames.size() * 99 / 100]);
+            medians.push_back(frames[frames.size() / 2]);
+            rss.push_back(statusMb("VmRSS"));
+            int n = 0;
+            pg.tw->scene().forEachEntity([&n](Entity&) { ++n; });
+            entities.push_back(n);
+            std::fprintf(stderr,
+                         "cycle %d: frame median %.2f ms, p99 %.2f ms; after the reset %.1f MB, "
+                         "%d entities, %d bodies\n",
+                         cycle + 1, medians.back(), p99s.back(), rss.back(), n,
+                         pg.physics->bodyCount());
+        }
+        state.counters["first_p99_ms"] = p99s.front();
+        state.counters["last_p99_ms"] = p99s.back();
+        state.counters["first_median_ms"] = medians.front();
+        state.counters["last_median_ms"] = medians.back();
+        state.counters["first_reset_mb"] = rss.front();
+        state.counters["last_reset_mb"] = rss.back();
+        state.counters["first_entities"] = entities.front();
+        state.counters["last_entities"] = entities.back();
+    }
+}
+BENCHMARK(BM_DeleteAllCycles)->Arg(8)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace sb
+
+BENCHMARK_MAIN();

@@ -1,0 +1,36 @@
+// Fuzzes the reader of saved creations: each input is a save file put into the Playground as
+// --load puts one (the kept backup copy included), then the map runs a few frames so that
+// what the reader lets through meets the physics.
+#include <cstdint>
+#include <string>
+
+#include "fuzz_setup.h"
+#include "platform/data/scene_list.h"
+#include "platform/scene/world.h"
+#include "saves/save_files.h"
+#include "session/options.h"
+#include "session/session.h"
+
+using sb::fuzz::scratchAssets;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    sb::fuzz::prepareGame();
+    scratchAssets();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const auto file = sb::fuzz::writeScratchInput("fuzz_save.json", data, size);
+    sb::WorldOptions options;
+    options.assetRoot = scratchAssets();
+    sb::World world(options);
+    sb::installModules(world, sb::RunOptions{}, true);
+    const sb::SceneEntry* map = world.sceneList().byIndex(2);
+    std::string error, note;
+    if (!map || !world.loadSceneNow(map->file, &error, map->index)) __builtin_trap();
+    world.frame(1.0f / 60.0f);
+    if (sb::loadCreation(world, file, error, note))
+        for (int i = 0; i < 5; ++i)
+            world.frame(1.0f / 60.0f);
+    return 0;
+}

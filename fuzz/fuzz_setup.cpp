@@ -1,0 +1,38 @@
+#include "fuzz_setup.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "game_types.h"
+#include "platform/core/asset_root.h"
+#include "platform/core/log.h"
+
+namespace fs = std::filesystem;
+
+namespace sb::fuzz {
+
+void prepareGame() {
+    registerAllComponentTypes();
+    Log::setEchoToStderr(false);
+}
+
+const fs::path& scratchAssets() {
+    static const fs::path root = [] {
+        fs::path dir = fs::temp_directory_path() / ("sandbox-fuzz-" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        fs::copy(defaultAssetRoot(), dir, fs::copy_options::recursive);
+        return dir;
+    }();
+    return root;
+}
+
+fs::path writeScratchInput(const char* name, const uint8_t* data, size_t size) {
+    fs::path file = scratchAssets() / name;
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    return file;
+}
+
+}  // namespace sb::fuzz

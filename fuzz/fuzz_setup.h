@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+
+namespace sb::fuzz {
+
+// What every fuzzer of the game's data needs once: the component types registered and the
+// log kept off stderr.
+void prepareGame();
+
+// A scratch asset folder of this process holding a copy of the game's own assets, so that
+// inputs written into it can place the real templates and materials. A copy, not links:
+// the game refuses assets reached through a link that leads out of the folder.
+const std::filesystem::path& scratchAssets();
+// Writes one fuzz input into the scratch folder under `name`; its path.
+std::filesystem::path writeScratchInput(const char* name, const uint8_t* data, size_t size);
+
+}  // namespace sb::fuzz
