@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "platform/data/scene_list.h"
-#include "platform/data/template.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/cone_twist_joint.h"
 #include "platform/physics/fixed_joint.h"
@@ -26,6 +25,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/rope_joint.h"
 #include "platform/scene/entity.h"
+#include "platform/scene/template.h"
 #include "support/test_world.h"
 
 namespace sb {
