@@ -84,7 +84,8 @@ struct BulletGlobals {
         gCalculateCombinedRollingFrictionCallback = rollingFriction;
     }
 };
-inline const BulletGlobals kBulletDefaults{2.0f, &btManifoldResult::calculateCombinedRollingFriction};
+inline const BulletGlobals kBulletDefaults{2.0f,
+                                           &btManifoldResult::calculateCombinedRollingFriction};
 
 // --- plain Bullet on the same bodies ---
 // `tuned` false: Bullet as its samples set it up, every default left alone.

@@ -29,19 +29,19 @@
 #include <string>
 #include <vector>
 
+#include "bare_bullet.h"
 #include "platform/data/scene_list.h"
 #include "platform/data/template.h"
+#include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/cone_twist_joint.h"
 #include "platform/physics/fixed_joint.h"
+#include "platform/physics/mesh_collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/rope_joint.h"
-#include "platform/scene/entity.h"
-#include "bare_bullet.h"
-#include "platform/physics/box_collider.h"
-#include "platform/physics/mesh_collider.h"
 #include "platform/physics/sphere_collider.h"
+#include "platform/scene/entity.h"
 #include "platform/scene/scene.h"
 #include "support/test_world.h"
 #include "thread_time.h"
@@ -66,13 +66,12 @@ double medianOf(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// The frames in which a fixed step ran: the cost of a step, not of a frame.
-std::vector<double> stepsOnly(const std::vector<double>& frames) {
-    std::vector<double> out;
-    for (double ms : frames)
-        if (ms > 0.0) out.push_back(ms);
-    return out;
-}
+// Counts the fixed steps the frame loop runs, so plain Bullet takes as many.
+class StepCounter : public Component {
+public:
+    int steps = 0;
+    void fixedUpdate() override { ++steps; }
+};
 
 struct TiedPlayground {
     TestWorld tw{[] {
@@ -135,6 +134,7 @@ struct TiedPlayground {
                 hangOnChain(*hung, knot);
             }
         }
+        counter = tw.create("StepCounter")->addComponent<StepCounter>();
         tw.step(1);
         // Every hanging crate starts swinging (the plain map's slide off): the ropes are
         // measured at work, not only asleep.
@@ -144,6 +144,8 @@ struct TiedPlayground {
 
     std::vector<RigidBody*> swung;
     std::vector<RigidBody*> crates;
+    StepCounter* counter = nullptr;
+    int lastSteps = 0;  // fixed steps in the last frame
 
     // Links from the knot down to the crate's top, the first tied to the map.
     void hangOnChain(RigidBody& hung, Vector3 knot) {
@@ -168,7 +170,9 @@ struct TiedPlayground {
     }
 
     double physicsMs() {
+        int before = counter->steps;
         tw.step(1);
+        lastSteps = counter->steps - before;
         return tw->lastFixedStepSeconds() * 1e3;
     }
 };
@@ -179,6 +183,23 @@ struct BareMap {
     BarePile pile{0, false, false};
     std::vector<std::unique_ptr<btTriangleMesh>> meshes;
     int skipped = 0;  // static colliders of a kind not copied
+    struct Rope {
+        const btRigidBody* crate;
+        btVector3 end, knot;
+        float length;
+    };
+    std::vector<Rope> ropes;
+
+    // The longest rope's span over its length: above 1 where the stock joint lets a crate go
+    // further than a rope would.
+    double longestSpan() const {
+        double most = 0.0;
+        for (const Rope& r : ropes)
+            most = std::max(
+                most, static_cast<double>((r.crate->getWorldTransform() * r.end - r.knot).length() /
+                                          r.length));
+        return most;
+    }
 
     BareMap(TiedPlayground& map, const std::vector<RigidBody*>& swung) {
         map.tw->scene().forEachEntity([&](Entity& e) {
@@ -218,7 +239,8 @@ struct BareMap {
         btVector3 at(0, 0, 0);
         btQuaternion turn = btQuaternion::getIdentity();
         if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
-            shape = new btBoxShape(BarePile::bt(Vector3::scale(box->size(), t.lossyScale()) * 0.5f));
+            shape =
+                new btBoxShape(BarePile::bt(Vector3::scale(box->size(), t.lossyScale()) * 0.5f));
             at = BarePile::bt(t.transformPoint(box->center()));
             turn = btq(t.rotation());
         } else if (auto* mesh = dynamic_cast<const MeshCollider*>(&c)) {
@@ -235,7 +257,8 @@ struct BareMap {
                 meshes.push_back(std::make_unique<btTriangleMesh>());
                 for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
                     auto corner = [&](size_t k) {
-                        return BarePile::bt(t.transformPoint(points.at(triangles[k]) + mesh->center()));
+                        return BarePile::bt(
+                            t.transformPoint(points.at(triangles[k]) + mesh->center()));
                     };
                     meshes.back()->addTriangle(corner(i), corner(i + 1), corner(i + 2));
                 }
@@ -264,9 +287,10 @@ struct BareMap {
         auto* box = rope.entity().getComponent<BoxCollider>();
         btTransform knot(btQuaternion::getIdentity(), BarePile::bt(rope.connectedAnchor()));
         btTransform end(btQuaternion::getIdentity(), BarePile::bt(rope.anchor() - box->center()));
-        auto* j = new btGeneric6DofSpring2Constraint(btTypedConstraint::getFixedBody(), crate, knot,
-                                                     end);
+        auto* j =
+            new btGeneric6DofSpring2Constraint(btTypedConstraint::getFixedBody(), crate, knot, end);
         float l = rope.length();
+        ropes.push_back({&crate, end.getOrigin(), knot.getOrigin(), l});
         j->setLinearLowerLimit({-l, -l, -l});
         j->setLinearUpperLimit({l, l, l});
         // Lower above upper leaves an axis free.
@@ -299,33 +323,40 @@ void BM_JointsOnPlayground(benchmark::State& state) {
         std::unique_ptr<BareMap> bare;
         if (tied != Tied::Chains) bare = std::make_unique<BareMap>(map, map.swung);
         std::vector<double> settling, settled, bareSettling, bareSettled, bareCpu;
+        std::vector<double> stepSettling, stepSettled;
         double asleep = -1.0, bareAsleep = -1.0;
         double bareFirstSecond = 0.0;
         int bareSteps = 0, frames = 0;
+        const int startSteps = map.counter->steps;
         // One Bullet step for each of ours, so both run the same game time.
-        auto frame = [&](std::vector<double>& ours, std::vector<double>& theirs) {
+        auto frame = [&](std::vector<double>& ours, std::vector<double>& oursSteps,
+                         std::vector<double>& theirs) {
             ++frames;
             double ms = map.physicsMs();
             ours.push_back(ms);
-            if (!bare || ms <= 0.0) return;
-            auto [wall, cpu] = bare->step();
-            ++bareSteps;
-            theirs.push_back(wall);
-            bareCpu.push_back(cpu);
-            if (bareSteps <= 50) bareFirstSecond += wall / 60.0;
-            if (bareAsleep < 0 && bare->pile.awakeBodyCount() == 0) bareAsleep = frames * TestWorld::kFrame;
+            if (map.lastSteps > 0) oursSteps.push_back(ms / map.lastSteps);
+            for (int k = 0; bare && k < map.lastSteps; ++k) {
+                auto [wall, cpu] = bare->step();
+                ++bareSteps;
+                theirs.push_back(wall);
+                bareCpu.push_back(cpu);
+                if (frames <= 60) bareFirstSecond += wall / 60.0;
+                if (bareAsleep < 0 && bare->pile.awakeBodyCount() == 0)
+                    bareAsleep = frames * TestWorld::kFrame;
+            }
         };
         const int tenSeconds = static_cast<int>(10.0f / TestWorld::kFrame);
-        std::vector<double> beyond, bareBeyond;
+        std::vector<double> beyond, stepBeyond, bareBeyond;
         for (int i = 1; i <= 3 * tenSeconds; ++i) {
             bool first = i <= tenSeconds;
-            frame(first ? settling : beyond, first ? bareSettling : bareBeyond);
+            frame(first ? settling : beyond, first ? stepSettling : stepBeyond,
+                  first ? bareSettling : bareBeyond);
             if (asleep < 0 && map.physics->awakeBodyCount() == 0) asleep = i * TestWorld::kFrame;
             bool bareDone = !bare || bareAsleep >= 0;
             if (asleep >= 0 && bareDone && i > tenSeconds) break;
         }
         for (int i = 0; i < tenSeconds; ++i)
-            frame(settled, bareSettled);
+            frame(settled, stepSettled, bareSettled);
         state.counters["bodies"] = map.physics->dynamicBodyCount();
         state.counters["asleep_s"] = asleep;
         state.counters["awake_at_end"] = map.physics->awakeBodyCount();
@@ -338,14 +369,16 @@ void BM_JointsOnPlayground(benchmark::State& state) {
         state.counters["first_10s_peak_physics_ms"] = peak;
         state.counters["first_10s_physics_ms"] = medianOf(settling);
         state.counters["settled_physics_ms"] = medianOf(settled);
-        state.counters["first_10s_step_ms"] = medianOf(stepsOnly(settling));
-        state.counters["settled_step_ms"] = medianOf(stepsOnly(settled));
+        state.counters["first_10s_step_ms"] = medianOf(stepSettling);
+        state.counters["settled_step_ms"] = medianOf(stepSettled);
         if (!bare) continue;
+        state.counters["bullet_steps_behind"] = map.counter->steps - startSteps - bareSteps;
+        state.counters["bullet_longest_rope_span"] = bare->longestSpan();
         state.counters["bullet_bodies"] = static_cast<double>(map.crates.size());
         state.counters["bullet_map_colliders_skipped"] = bare->skipped;
-        state.counters["bullet_joints_holding"] = static_cast<double>(
-            std::count_if(bare->pile.joints.begin(), bare->pile.joints.end(),
-                          [](const auto& j) { return j->isEnabled(); }));
+        state.counters["bullet_joints_holding"] =
+            static_cast<double>(std::count_if(bare->pile.joints.begin(), bare->pile.joints.end(),
+                                              [](const auto& j) { return j->isEnabled(); }));
         state.counters["bullet_asleep_s"] = bareAsleep;
         state.counters["bullet_awake_at_end"] = bare->pile.awakeBodyCount();
         state.counters["bullet_first_1s_mean_physics_ms"] = bareFirstSecond;

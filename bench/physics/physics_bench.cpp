@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bare_bullet.h"
 #include "platform/core/log.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
@@ -26,13 +27,11 @@
 #include "platform/physics/sphere_collider.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/world.h"
-#include "bare_bullet.h"
 #include "support/chain_ragdoll.h"
 #include "thread_time.h"
 
 namespace sb {
 namespace {
-
 
 // --- the engine side ---
 struct EnginePile {
@@ -66,7 +65,6 @@ struct EnginePile {
     }
     void step() { physics->fixedStep(*world, 0.02f); }
 };
-
 
 // A mixed pile dropped and left alone: the engine, Bullet with its defaults and Bullet with
 // the engine's settings, stepped in turn. Colliding: the first three seconds after the drop;
