@@ -31,7 +31,6 @@
 
 #include "bare_bullet.h"
 #include "platform/data/scene_list.h"
-#include "platform/data/template.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/cone_twist_joint.h"
@@ -43,6 +42,7 @@
 #include "platform/physics/sphere_collider.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/scene.h"
+#include "platform/scene/template.h"
 #include "support/test_world.h"
 #include "thread_time.h"
 
