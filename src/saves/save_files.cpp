@@ -36,8 +36,16 @@ bool loadCreation(World& world, const std::filesystem::path& file, std::string& 
                   std::string& note) {
     note.clear();
     nlohmann::json doc;
-    if (readJsonFile(file, file.string(), doc, error))
-        return applySave(world, doc, file.string(), error);
+    std::vector<std::string> refused;
+    auto noteRefused = [&] {
+        for (const std::string& why : refused)
+            note += (note.empty() ? "" : "; ") + why;
+    };
+    if (readJsonFile(file, file.string(), doc, error)) {
+        bool ok = applySave(world, doc, file.string(), error, refused);
+        noteRefused();
+        return ok;
+    }
     // Only a file that cannot be read at all (cut short, overwritten, lost) falls back: a
     // readable save that is refused (another map, a newer game) is the player's to see.
     std::filesystem::path bak = backupOf(file);
@@ -45,9 +53,10 @@ bool loadCreation(World& world, const std::filesystem::path& file, std::string& 
     std::string bakError;
     if (!std::filesystem::is_regular_file(bak, ec) ||
         !readJsonFile(bak, bak.string(), doc, bakError) ||
-        !applySave(world, doc, bak.string(), bakError))
+        !applySave(world, doc, bak.string(), bakError, refused))
         return false;
     note = error + "; loaded the previous copy " + bak.string() + " instead";
+    noteRefused();
     return true;
 }
 

@@ -21,7 +21,8 @@ std::filesystem::path savePath(const std::string& name);
 bool saveCreation(World& world, const std::filesystem::path& file, std::string& error);
 
 // Puts a saved creation into the current map. A file that cannot be read as JSON (cut short,
-// overwritten) falls back to the copy kept by the save before it, with `note` telling so;
+// overwritten) falls back to the copy kept by the save before it, with `note` telling so
+// (and listing what of the creation was refused, a rope to a body the save lacks);
 // false with the file's own message otherwise.
 bool loadCreation(World& world, const std::filesystem::path& file, std::string& error,
                   std::string& note);
