@@ -33,16 +33,20 @@ bool saveCreation(World& world, const std::filesystem::path& file, std::string& 
 }
 
 bool loadCreation(World& world, const std::filesystem::path& file, std::string& error,
-                  std::string& note) {
+                  std::string& note, std::vector<std::string>* refused) {
     note.clear();
     nlohmann::json doc;
-    std::vector<std::string> refused;
+    std::vector<std::string> left;
     auto noteRefused = [&] {
-        for (const std::string& why : refused)
+        if (refused) {
+            *refused = left;
+            return;
+        }
+        for (const std::string& why : left)
             note += (note.empty() ? "" : "; ") + why;
     };
     if (readJsonFile(file, file.string(), doc, error)) {
-        bool ok = applySave(world, doc, file.string(), error, refused);
+        bool ok = applySave(world, doc, file.string(), error, left);
         noteRefused();
         return ok;
     }
@@ -53,7 +57,7 @@ bool loadCreation(World& world, const std::filesystem::path& file, std::string& 
     std::string bakError;
     if (!std::filesystem::is_regular_file(bak, ec) ||
         !readJsonFile(bak, bak.string(), doc, bakError) ||
-        !applySave(world, doc, bak.string(), bakError, refused))
+        !applySave(world, doc, bak.string(), bakError, left))
         return false;
     note = error + "; loaded the previous copy " + bak.string() + " instead";
     noteRefused();

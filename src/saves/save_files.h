@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace sb {
 
@@ -22,9 +23,9 @@ bool saveCreation(World& world, const std::filesystem::path& file, std::string& 
 
 // Puts a saved creation into the current map. A file that cannot be read as JSON (cut short,
 // overwritten) falls back to the copy kept by the save before it, with `note` telling so
-// (and listing what of the creation was refused, a rope to a body the save lacks);
-// false with the file's own message otherwise.
+// false with the file's own message otherwise. What of the creation was refused (a rope to a
+// body the save lacks) goes to `refused`, or without one into `note` as well.
 bool loadCreation(World& world, const std::filesystem::path& file, std::string& error,
-                  std::string& note);
+                  std::string& note, std::vector<std::string>* refused = nullptr);
 
 }  // namespace sb

@@ -14,6 +14,7 @@
 #include "interaction/catalogue_spawn.h"
 #include "platform/app/application.h"
 #include "platform/data/safe_file.h"
+#include "platform/input/input.h"
 #include "platform/ui/text.h"
 #include "saves/creations.h"
 #include "saves/last_session.h"
@@ -252,8 +253,6 @@ TEST_F(SaveSlotsTest, TheSavePanelSaysWhenASaveFails) {
 
     // Renamed through the platform's prompt; a cancelled prompt changes nothing.
     Application* app = tw->module<Application>();
-    panel->RenameSelected();
-    EXPECT_EQ(status->text, "Renaming needs the phone's keyboard");
     std::optional<std::string> answer = "Castle";
     app->setTextPrompt([&](const std::string&, const std::string& initial) {
         EXPECT_EQ(initial, slots->info(4).name);
@@ -277,6 +276,95 @@ TEST_F(SaveSlotsTest, TheSavePanelSaysWhenASaveFails) {
     reload();
     ASSERT_TRUE(slots->load(tw.world(), 4, error, note)) << error;
     EXPECT_EQ(made(), 2u);
+}
+
+// Without the phone's prompt (a desktop window) the new name is typed into the status line
+// through the input layer: Enter keeps it, Escape keeps the old one, and the keys typed do
+// not play the game meanwhile.
+TEST_F(SaveSlotsTest, ANameTypedInTheWindowRenamesTheSlot) {
+    tw->addModule<LastSession>(folder);
+    std::string errors;
+    ASSERT_TRUE(tw.loadSceneText(R"({"name": "Tiny", "entities": [
+        {"name": "Controls",
+         "components": [{"type": "ui_save_slots", "panel": "panel", "status": "status"}],
+         "children": [{"id": "panel", "name": "Panel"},
+                      {"id": "status", "name": "Status", "components": [{"type": "Text"}]}]}]})",
+                                 &errors))
+        << errors;
+    tw.step();
+    auto* panel = tw->scene().find("Controls")->getComponent<ui_save_slots>();
+    auto* status = tw->scene().find("Status")->getComponent<Text>();
+    Input& input = *tw->module<Input>();
+    using Kind = Input::TextEdit::Kind;
+    panel->Open();
+    panel->Select(2);
+    panel->RenameSelected();
+    EXPECT_EQ(status->text, "Could not rename: save slot 3 is empty");
+    EXPECT_FALSE(panel->naming());
+    panel->SaveHere();
+
+    struct Typing {
+        const char* name;
+        std::vector<std::string> typed;  // "<all>" erases the old name
+        std::string kept;
+        const char* said;
+    };
+    const std::string longName(60, 'x');
+    const Typing cases[] = {
+        {"typed, a slip erased",
+         {"<all>", "Ca", "stel", "<erase>", "<erase>", "le", "<enter>"},
+         "Castle",
+         "Renamed slot: 3"},
+        {"a two-byte letter erased whole",
+         {" Дом", "<erase>", "м", "<enter>"},
+         "Castle Дом",
+         "Renamed slot: 3"},
+        {"cancelled", {"zzz", "<esc>"}, "Castle Дом", "The name is kept"},
+        {"too long",
+         {"<all>", longName, "<enter>"},
+         std::string(SaveSlots::kMaxName, 'x'),
+         "Renamed slot: 3"},
+        {"spaces and controls cleaned",
+         {"<all>", "  Fort\t ", "<enter>"},
+         "Fort",
+         "Renamed slot: 3"},
+    };
+    for (const Typing& c : cases) {
+        SCOPED_TRACE(c.name);
+        panel->RenameSelected();
+        ASSERT_TRUE(panel->naming());
+        for (const std::string& t : c.typed) {
+            if (t == "<all>")
+                for (size_t i = 0; i < SaveSlots::kMaxName; ++i)
+                    input.textKey(Kind::Erase);
+            else if (t == "<erase>")
+                input.textKey(Kind::Erase);
+            else if (t == "<enter>")
+                input.textKey(Kind::Accept);
+            else if (t == "<esc>")
+                input.keyEvent(Key::Escape, true);
+            else
+                input.textTyped(t);
+        }
+        tw.step();
+        EXPECT_FALSE(input.getKeyDown(Key::Escape)) << "Escape only leaves the name";
+        input.keyEvent(Key::Escape, false);
+        EXPECT_FALSE(panel->naming());
+        EXPECT_FALSE(input.textEntryOn());
+        EXPECT_EQ(slots->info(2).name, c.kept);
+        EXPECT_EQ(status->text, c.said);
+    }
+
+    // Closing the panel mid-name leaves the old name and gives the keys back to the game.
+    panel->RenameSelected();
+    input.textTyped("Tower");
+    panel->Close();
+    tw.step();
+    EXPECT_FALSE(input.textEntryOn());
+    EXPECT_EQ(slots->info(2).name, "Fort");
+    input.keyEvent(Key::Escape, true);
+    tw.step();
+    EXPECT_TRUE(input.getKeyDown(Key::Escape));
 }
 
 // The process is killed at each step of writing a save (the step has not run yet): the
