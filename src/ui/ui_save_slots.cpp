@@ -242,6 +242,11 @@ void ui_save_slots::onDestroy() {
 }
 
 void ui_save_slots::update() {
+    // A save the browser failed to store comes back later than the save itself; it waits
+    // for the panel to be open.
+    std::string why;
+    if ((!panel || panel->activeInHierarchy()) && takeKeptFilesFailure(why))
+        say("The browser did not keep the save", why, true);
     if (!naming_) return;
     Input* input = world().module<Input>();
     if (!input || (panel && !panel->activeInHierarchy())) return stopNaming();

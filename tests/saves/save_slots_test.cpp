@@ -272,6 +272,18 @@ TEST_F(SaveSlotsTest, TheSavePanelSaysWhenASaveFails) {
     EXPECT_EQ(status->text.rfind("Could not save, the last good save is kept: cannot save ", 0), 0u)
         << status->text;
     EXPECT_NE(status->text.find("writing: No space left on device"), std::string::npos);
+
+    // Storage that fails after the save (the browser's) is told on the status line too, once
+    // the panel is open.
+    panel->Close();
+    keptFilesNotStored("QuotaExceededError");
+    tw.step();
+    panel->Open();
+    tw.step();
+    EXPECT_EQ(status->text, "The browser did not keep the save: QuotaExceededError");
+    tw.step();
+    EXPECT_EQ(status->text, "The browser did not keep the save: QuotaExceededError");
+
     std::string error, note;
     reload();
     ASSERT_TRUE(slots->load(tw.world(), 4, error, note)) << error;
