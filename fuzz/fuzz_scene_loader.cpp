@@ -8,7 +8,7 @@
 
 #include "fuzz_setup.h"
 #include "platform/data/asset.h"
-#include "platform/data/template.h"
+#include "platform/scene/template.h"
 #include "platform/scene/world.h"
 #include "session/options.h"
 #include "session/session.h"

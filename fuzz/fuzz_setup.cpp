@@ -6,8 +6,8 @@
 #include <string>
 
 #include "game_types.h"
+#include "platform/core/asset_root.h"
 #include "platform/core/log.h"
-#include "platform/data/asset_path.h"
 
 namespace fs = std::filesystem;
 

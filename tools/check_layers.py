@@ -12,11 +12,9 @@ import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
-# The engine core's two known back edges, both inside its one library: the world loads
-# scenes through data/'s loader, and an entity makes its components through the registry
-# that describes them. Any other loop is a fault.
+# The engine core's one known back edge, inside its one library: an entity makes its
+# components through the registry that describes them. Any other loop is a fault.
 KNOWN_BACK_EDGES = {
-    ("platform/scene", "platform/data"),
     ("platform/scene", "platform/reflect"),
 }
 

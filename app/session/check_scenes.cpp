@@ -6,9 +6,9 @@
 #include "platform/data/asset.h"
 #include "platform/data/scene_list.h"
 #include "platform/data/scene_loader.h"
-#include "platform/data/template.h"
 #include "platform/reflect/type_registry.h"
 #include "platform/scene/entity.h"
+#include "platform/scene/template.h"
 #include "platform/scene/world.h"
 
 namespace sb {

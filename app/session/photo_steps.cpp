@@ -7,11 +7,11 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/data/asset.h"
-#include "platform/data/template.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_bounds.h"
 #include "platform/scene/entity.h"
+#include "platform/scene/template.h"
 #include "platform/scene/world.h"
 #include "session/script_runner.h"
 #include "session/step_fields.h"

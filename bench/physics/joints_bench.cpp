@@ -9,24 +9,42 @@
 // Each hanging crate is sent swinging at 2 m/s (on the plain map, sliding). What it reports
 // per map: seconds until every dynamic body sleeps, the mean physics of the first second
 // (every rope swinging), the peak and median of the first ten and the median of the ten
-// settled seconds after. Run pinned to one core, e.g.
+// settled seconds after.
+// Beside the plain and the tied map, plain Bullet steps the same crates in the same process,
+// read from the built map (its static geometry, the crates where they stand, the same knot
+// points and weld pairs), every setting left at Bullet's default: welds as btFixedConstraint,
+// ropes as a btGeneric6DofSpring2Constraint from the knot whose three linear axes are each
+// held within the rope's length and whose angles are free. Bullet has no stock joint that
+// bounds a distance only from above; this one pulls only at its limits and is slack inside
+// them as a rope is, but its bound is a box around the knot, not a sphere, so a crate swung
+// sideways slides along the box's floor instead of swinging back. The figures and carts stay
+// on our side only: what both sides report is the map's cost with and without the joints.
+// It steps once for each of our fixed steps, right after it. Run pinned to one core, e.g.
 //   taskset -c 2 bench_physics --benchmark_filter=Joints --benchmark_repetitions=3
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "bare_bullet.h"
 #include "platform/data/scene_list.h"
-#include "platform/data/template.h"
+#include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/cone_twist_joint.h"
 #include "platform/physics/fixed_joint.h"
+#include "platform/physics/mesh_collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/rope_joint.h"
+#include "platform/physics/sphere_collider.h"
 #include "platform/scene/entity.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/template.h"
 #include "support/test_world.h"
+#include "thread_time.h"
 
 namespace sb {
 namespace {
@@ -47,6 +65,13 @@ double medianOf(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
+
+// Counts the fixed steps the frame loop runs, so plain Bullet takes as many.
+class StepCounter : public Component {
+public:
+    int steps = 0;
+    void fixedUpdate() override { ++steps; }
+};
 
 struct TiedPlayground {
     TestWorld tw{[] {
@@ -83,6 +108,8 @@ struct TiedPlayground {
                        -12.0f + 2.0f * static_cast<float>(i / 10)};
             RigidBody* a = place(at);
             RigidBody* b = place(at + Vector3{kCrate, 0, 0});
+            crates.push_back(a);
+            crates.push_back(b);
             if (tied != Tied::Plain) {
                 auto* weld = a->entity().addComponent<FixedJoint>();
                 weld->setConnectedBody(b);
@@ -96,6 +123,7 @@ struct TiedPlayground {
             Vector3 knot = floor + Vector3{0, 0.5f + kCrate + kRopeLength, 0};
             RigidBody* hung = place(tied == Tied::Plain ? floor : floor + Vector3{0, 0.5f, 0});
             swung.push_back(hung);
+            crates.push_back(hung);
             if (tied == Tied::Joints) {
                 auto* rope = hung->entity().addComponent<RopeJoint>();
                 rope->setAnchor({0, kCrate, 0});
@@ -106,6 +134,7 @@ struct TiedPlayground {
                 hangOnChain(*hung, knot);
             }
         }
+        counter = tw.create("StepCounter")->addComponent<StepCounter>();
         tw.step(1);
         // Every hanging crate starts swinging (the plain map's slide off): the ropes are
         // measured at work, not only asleep.
@@ -114,6 +143,9 @@ struct TiedPlayground {
     }
 
     std::vector<RigidBody*> swung;
+    std::vector<RigidBody*> crates;
+    StepCounter* counter = nullptr;
+    int lastSteps = 0;  // fixed steps in the last frame
 
     // Links from the knot down to the crate's top, the first tied to the map.
     void hangOnChain(RigidBody& hung, Vector3 knot) {
@@ -138,26 +170,193 @@ struct TiedPlayground {
     }
 
     double physicsMs() {
+        int before = counter->steps;
         tw.step(1);
+        lastSteps = counter->steps - before;
         return tw->lastFixedStepSeconds() * 1e3;
+    }
+};
+
+// Plain Bullet with its defaults holding what the built map holds: its static colliders and
+// the crates as they stand, tied as ours are (nothing on the plain map).
+struct BareMap {
+    BarePile pile{0, false, false};
+    std::vector<std::unique_ptr<btTriangleMesh>> meshes;
+    int skipped = 0;  // static colliders of a kind not copied
+    struct Rope {
+        const btRigidBody* crate;
+        btVector3 end, knot;
+        float length;
+    };
+    std::vector<Rope> ropes;
+
+    // The longest rope's span over its length: above 1 where the stock joint lets a crate go
+    // further than a rope would.
+    double longestSpan() const {
+        double most = 0.0;
+        for (const Rope& r : ropes)
+            most = std::max(
+                most, static_cast<double>((r.crate->getWorldTransform() * r.end - r.knot).length() /
+                                          r.length));
+        return most;
+    }
+
+    BareMap(TiedPlayground& map, const std::vector<RigidBody*>& swung) {
+        map.tw->scene().forEachEntity([&](Entity& e) {
+            if (!e.activeInHierarchy()) return;
+            for (Collider* c : e.getComponents<Collider>())
+                if (c->enabled() && !c->isTrigger() && !c->attachedRigidbody()) addStatic(*c);
+        });
+        std::map<const RigidBody*, btRigidBody*> copies;
+        for (RigidBody* rb : map.crates)
+            copies[rb] = addCrate(*rb);
+        for (RigidBody* rb : map.crates) {
+            btRigidBody& a = *copies[rb];
+            if (auto* weld = rb->entity().getComponent<FixedJoint>())
+                tie(welded(a, *copies.at(weld->connectedBody())), weld->breakForce());
+            if (auto* rope = rb->entity().getComponent<RopeJoint>())
+                tie(roped(a, *rope), rope->breakForce());
+        }
+        for (RigidBody* rb : swung)
+            copies[rb]->setLinearVelocity({2.0f, 0, 0});
+    }
+
+    static btQuaternion btq(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
+
+    btRigidBody* addCrate(const RigidBody& rb) {
+        auto* box = rb.entity().getComponent<BoxCollider>();
+        if (!box) std::abort();
+        const Transform& t = rb.entity().transform();
+        auto* shape = new btBoxShape(BarePile::bt(box->size() * 0.5f));
+        pile.shapes.emplace_back(shape);
+        return pile.add(shape, rb.mass(), BarePile::bt(t.transformPoint(box->center())), kCrate / 2,
+                        btq(t.rotation()));
+    }
+
+    void addStatic(const Collider& c) {
+        const Transform& t = c.entity().transform();
+        btCollisionShape* shape = nullptr;
+        btVector3 at(0, 0, 0);
+        btQuaternion turn = btQuaternion::getIdentity();
+        if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
+            shape =
+                new btBoxShape(BarePile::bt(Vector3::scale(box->size(), t.lossyScale()) * 0.5f));
+            at = BarePile::bt(t.transformPoint(box->center()));
+            turn = btq(t.rotation());
+        } else if (auto* mesh = dynamic_cast<const MeshCollider*>(&c)) {
+            // In world space already: placement and scale are in the points.
+            std::vector<Vector3> points = mesh->resolvedPoints();
+            std::vector<int> triangles = mesh->resolvedTriangles();
+            if (mesh->convex() || triangles.empty()) {
+                auto* hull = new btConvexHullShape();
+                for (Vector3 p : points)
+                    hull->addPoint(BarePile::bt(t.transformPoint(p + mesh->center())), false);
+                hull->recalcLocalAabb();
+                shape = hull;
+            } else {
+                meshes.push_back(std::make_unique<btTriangleMesh>());
+                for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
+                    auto corner = [&](size_t k) {
+                        return BarePile::bt(
+                            t.transformPoint(points.at(triangles[k]) + mesh->center()));
+                    };
+                    meshes.back()->addTriangle(corner(i), corner(i + 1), corner(i + 2));
+                }
+                shape = new btBvhTriangleMeshShape(meshes.back().get(), true);
+            }
+        } else if (auto* ball = dynamic_cast<const SphereCollider*>(&c)) {
+            Vector3 s = t.lossyScale();
+            shape = new btSphereShape(ball->radius() * std::max({s.x, s.y, s.z}));
+            at = BarePile::bt(t.transformPoint(ball->center()));
+        } else {
+            ++skipped;
+            return;
+        }
+        pile.shapes.emplace_back(shape);
+        pile.add(shape, 0, at, 0.0f, turn);
+    }
+
+    // A weld keeps the pair as it stands now.
+    btTypedConstraint* welded(btRigidBody& a, btRigidBody& b) {
+        btTransform inB = b.getWorldTransform().inverse() * a.getWorldTransform();
+        return new btFixedConstraint(a, b, btTransform::getIdentity(), inB);
+    }
+
+    // The knot on Bullet's fixed body, the crate's end at the joint's anchor.
+    btTypedConstraint* roped(btRigidBody& crate, const RopeJoint& rope) {
+        auto* box = rope.entity().getComponent<BoxCollider>();
+        btTransform knot(btQuaternion::getIdentity(), BarePile::bt(rope.connectedAnchor()));
+        btTransform end(btQuaternion::getIdentity(), BarePile::bt(rope.anchor() - box->center()));
+        auto* j =
+            new btGeneric6DofSpring2Constraint(btTypedConstraint::getFixedBody(), crate, knot, end);
+        float l = rope.length();
+        ropes.push_back({&crate, end.getOrigin(), knot.getOrigin(), l});
+        j->setLinearLowerLimit({-l, -l, -l});
+        j->setLinearUpperLimit({l, l, l});
+        // Lower above upper leaves an axis free.
+        j->setAngularLowerLimit({1, 1, 1});
+        j->setAngularUpperLimit({-1, -1, -1});
+        return j;
+    }
+
+    // Bullet breaks a joint above an impulse in one step; ours above a force.
+    void tie(btTypedConstraint* j, float breakForce) {
+        if (breakForce > 0.0f) j->setBreakingImpulseThreshold(breakForce * 0.02f);
+        pile.joints.emplace_back(j);
+        pile.world.addConstraint(j, true);
+    }
+
+    // Wall and thread CPU time of one step, in ms.
+    std::pair<double, double> step() {
+        double w0 = wallMs(), c0 = threadMs();
+        pile.step();
+        return {wallMs() - w0, threadMs() - c0};
     }
 };
 
 void BM_JointsOnPlayground(benchmark::State& state) {
     auto tied = static_cast<Tied>(state.range(0));
     for (auto _ : state) {
+        state.counters["load_1min"] = loadAverage();
         TiedPlayground map(tied);
-        std::vector<double> settling, settled;
-        double asleep = -1.0;
-        const int tenSeconds = static_cast<int>(10.0f / TestWorld::kFrame);
-        for (int i = 1; i <= 3 * tenSeconds; ++i) {
+        // Chains are ours only: plain Bullet's side is the map and the stock joints.
+        std::unique_ptr<BareMap> bare;
+        if (tied != Tied::Chains) bare = std::make_unique<BareMap>(map, map.swung);
+        std::vector<double> settling, settled, bareSettling, bareSettled, bareCpu;
+        std::vector<double> stepSettling, stepSettled;
+        double asleep = -1.0, bareAsleep = -1.0;
+        double bareFirstSecond = 0.0;
+        int bareSteps = 0, frames = 0;
+        const int startSteps = map.counter->steps;
+        // One Bullet step for each of ours, so both run the same game time.
+        auto frame = [&](std::vector<double>& ours, std::vector<double>& oursSteps,
+                         std::vector<double>& theirs) {
+            ++frames;
             double ms = map.physicsMs();
-            if (i <= tenSeconds) settling.push_back(ms);
+            ours.push_back(ms);
+            if (map.lastSteps > 0) oursSteps.push_back(ms / map.lastSteps);
+            for (int k = 0; bare && k < map.lastSteps; ++k) {
+                auto [wall, cpu] = bare->step();
+                ++bareSteps;
+                theirs.push_back(wall);
+                bareCpu.push_back(cpu);
+                if (frames <= 60) bareFirstSecond += wall / 60.0;
+                if (bareAsleep < 0 && bare->pile.awakeBodyCount() == 0)
+                    bareAsleep = frames * TestWorld::kFrame;
+            }
+        };
+        const int tenSeconds = static_cast<int>(10.0f / TestWorld::kFrame);
+        std::vector<double> beyond, stepBeyond, bareBeyond;
+        for (int i = 1; i <= 3 * tenSeconds; ++i) {
+            bool first = i <= tenSeconds;
+            frame(first ? settling : beyond, first ? stepSettling : stepBeyond,
+                  first ? bareSettling : bareBeyond);
             if (asleep < 0 && map.physics->awakeBodyCount() == 0) asleep = i * TestWorld::kFrame;
-            if (asleep >= 0 && i > tenSeconds) break;
+            bool bareDone = !bare || bareAsleep >= 0;
+            if (asleep >= 0 && bareDone && i > tenSeconds) break;
         }
         for (int i = 0; i < tenSeconds; ++i)
-            settled.push_back(map.physicsMs());
+            frame(settled, stepSettled, bareSettled);
         state.counters["bodies"] = map.physics->dynamicBodyCount();
         state.counters["asleep_s"] = asleep;
         state.counters["awake_at_end"] = map.physics->awakeBodyCount();
@@ -170,6 +369,22 @@ void BM_JointsOnPlayground(benchmark::State& state) {
         state.counters["first_10s_peak_physics_ms"] = peak;
         state.counters["first_10s_physics_ms"] = medianOf(settling);
         state.counters["settled_physics_ms"] = medianOf(settled);
+        state.counters["first_10s_step_ms"] = medianOf(stepSettling);
+        state.counters["settled_step_ms"] = medianOf(stepSettled);
+        if (!bare) continue;
+        state.counters["bullet_steps_behind"] = map.counter->steps - startSteps - bareSteps;
+        state.counters["bullet_longest_rope_span"] = bare->longestSpan();
+        state.counters["bullet_bodies"] = static_cast<double>(map.crates.size());
+        state.counters["bullet_map_colliders_skipped"] = bare->skipped;
+        state.counters["bullet_joints_holding"] =
+            static_cast<double>(std::count_if(bare->pile.joints.begin(), bare->pile.joints.end(),
+                                              [](const auto& j) { return j->isEnabled(); }));
+        state.counters["bullet_asleep_s"] = bareAsleep;
+        state.counters["bullet_awake_at_end"] = bare->pile.awakeBodyCount();
+        state.counters["bullet_first_1s_mean_physics_ms"] = bareFirstSecond;
+        state.counters["bullet_first_10s_step_ms"] = medianOf(bareSettling);
+        state.counters["bullet_settled_step_ms"] = medianOf(bareSettled);
+        state.counters["bullet_step_cpu_ms"] = medianOf(bareCpu);
     }
 }
 BENCHMARK(BM_JointsOnPlayground)

@@ -13,11 +13,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/log.h"
 #include "interaction/itemSpawner_v2.h"
+#include "platform/core/log.h"
 #include "platform/data/asset.h"
 #include "platform/data/scene_list.h"
-#include "platform/data/template.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/cone_twist_joint.h"
@@ -26,6 +25,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/scene/entity.h"
+#include "platform/scene/template.h"
 #include "ragdoll/dude02_controller.h"
 #include "support/test_world.h"
 

@@ -4,9 +4,9 @@
 
 #include "platform/audio/audio_clip.h"
 #include "platform/data/asset.h"
-#include "platform/data/template.h"
 #include "platform/reflect/type_builder.h"
 #include "platform/scene/ref.h"
+#include "platform/scene/template.h"
 
 namespace sb {
 

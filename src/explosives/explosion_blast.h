@@ -2,7 +2,7 @@
 
 #include "platform/core/math.h"
 #include "platform/data/asset.h"
-#include "platform/data/template.h"
+#include "platform/scene/template.h"
 
 namespace sb {
 

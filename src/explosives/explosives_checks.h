@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "platform/data/asset.h"
-#include "platform/data/template.h"
 #include "platform/scene/component.h"
 #include "platform/scene/entity.h"
+#include "platform/scene/template.h"
 
 namespace sb {
 

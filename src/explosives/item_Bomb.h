@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/data/asset.h"
-#include "platform/data/template.h"
 #include "platform/reflect/type_builder.h"
 #include "platform/scene/ref.h"
+#include "platform/scene/template.h"
 
 namespace sb {
 

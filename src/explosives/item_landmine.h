@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/data/asset.h"
-#include "platform/data/template.h"
 #include "platform/reflect/type_builder.h"
+#include "platform/scene/template.h"
 
 namespace sb {
 

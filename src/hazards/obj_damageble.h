@@ -4,10 +4,10 @@
 
 #include "platform/audio/audio_clip.h"
 #include "platform/data/asset.h"
-#include "platform/data/template.h"
 #include "platform/reflect/type_builder.h"
 #include "platform/render/material.h"
 #include "platform/scene/ref.h"
+#include "platform/scene/template.h"
 
 namespace sb {
 

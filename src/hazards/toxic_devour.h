@@ -4,8 +4,8 @@
 
 #include "platform/audio/audio_clip.h"
 #include "platform/data/asset.h"
-#include "platform/data/template.h"
 #include "platform/reflect/type_builder.h"
+#include "platform/scene/template.h"
 
 namespace sb {
 

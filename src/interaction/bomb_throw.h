@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/math.h"
-#include "platform/data/template.h"
+#include "platform/scene/template.h"
 
 namespace sb {
 

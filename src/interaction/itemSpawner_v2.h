@@ -8,10 +8,10 @@
 #include "platform/core/camera_math.h"
 #include "platform/core/math.h"
 #include "platform/data/asset.h"
-#include "platform/data/template.h"
 #include "platform/input/input.h"
 #include "platform/reflect/type_builder.h"
 #include "platform/scene/ref.h"
+#include "platform/scene/template.h"
 
 namespace sb {
 

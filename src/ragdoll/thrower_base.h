@@ -2,9 +2,9 @@
 
 #include "platform/core/math.h"
 #include "platform/data/asset.h"
-#include "platform/data/template.h"
 #include "platform/reflect/type_builder.h"
 #include "platform/scene/ref.h"
+#include "platform/scene/template.h"
 
 namespace sb {
 

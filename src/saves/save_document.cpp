@@ -6,11 +6,11 @@
 #include <memory>
 
 #include "platform/data/asset.h"
-#include "platform/data/template.h"
 #include "platform/physics/body_budget.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/skinned_mesh_renderer.h"
 #include "platform/scene/entity.h"
+#include "platform/scene/template.h"
 #include "platform/scene/world.h"
 #include "ragdoll/dude02_controller.h"
 #include "ragdoll/dudeConfig.h"

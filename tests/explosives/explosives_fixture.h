@@ -8,8 +8,8 @@
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_source.h"
 #include "platform/data/asset.h"
-#include "platform/data/template.h"
 #include "platform/physics/physics_fixture.h"
+#include "platform/scene/template.h"
 #include "platform/scene/world.h"
 #include "support/test_world.h"
 

@@ -3,7 +3,7 @@
 #include "hazards/BlackHole.h"
 #include "hazards/obj_damageble.h"
 #include "interaction/sandbox_fixture.h"
-#include "platform/data/asset_path.h"
+#include "platform/core/asset_root.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/mesh_renderer.h"
@@ -21,7 +21,6 @@ protected:
         o.assetRoot = defaultAssetRoot();
         return o;
     }()};
-
 
     void SetUp() override {
         Entity* g = tw.create("Ground");

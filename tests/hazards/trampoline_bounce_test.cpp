@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/data/template.h"
 #include "platform/physics/box_collider.h"
+#include "platform/scene/template.h"
 #include "ragdoll/dude02_controller.h"
 #include "support/test_world.h"
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "interaction/itemSpawner_v2.h"
-#include "platform/data/asset_path.h"
+#include "platform/core/asset_root.h"
 #include "support/test_world.h"
 
 namespace sb::test {

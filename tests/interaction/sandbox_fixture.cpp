@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/data/template.h"
 #include "platform/scene/entity.h"
+#include "platform/scene/template.h"
 
 namespace sb::test {
 

@@ -33,7 +33,10 @@ protected:
 
     // A template file under templates/<name>.json.
     void writeTemplate(const std::string& name, const std::string& json) {
-        tw.writeAsset("templates/" + name + ".json", json);
+        std::string path = "templates/";
+        path += name;
+        path += ".json";
+        tw.writeAsset(path, json);
     }
 
     Entity* tool() { return tw->scene().find("Tool"); }

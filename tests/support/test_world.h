@@ -4,8 +4,8 @@
 
 #include "platform/core/log.h"
 #include "platform/data/asset.h"
-#include "platform/data/template.h"
 #include "platform/scene/entity.h"
+#include "platform/scene/template.h"
 #include "platform/scene/world.h"
 
 namespace sb::test {

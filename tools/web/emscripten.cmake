@@ -9,6 +9,7 @@ endif()
 
 # The page reads its data from the files packed with it.
 set(SANDBOX_ASSET_DIR "/assets")
+set(SANDBOX_GENERATED_ASSET_DIR "/generated-assets")
 set(SANDBOX_WEB_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")
 
 # The machine's /usr/include cannot be on the path (its C library is not Emscripten's): link

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/audio/vorbis_clip.h"
+#include "platform/core/asset_root.h"
 #include "platform/core/log.h"
 #include "platform/data/asset.h"
 #include "platform/data/json_file.h"
@@ -108,10 +109,7 @@ bool parseClip(const std::vector<uint8_t>& bytes, AudioClip& out, std::string& e
 
 std::string resolveClipFile(const std::string& assetRoot, const std::string& path) {
     std::vector<std::filesystem::path> places = {std::filesystem::path(assetRoot) / path};
-#ifdef SANDBOX_GENERATED_ASSET_DIR
-    if (path.rfind("sounds/", 0) == 0)
-        places.push_back(std::filesystem::path(SANDBOX_GENERATED_ASSET_DIR) / path);
-#endif
+    if (path.rfind("sounds/", 0) == 0) places.push_back(generatedAssetRoot() / path);
     std::error_code ec;
     for (const auto& place : places)
         if (std::filesystem::exists(place, ec)) return place.string();

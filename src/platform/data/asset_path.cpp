@@ -41,8 +41,4 @@ bool isInsideAssetRoot(const std::filesystem::path& root, const std::string& pat
     return true;
 }
 
-std::filesystem::path defaultAssetRoot() {
-    return SANDBOX_ASSET_DIR;
-}
-
 }  // namespace sb

@@ -13,8 +13,4 @@ bool isSafeAssetPath(const std::string& path, std::string* why = nullptr);
 bool isInsideAssetRoot(const std::filesystem::path& root, const std::string& path,
                        std::string* why = nullptr);
 
-// The assets/ folder of the source tree this build came from: where the game looks when no
-// --assets option is given. Kept in one source file so moving the checkout rebuilds only it.
-std::filesystem::path defaultAssetRoot();
-
 }  // namespace sb

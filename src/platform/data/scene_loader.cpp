@@ -10,11 +10,11 @@
 #include "platform/core/text_form.h"
 #include "platform/data/asset.h"
 #include "platform/data/json_file.h"
-#include "platform/data/template.h"
 #include "platform/reflect/type_registry.h"
 #include "platform/scene/clone.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/scene.h"
+#include "platform/scene/template.h"
 
 namespace sb {
 

@@ -25,12 +25,6 @@ public:
         return add(std::move(name), typeid(T), &detail::fillTypeInfo<T>);
     }
     TypeInfo& add(std::string name, std::type_index type, void (*fill)(TypeInfo&));
-    // The entry for T, registering it under its C++ name if nobody did (test components);
-    // the same as typeInfoOf<T>(), which needs only type_builder.h.
-    template <class T>
-    const TypeInfo& ensure() {
-        return typeInfoOf<T>();
-    }
 
     const TypeInfo* find(std::string_view name) const;
     const TypeInfo* find(std::type_index type) const;

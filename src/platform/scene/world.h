@@ -8,11 +8,12 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/core/asset_root.h"
 #include "platform/core/math.h"
-#include "platform/data/asset_path.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/routine.h"
 #include "platform/scene/scene.h"
+#include "platform/scene/scene_source.h"
 #include "platform/scene/time.h"
 #include "platform/scene/world_module.h"
 
@@ -52,7 +53,7 @@ public:
     Time& time() { return time_; }
     const Time& time() const { return time_; }
     Scene& scene() { return *scene_; }
-    AssetCache& assets() { return *assets_; }
+    AssetCache& assets() { return source_->assets(); }
     const SceneList& sceneList();
     const std::filesystem::path& assetRoot() const { return options_.assetRoot; }
 
@@ -189,8 +190,8 @@ private:
 
     WorldOptions options_;
     Time time_;
-    std::unique_ptr<AssetCache> assets_;
-    std::unique_ptr<SceneList> sceneList_;
+    // Holds the asset cache (and its template store): freed after the scene, before the modules.
+    std::unique_ptr<SceneSource> source_;
     std::unique_ptr<Scene> scene_;
     std::vector<ModuleSlot> modules_;
 

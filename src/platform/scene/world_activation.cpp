@@ -6,10 +6,10 @@
 #include <functional>
 
 #include "platform/core/log.h"
-#include "platform/data/template.h"
 #include "platform/reflect/type_registry.h"
 #include "platform/scene/clone.h"
 #include "platform/scene/entity.h"
+#include "platform/scene/template.h"
 
 namespace sb {
 

@@ -3,21 +3,17 @@
 #include "platform/scene/world.h"
 
 #include "platform/core/log.h"
-#include "platform/data/asset.h"
-#include "platform/data/scene_list.h"
-#include "platform/data/scene_loader.h"
-#include "platform/data/template.h"
 #include "platform/scene/entity.h"
 
 namespace sb {
 
 bool World::loadScene(int index) {
-    const SceneEntry* entry = sceneList().byIndex(index);
-    if (!entry) {
+    auto file = source_->listedFile(index);
+    if (!file) {
         Log::error("no scene with index " + std::to_string(index));
         return false;
     }
-    replacePendingLoad(PendingLoad{entry->file, index, nullptr, 0, nullptr, {}, 0});
+    replacePendingLoad(PendingLoad{*file, index, nullptr, 0, nullptr, {}, 0});
     return true;
 }
 
@@ -28,14 +24,14 @@ bool World::loadScene(const std::filesystem::path& file) {
 
 std::shared_ptr<AsyncLoad> World::loadSceneAsync(int index) {
     auto op = std::make_shared<AsyncLoad>();
-    const SceneEntry* entry = sceneList().byIndex(index);
-    if (!entry) {
+    auto file = source_->listedFile(index);
+    if (!file) {
         Log::error("no scene with index " + std::to_string(index));
         op->failed = true;
         op->isDone = true;
         return op;
     }
-    replacePendingLoad(PendingLoad{entry->file, index, op, 0, nullptr, {}, 0});
+    replacePendingLoad(PendingLoad{*file, index, op, 0, nullptr, {}, 0});
     return op;
 }
 
@@ -56,16 +52,16 @@ std::unique_ptr<Scene> World::buildScene(const std::filesystem::path& file, int 
     if (!ec && !rel.empty() && rel.native().rfind("..", 0) != 0) display = rel.generic_string();
     auto staged = std::make_unique<Scene>(*this, file.stem().string(), false);
     staged->setBuildIndex(buildIndex);
-    LoadReport report = loadSceneFile(file, display, *staged, *assets_);
-    if (!report.ok()) {
-        if (errors) *errors = report.text();
+    std::string faults;
+    if (!source_->build(file, display, *staged, faults)) {
+        if (errors) *errors = faults;
         return nullptr;
     }
     return staged;
 }
 
 bool World::loadSceneNow(const std::filesystem::path& file, std::string* errors, int buildIndex) {
-    if (buildIndex < 0) buildIndex = sceneList().indexOf(file);
+    if (buildIndex < 0) buildIndex = source_->listedIndex(file);
     std::string text;
     auto staged = buildScene(file, buildIndex, &text);
     if (!staged) {
@@ -92,15 +88,14 @@ void World::switchToScene(std::unique_ptr<Scene> staged) {
 bool World::advanceAsyncLoad(PendingLoad& load, std::string& errors) {
     constexpr float kListed = 0.05f, kTemplatesDone = 0.8f, kBuilt = 0.9f;
     if (load.stage == 0) {
-        for (auto& path : templatesNamedInFile(load.file))
-            if (!assets_->contains(typeid(Template), path)) load.templates.push_back(path);
+        load.templates = source_->templatesToLoad(load.file);
         load.stage = 1;
         load.async->progress = kListed;
         return true;
     }
     if (load.stage == 1 && load.templatesLoaded < load.templates.size()) {
         // A template that fails here is reported with its file and place by the build below.
-        assets_->load<Template>(load.templates[load.templatesLoaded++]);
+        source_->loadTemplate(load.templates[load.templatesLoaded++]);
         load.async->progress = kListed + (kTemplatesDone - kListed) *
                                              static_cast<float>(load.templatesLoaded) /
                                              static_cast<float>(load.templates.size());

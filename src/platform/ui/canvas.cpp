@@ -72,7 +72,7 @@ void keepClearOf(Rect& area, const Rect& strip, float screenHeight) {
 }
 
 void keepClearOfStrips(World& world, Rect& area) {
-    for (Component* c : world.componentsOfType(TypeRegistry::instance().ensure<Canvas>())) {
+    for (Component* c : world.componentsOfType(typeInfoOf<Canvas>())) {
         const auto* strip = static_cast<const Canvas*>(c);
         if (!strip->isStrip || strip->isDestroyed() || !strip->isActiveAndEnabled() ||
             !isOutermost(*strip))

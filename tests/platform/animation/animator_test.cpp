@@ -123,9 +123,10 @@ TEST(AnimatorClips, BadClipDataFailsTheLoadWithItsPath) {
     for (const Case& c : cases) {
         test::TestWorld w;
         std::string errors;
-        std::string scene =
-            std::string(R"({"name": "s", "entities": [{"name": "A", "components": [)") +
-            R"({"type": "Animator", "clips": [)" + c.clip + "]}]}]}";
+        std::string scene = R"({"name": "s", "entities": [{"name": "A", "components": [)"
+                            R"({"type": "Animator", "clips": [)";
+        scene += c.clip;
+        scene += "]}]}]}";
         EXPECT_FALSE(w.loadSceneText(scene, &errors)) << c.clip;
         EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
     }

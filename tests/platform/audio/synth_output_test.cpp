@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/audio/audio_clip.h"
-#include "platform/data/asset_path.h"
+#include "platform/core/asset_root.h"
 
 namespace sb {
 namespace {
@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kRecipes = sb::defaultAssetRoot() / "sounds" / "recipes";
-const fs::path kBuilt = fs::path(SANDBOX_GENERATED_ASSET_DIR) / "sounds";
+const fs::path kBuilt = sb::generatedAssetRoot() / "sounds";
 
 AudioClip readBuilt(const std::string& name) {
     std::ifstream in(kBuilt / (name + ".wav"), std::ios::binary);

@@ -7,6 +7,7 @@
 #include "audio_fixture.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/vorbis_clip.h"
+#include "platform/core/asset_root.h"
 #include "platform/data/asset.h"
 #include "support/test_world.h"
 
@@ -16,8 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // The build encodes every synthesised clip with oggenc as well (tools/soundsynth).
-const fs::path kWavs = fs::path(SANDBOX_GENERATED_ASSET_DIR) / "sounds";
-const fs::path kOggs = fs::path(SANDBOX_GENERATED_ASSET_DIR) / "sounds-ogg";
+const fs::path kWavs = sb::generatedAssetRoot() / "sounds";
+const fs::path kOggs = sb::generatedAssetRoot() / "sounds-ogg";
 
 std::vector<uint8_t> readFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -72,7 +73,7 @@ TEST(OggVorbisClip, RefusesDamagedFilesWithTheReason) {
         {"empty", {}, "neither a RIFF/WAVE nor an Ogg Vorbis file"},
         {"text", bytes("hello, not a sound"), "neither a RIFF/WAVE nor an Ogg Vorbis file"},
         {"only the capture pattern", bytes("OggS"), "Ogg"},
-        {"Ogg page of nonsense", bytes(std::string("OggS") + std::string(200, 'x')), "Ogg"},
+        {"Ogg page of nonsense", bytes(std::string("OggS").append(200, 'x')), "Ogg"},
         {"cut inside the headers", headersOnly, ""},
         {"scrambled", scrambled, ""},
     };

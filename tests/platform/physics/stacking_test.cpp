@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "physics_fixture.h"
-#include "platform/data/asset_path.h"
-#include "platform/data/template.h"
+#include "platform/core/asset_root.h"
+#include "platform/scene/template.h"
 #include "support/chain_ragdoll.h"
 
 namespace sb::test {
