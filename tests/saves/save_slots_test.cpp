@@ -47,6 +47,25 @@ protected:
         std::string note;
         return slots->load(tw.world(), slot, error, note) ? made() : 0;
     }
+    // A map with the save panel, one slot cell (slot 5) in it, and the panel's status line.
+    void loadPanelMap() {
+        tw->addModule<LastSession>(folder);
+        std::string errors;
+        ASSERT_TRUE(tw.loadSceneText(R"({"name": "Tiny", "entities": [
+            {"name": "Ground", "transform": {"position": [0, -0.5, 0], "scale": [20, 1, 20]},
+             "components": [{"type": "BoxCollider"}]},
+            {"name": "Controls",
+             "components": [{"type": "ui_save_slots", "panel": "panel", "status": "status"}],
+             "children": [
+               {"id": "panel", "name": "Panel", "children": [
+                 {"name": "Cell", "components": [{"type": "ui_save_slot", "slot": 4}]}]},
+               {"id": "status", "name": "Status", "components": [{"type": "Text"}]}]}]})",
+                                     &errors))
+            << errors;
+        tw.step();
+    }
+    ui_save_slots* panel() { return tw->scene().find("Controls")->getComponent<ui_save_slots>(); }
+    Text* statusLine() { return tw->scene().find("Status")->getComponent<Text>(); }
 };
 
 TEST_F(SaveSlotsTest, ASlotIsSavedNamedRenamedAndLoaded) {
@@ -227,22 +246,9 @@ TEST_F(SaveSlotsTest, LeavingAChangedMapKeepsItsLastSession) {
 // The panel's buttons on a map with a slot cell: a save that fails says so in the panel,
 // and the slot keeps the save before it.
 TEST_F(SaveSlotsTest, TheSavePanelSaysWhenASaveFails) {
-    tw->addModule<LastSession>(folder);
-    std::string errors;
-    ASSERT_TRUE(tw.loadSceneText(R"({"name": "Tiny", "entities": [
-        {"name": "Ground", "transform": {"position": [0, -0.5, 0], "scale": [20, 1, 20]},
-         "components": [{"type": "BoxCollider"}]},
-        {"name": "Controls",
-         "components": [{"type": "ui_save_slots", "panel": "panel", "status": "status"}],
-         "children": [
-           {"id": "panel", "name": "Panel", "children": [
-             {"name": "Cell", "components": [{"type": "ui_save_slot", "slot": 4}]}]},
-           {"id": "status", "name": "Status", "components": [{"type": "Text"}]}]}]})",
-                                 &errors))
-        << errors;
-    tw.step();
-    auto* panel = tw->scene().find("Controls")->getComponent<ui_save_slots>();
-    auto* status = tw->scene().find("Status")->getComponent<Text>();
+    ASSERT_NO_FATAL_FAILURE(loadPanelMap());
+    ui_save_slots* panel = this->panel();
+    Text* status = statusLine();
     spawnBalls(2);
     panel->Open();
     panel->SaveHere();
@@ -294,18 +300,9 @@ TEST_F(SaveSlotsTest, TheSavePanelSaysWhenASaveFails) {
 // through the input layer: Enter keeps it, Escape keeps the old one, and the keys typed do
 // not play the game meanwhile.
 TEST_F(SaveSlotsTest, ANameTypedInTheWindowRenamesTheSlot) {
-    tw->addModule<LastSession>(folder);
-    std::string errors;
-    ASSERT_TRUE(tw.loadSceneText(R"({"name": "Tiny", "entities": [
-        {"name": "Controls",
-         "components": [{"type": "ui_save_slots", "panel": "panel", "status": "status"}],
-         "children": [{"id": "panel", "name": "Panel"},
-                      {"id": "status", "name": "Status", "components": [{"type": "Text"}]}]}]})",
-                                 &errors))
-        << errors;
-    tw.step();
-    auto* panel = tw->scene().find("Controls")->getComponent<ui_save_slots>();
-    auto* status = tw->scene().find("Status")->getComponent<Text>();
+    ASSERT_NO_FATAL_FAILURE(loadPanelMap());
+    ui_save_slots* panel = this->panel();
+    Text* status = statusLine();
     Input& input = *tw->module<Input>();
     using Kind = Input::TextEdit::Kind;
     panel->Open();
