@@ -188,7 +188,8 @@ try {
     check(errors.length === 0, "the game logged no errors", errors.slice(0, 3).join(" | "));
     // The browser's storage failing (made to fail here) shows on the panel's status line.
     await page.evaluate(() => { window.Module.sbFailStoring = true; });
-    for (const name of ["TimeToggle", "SaveButton", "Slot02", "SlotsSave"]) await tapNamed(page, name);
+    if ((await locate(page, "SaveButton")) === null) await tapNamed(page, "TimeToggle");
+    for (const name of ["SaveButton", "Slot02", "SlotsSave"]) await tapNamed(page, name);
     await page.waitForFunction(() => window.sandbox.log.some((l) => l.includes("The browser did not keep the save")),
                                { timeout: 30000, polling: 100 }).catch(() => {});
     check(await logHas(page, "The browser did not keep the save: Error: QuotaExceededError"),
