@@ -20,6 +20,12 @@ int main(int argc, char** argv) {
         std::printf("%s", usageText());
         return 0;
     }
+    if (options.headless && !options.clip.empty()) {
+        std::fprintf(stderr,
+                     "sandbox: --clip needs the renderer: run without --headless (under "
+                     "xvfb-run where there is no screen)\n");
+        return 2;
+    }
     registerAllComponentTypes();
 
     if (options.checkScenes) {

@@ -13,6 +13,7 @@
 #include "platform/render/render_types.h"
 #include "platform/ui/ui_types.h"
 #include "ragdoll/ragdoll_types.h"
+#include "replay/replay_types.h"
 #include "state/state_types.h"
 #include "ui/menu_types.h"
 
@@ -39,6 +40,7 @@ void registerAllComponentTypes() {
     registerRagdollTypes();
     registerExplosivesTypes();
     registerMenuTypes();
+    registerReplayTypes();
 }
 
 }  // namespace sb

@@ -11,6 +11,7 @@ packages=(
   clang-format xvfb xauth sox vorbis-tools python3
   clang libclang-rt-14-dev
   dpkg-dev
+  libavcodec-dev libavformat-dev libswscale-dev libavutil-dev ffmpeg
 )
 
 missing=()

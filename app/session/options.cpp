@@ -55,6 +55,10 @@ const char* usageText() {
            "  --import FILE         check a saved creation against the start scene and keep\n"
            "                        it in the first free save slot\n"
            "  --screenshot FILE     write a PNG of the last frame (window mode)\n"
+           "  --clip FILE           write the replay a script plays for a clip as a video\n"
+           "                        (window mode; MP4, or WebM without an H.264 encoder)\n"
+           "  --clip-size WxH       the clip's size, 16..4096 a side (default: the window's)\n"
+           "  --clip-fps N          the clip's frames a second, 1..60 (default 30)\n"
            "  --size WxH            window size (default 1280x720)\n"
            "  --pixel-ratio R       pixels per CSS pixel, 1 to 4 (default: the window's own)\n"
            "  --safe-area L,T,R,B   insets of the screen's safe area in CSS pixels\n"
@@ -66,6 +70,24 @@ const char* usageText() {
            "  --assets DIR          folder of the game's assets\n"
            "  --check-scenes        load every scene and template and report every error\n";
 }
+
+namespace {
+// WIDTHxHEIGHT, each side lo..hi; false with the message naming the option.
+bool sizeValue(std::string_view option, const std::string& v, long long lo, long long hi,
+               int& width, int& height, std::string& error) {
+    size_t x = v.find_first_of("xX");
+    long long w = 0, h = 0;
+    if (x == std::string::npos || !parseWholeNumber(std::string_view(v).substr(0, x), lo, hi, w) ||
+        !parseWholeNumber(std::string_view(v).substr(x + 1), lo, hi, h)) {
+        error = std::string(option) + " needs WIDTHxHEIGHT, each " + std::to_string(lo) + ".." +
+                std::to_string(hi) + ", got \"" + v + "\"";
+        return false;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+}  // namespace
 
 bool parseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
     for (int i = 1; i < argc; ++i) {
@@ -141,22 +163,30 @@ bool parseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
             }
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return false;
+        } else if (a == "--clip") {
+            if (!value(o.clip)) return false;
+            if (o.clip.empty() || o.clip.size() > kMaxSaveName) {
+                error = "--clip needs a file name of 1.." + std::to_string(kMaxSaveName) +
+                        " characters";
+                return false;
+            }
+        } else if (a == "--clip-size") {
+            if (!value(v) || !sizeValue(a, v, 16, 4096, o.clipWidth, o.clipHeight, error))
+                return false;
+        } else if (a == "--clip-fps") {
+            if (!value(v)) return false;
+            long long n = 0;
+            if (!parseWholeNumber(v, 1, 60, n)) {
+                error = "--clip-fps needs a whole number from 1 to 60, got \"" + v + "\"";
+                return false;
+            }
+            o.clipFps = static_cast<int>(n);
         } else if (a == "--assets") {
             if (!value(o.assets)) return false;
         } else if (a == "--lang") {
             if (!value(o.lang)) return false;
         } else if (a == "--size") {
-            if (!value(v)) return false;
-            size_t x = v.find_first_of("xX");
-            long long w = 0, h = 0;
-            if (x == std::string::npos ||
-                !parseWholeNumber(std::string_view(v).substr(0, x), 64, 16384, w) ||
-                !parseWholeNumber(std::string_view(v).substr(x + 1), 64, 16384, h)) {
-                error = "--size needs WIDTHxHEIGHT, each 64..16384, got \"" + v + "\"";
-                return false;
-            }
-            o.width = static_cast<int>(w);
-            o.height = static_cast<int>(h);
+            if (!value(v) || !sizeValue(a, v, 64, 16384, o.width, o.height, error)) return false;
         } else if (a == "--pixel-ratio") {
             if (!value(v)) return false;
             float r = 0.0f;

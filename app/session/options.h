@@ -30,6 +30,11 @@ struct RunOptions {
     std::string load;        // put into the start scene before the run
     std::string importSave;  // checked against the start scene, then kept in a free save slot
     std::string screenshot;
+    // A video of the replay a script makes, its size (0: the window's) and frame rate.
+    std::string clip;
+    int clipWidth = 0;
+    int clipHeight = 0;
+    int clipFps = 30;
     std::string assets;
     std::string lang;
     int width = 1280;

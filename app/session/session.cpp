@@ -25,6 +25,7 @@
 #include "platform/ui/ui_module.h"
 #include "platform/ui/ui_script.h"
 #include "platform/ui/ui_types.h"
+#include "replay/instant_replay.h"
 #include "saves/creations.h"
 #include "saves/last_session.h"
 #include "saves/save_files.h"
@@ -32,6 +33,7 @@
 #include "session/dump.h"
 #include "session/frame_times.h"
 #include "session/photo_steps.h"
+#include "session/replay_steps.h"
 #include "session/save_steps.h"
 #include "session/script_runner.h"
 
@@ -64,11 +66,15 @@ void installModules(World& world, const RunOptions& options, bool headless) {
     addSteps(adsScriptSteps());
     registerPhotoSteps();
     registerSaveSteps();
+    registerReplaySteps();
     world.addModule<PhysicsWorld>(options.physicsThreads);
     world.addModule<BodyBudget>().setLimit(options.bodyBudget);
     // Tests and the monkey leave the player's saves alone; a played map is kept when left.
     if (!headless) world.addModule<LastSession>(savesFolder());
     world.addModule<Creations>();
+    // After the UI and the physics: it records what a frame moved once the frame is over,
+    // and while it plays it places things before the renderer draws them.
+    world.addModule<InstantReplay>();
     world.addModule<Overlay>();
     // Headless worlds keep it without a backend: components register, nothing is drawn.
     world.addModule<Renderer>();

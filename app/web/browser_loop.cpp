@@ -19,6 +19,7 @@
 #include "platform/scene/world.h"
 #include "platform/ui/layout_check.h"
 #include "platform/ui/ui_module.h"
+#include "replay/instant_replay.h"
 #include "saves/save_files.h"
 #include "session/dump.h"
 #include "session/frame_times.h"
@@ -36,6 +37,8 @@ constexpr const char* kCanvas = "#canvas";
 constexpr double kMaxPixelRatio = 2.0;
 
 // Everything one page's game owns; it lives as long as the page.
+enum class ClipState { Idle, Recording, Refused };
+
 struct BrowserGame {
     RunOptions options;
     std::unique_ptr<World> world;
@@ -45,6 +48,7 @@ struct BrowserGame {
     bool over = false;
     FrameTimes* times = nullptr;
     std::string statusText;
+    ClipState clip = ClipState::Idle;
     // Set by the page once the saves kept in its storage are back in the saves folder.
     int savesReady = 0;
     bool started = false;
@@ -157,6 +161,79 @@ EM_JS(void, sbReportState, (const char* state), {
     if (Module["onGameState"]) Module["onGameState"](UTF8ToString(state));
 });
 
+// A replay's clip in the page: the canvas recorded by the browser's media recorder (MP4 where
+// it can, else WebM), then handed to the share sheet where there is one and downloaded
+// otherwise. The blob stays readable as sandbox.lastClip. 0 when the browser cannot record.
+// clang-format off
+EM_JS(int, sbClipStart, (int fps), {
+    const canvas = Module["canvas"];
+    if (!canvas || !canvas.captureStream || typeof MediaRecorder === "undefined") return 0;
+    const types = [ "video/mp4;codecs=avc1", "video/mp4", "video/webm;codecs=vp9",
+                    "video/webm;codecs=vp8", "video/webm" ];
+    const type = types.find(function (t) { return MediaRecorder.isTypeSupported(t); }) || "";
+    const chunks = [];
+    let recorder;
+    try {
+        recorder = new MediaRecorder(canvas.captureStream(fps), type ? { mimeType: type } : {});
+    } catch (e) {
+        return 0;
+    }
+    recorder.ondataavailable = function (e) { if (e.data && e.data.size) chunks.push(e.data); };
+    recorder.onstop = function () {
+        const mime = recorder.mimeType || type || "video/webm";
+        const blob = new Blob(chunks, { type: mime });
+        const page = window.sandbox || (window.sandbox = {});
+        page.lastClip = blob;
+        if (page.keepClips) return;
+        const name = "sandbox-replay." + (mime.indexOf("mp4") >= 0 ? "mp4" : "webm");
+        const download = function () {
+            const a = document.createElement("a");
+            a.href = URL.createObjectURL(blob);
+            a.download = name;
+            document.body.appendChild(a);
+            a.click();
+            a.remove();
+            setTimeout(function () { URL.revokeObjectURL(a.href); }, 60000);
+        };
+        const file = typeof File !== "undefined" ? new File([blob], name, { type: mime }) : null;
+        if (file && navigator.canShare && navigator.canShare({ files: [file] }))
+            navigator.share({ files: [file] }).catch(function (e) {
+                if (!e || e.name !== "AbortError") download();
+            });
+        else
+            download();
+    };
+    recorder.start(250);
+    Module["sbClipRecorder"] = recorder;
+    return 1;
+});
+
+EM_JS(void, sbClipStop, (), {
+    const recorder = Module["sbClipRecorder"];
+    if (recorder && recorder.state !== "inactive") recorder.stop();
+    Module["sbClipRecorder"] = null;
+});
+// clang-format on
+
+// Starts the page's recorder when the replay starts a clip and stops it when the clip ends.
+// A browser that cannot record says so once a clip; the replay plays on.
+
+void followClip(World& world, ClipState& state) {
+    InstantReplay* replay = world.module<InstantReplay>();
+    if (!replay) return;
+    bool ended = replay->takeClipEnded();
+    if (replay->clipping() && state == ClipState::Idle) {
+        state = sbClipStart(30) ? ClipState::Recording : ClipState::Refused;
+        if (state == ClipState::Refused)
+            Log::error("clip: this browser cannot record the game's canvas");
+    }
+    if (!ended) return;
+    if (state == ClipState::Recording) {
+        sbClipStop();
+        Log::info("clip recorded in the page");
+    }
+    state = ClipState::Idle;
+}
 int startGame(BrowserGame& g);
 
 void frame(void*) {
@@ -183,6 +260,7 @@ void frame(void*) {
     float real = static_cast<float>((now - g.lastMs) / 1000.0);
     g.lastMs = now;
     world.frame(real);
+    followClip(world, g.clip);
     double frameSeconds = (emscripten_get_now() - now) / 1000.0;
     DebugStats::addTime("frame", frameSeconds);
     DebugStats::addTime("physics", world.lastFixedStepSeconds());

@@ -21,6 +21,7 @@
 #include "session/frame_times.h"
 #include "session/script_runner.h"
 #include "session/session.h"
+#include "window/clip_capture.h"
 
 namespace sb {
 
@@ -148,11 +149,13 @@ int runWorld(SdlWindow& win, const RunOptions& options) {
 
     // A screenshot run steps fixed frames, as headless runs do, so the picture is the same
     // every time; otherwise frames take the real time between them.
-    const bool fixedFrames = !options.screenshot.empty();
-    const double seconds = options.seconds.value_or(fixedFrames ? 1.0f : -1.0f);
+    const bool fixedFrames = !options.screenshot.empty() || !options.clip.empty();
+    // A screenshot is of the first second unless told; a clip run lasts as long as its script.
+    const double seconds = options.seconds.value_or(!options.screenshot.empty() ? 1.0f : -1.0f);
     double simulated = 0.0;
     bool screenshotOk = true;
     FrameTimes& times = world.addModule<FrameTimes>();
+    ClipCapture clips(options.clip, options.clipWidth, options.clipHeight, options.clipFps);
     auto last = Clock::now();
     auto begin = last;
     for (;;) {
@@ -182,6 +185,7 @@ int runWorld(SdlWindow& win, const RunOptions& options) {
         DebugStats::addTime("physics", world.lastFixedStepSeconds());
         times.add(frameSeconds, world.lastFixedStepSeconds());
         simulated += dt;
+        clips.afterFrame(world, *renderer, dt);
         SDL_GL_SwapWindow(win.window);
         if (lastFrame) break;
         if (sessionOver(world, script)) break;
@@ -190,7 +194,11 @@ int runWorld(SdlWindow& win, const RunOptions& options) {
     if (options.frameTimes) Log::info(times.summary());
     if (!options.dump.empty() && !writeDump(world, options.dump)) return 1;
     if (!options.save.empty() && !saveEndCreation(world, options.save)) return 1;
-    if (!screenshotOk) return 1;
+    if (!screenshotOk || !clips.ok()) return 1;
+    if (!options.clip.empty() && clips.clipsWritten() == 0) {
+        Log::error("clip: the run ended before its script made a clip (a replay step \"clip\")");
+        return 1;
+    }
     if (script && script->failed()) return 1;
     return 0;
 }

@@ -148,6 +148,12 @@ TEST_F(SessionTest, BadScriptsAreRefusedOrFailWithTheStepNamed) {
         {R"([{"step": "load", "file": ""}])", nullptr, "the step needs \"file\""},
         {R"([{"step": "load", "file": "no/such/save.json"}])", nullptr,
          "no/such/save.json: cannot open"},
+        {R"([{"step": "replay"}])", nullptr, "the step needs \"action\""},
+        {R"([{"step": "replay", "action": "rewind"}])", nullptr,
+         "\"action\" must be \"open\", \"set\", \"clip\" or \"close\""},
+        {R"([{"step": "replay", "action": "open"}])", nullptr, "nothing recorded to replay yet"},
+        {R"([{"step": "replay", "action": "close"}])", nullptr, "no replay is on"},
+        {R"([{"step": "replay", "action": "clip", "seconds": 2}])", nullptr, "no replay is on"},
     };
     registerPhotoSteps();
     for (const auto& c : cases) {
@@ -284,6 +290,12 @@ TEST_F(SessionTest, OptionsRefuseBadValues) {
         {{"--size", " 1280x720"}, "--size needs WIDTHxHEIGHT"},
         {{"--size", "1280x 720"}, "--size needs WIDTHxHEIGHT"},
         {{"--size", "99999999999x720"}, "--size needs WIDTHxHEIGHT"},
+        {{"--clip-size", "8x8"}, "--clip-size needs WIDTHxHEIGHT, each 16..4096"},
+        {{"--clip-size", "320x5000"}, "--clip-size needs WIDTHxHEIGHT, each 16..4096"},
+        {{"--clip-fps", "0"}, "--clip-fps needs a whole number from 1 to 60"},
+        {{"--clip-fps", "61"}, "--clip-fps needs a whole number from 1 to 60"},
+        {{"--clip-fps", "24.5"}, "--clip-fps needs a whole number from 1 to 60"},
+        {{"--clip", ""}, "--clip needs a file name of 1..4096 characters"},
         {{"--seconds", " 2"}, "--seconds needs a number"},
         {{"--seconds", "2s"}, "--seconds needs a number"},
         {{"--seconds", "inf"}, "--seconds needs a number"},

@@ -76,6 +76,7 @@ const Screen kScreens[] = {
     {"playground_tools_page2", 2, {"Tab_Tools", "NextPage"}, kOpen, kOpen},
     {"playground_rope_hint", 2, {"Tab_Tools", "NextPage", "Item_Rope"}, kOpen, kOpen},
     {"playground_time_bar", 2, {"TimeToggle"}},
+    {"playground_replay", 2, {"TimeToggle", "ReplayButton"}},
     {"playground_save_panel", 2, {"TimeToggle", "SaveButton", "Slot03"}},
     {"yard_save_panel", 3, {"TimeToggle", "SaveButton", "Slot12"}},
     // The offer is a passing question over the open menu: a tenth more of the screen.

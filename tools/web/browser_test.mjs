@@ -2,7 +2,7 @@
 // viewport, waits for the Playground, taps a spawn-menu item and then the ground, drags on the
 // touch field while a second finger holds the joystick, and checks through the game's own
 // status that the item spawned and the camera turned and moved; a save made by taps survives
-// a reload of the page. It saves screenshots.
+// a reload of the page; a replay's clip is recorded from the canvas. It saves screenshots.
 //   node tools/web/browser_test.mjs [--site DIR] [--out DIR]
 // With --shots it only takes screenshots of the page in phone viewports (landscape, portrait);
 // with --measure N it runs the 200-crate heap session N times and prints the frame times.
@@ -215,6 +215,24 @@ try {
       await shoot(other, `scene-${index}.png`);
       await other.close();
     }
+
+    // A replay made into a clip: the page records its canvas and keeps the blob (the test
+    // asks it not to hand the blob on to a download or the share sheet).
+    const clipPage = await openGame(landscape, "?script=replay_clip");
+    await clipPage.evaluate(() => { window.sandbox.keepClips = true; });
+    await clipPage.waitForFunction(() => window.sandbox.state !== "running", { timeout: 180000, polling: 250 });
+    // The recorder hands its blob over a moment after it stops.
+    await clipPage.waitForFunction(() => window.sandbox.lastClip || window.sandbox.state !== "finished",
+                                   { timeout: 20000, polling: 100 }).catch(() => {});
+    const clip = await clipPage.evaluate(() => ({
+      state: window.sandbox.state,
+      size: window.sandbox.lastClip ? window.sandbox.lastClip.size : 0,
+      type: window.sandbox.lastClip ? window.sandbox.lastClip.type : "",
+      log: window.sandbox.log.slice(-3).join(" | "),
+    }));
+    check(clip.state === "finished" && clip.size > 0, "a replay's clip is recorded from the canvas",
+          `${clip.state}, ${clip.size} bytes of ${clip.type || "nothing"}; ${clip.log}`);
+    await clipPage.close();
 
     // Without WebGL 2 the page says so instead of failing silently.
     const bare = await browser.newPage();

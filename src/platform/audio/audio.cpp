@@ -29,6 +29,13 @@ void Audio::clearRecorded() {
 VoiceId Audio::playAtPoint(const PlayRequest& request) {
     VoiceId v = backend_->play(request);
     if (v) pointVoices_.push_back(v);
+    if (playListener_) playListener_(request);
+    return v;
+}
+
+VoiceId Audio::playForSource(const PlayRequest& request) {
+    VoiceId v = backend_->play(request);
+    if (playListener_) playListener_(request);
     return v;
 }
 

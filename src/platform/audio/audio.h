@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,13 @@ public:
     void clearRecorded();
 
     VoiceId playAtPoint(const PlayRequest& request);
+    // Starts a voice for a source (its own clip or a one-shot) through the backend.
+    VoiceId playForSource(const PlayRequest& request);
+    // Told of every playback started, at a point or by a source (the instant replay keeps
+    // them to play again); one listener, none by default.
+    void setPlayListener(std::function<void(const PlayRequest&)> listener) {
+        playListener_ = std::move(listener);
+    }
     // Sources announce themselves so that their delayed starts and positions are kept up.
     void addSource(AudioSource& source);
 
@@ -39,6 +47,7 @@ private:
     SilentBackend* silent_ = nullptr;
     std::vector<Ref<AudioSource>> sources_;
     std::vector<VoiceId> pointVoices_;
+    std::function<void(const PlayRequest&)> playListener_;
 };
 
 // Adds the Audio module: a recording silent backend when headless or when no output

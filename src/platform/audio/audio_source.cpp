@@ -70,7 +70,7 @@ void AudioSource::startOwnClip() {
     }
     PlayRequest r = request(clip, 1.0f);
     r.loop = loop;
-    ownVoice_ = a->backend().play(r);
+    ownVoice_ = a->playForSource(r);
 }
 
 void AudioSource::play() {
@@ -103,7 +103,7 @@ void AudioSource::playOneShot(const Asset<AudioClip>& oneShot, float volumeScale
         Log::warning("audio source on \"" + entity().name() + "\": one-shot without a clip");
         return;
     }
-    if (VoiceId v = a->backend().play(request(oneShot, volumeScale))) oneShots_.push_back(v);
+    if (VoiceId v = a->playForSource(request(oneShot, volumeScale))) oneShots_.push_back(v);
 }
 
 bool AudioSource::isPlaying() const {

@@ -257,6 +257,9 @@ void RigidBody::applyClonedState() {
 void RigidBody::dumpState(nlohmann::json& out) const {
     Vector3 v = velocity();
     out["velocity"] = {v.x, v.y, v.z};
+    Vector3 w = angularVelocity();
+    out["angularVelocity"] = {w.x, w.y, w.z};
+    out["sleeping"] = isSleeping();
     out["isKinematic"] = isKinematic_;
 }
 

@@ -142,6 +142,9 @@ public:
     // The next drawn frame is written to `file`; the result is reported through `done`.
     void requestScreenshot(std::string file,
                            std::function<void(bool ok, const std::string& error)> done);
+    // The frame last drawn, top row first and opaque (a video clip's frames); empty
+    // without a backend.
+    ViewPicture readFrame() { return backend_ ? backend_->readFrame() : ViewPicture{}; }
     // The next frame's scene without the overlay, at most maxWidth wide, goes to `done`;
     // at once with an empty picture where nothing is drawn (headless).
     void requestViewPicture(int maxWidth, std::function<void(ViewPicture)> done);

@@ -26,6 +26,12 @@ void Transform::setLocal(Vector3 position, Quaternion rotation, Vector3 scale) {
     markWorldDirty();
 }
 
+void Transform::restoreLocal(Vector3 position, Quaternion rotation) {
+    localPosition_ = position;
+    localRotation_ = rotation;
+    markWorldDirty();
+}
+
 void Transform::markWorldDirty() {
     dirty_ = true;
     ++version_;

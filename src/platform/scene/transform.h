@@ -62,6 +62,11 @@ public:
     // Grows whenever this transform's world placement changes, also through an ancestor.
     // Backends compare it with the value they saw last to notice moves made by the game.
     uint64_t version() const { return version_; }
+    // Puts back a local placement read earlier bit for bit (no normalising again), and then
+    // the version read with it: a replay showed the past here and returns the present, and
+    // the backends see no move.
+    void restoreLocal(Vector3 position, Quaternion rotation);
+    void restoreVersion(uint64_t v) { version_ = v; }
 
     // Called by Entity when the parent changes.
     void markWorldDirty();

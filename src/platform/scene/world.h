@@ -77,6 +77,13 @@ public:
 
     // Runs one whole frame after `realElapsed` seconds of real time.
     void frame(float realElapsed);
+    // A held world keeps still as a whole: its frames only read input, let the modules fill
+    // the overlay and draw. No time passes, no component ticks, nothing starts or goes (an
+    // instant replay shows the past over it and lets it go on exactly where it stopped).
+    void setHeld(bool held) { held_ = held; }
+    bool held() const { return held_; }
+    // Real seconds of the last held frame (capped as frame times are): what a replay plays by.
+    float heldFrameSeconds() const { return heldFrameSeconds_; }
 
     // A new active entity in the current scene.
     Entity* createEntity(std::string name, Entity* parent = nullptr);
@@ -189,6 +196,8 @@ private:
                                       std::string* errors);
 
     WorldOptions options_;
+    bool held_ = false;
+    float heldFrameSeconds_ = 0.0f;
     Time time_;
     // Holds the asset cache (and its template store): freed after the scene, before the modules.
     std::unique_ptr<SceneSource> source_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "platform/reflect/type_registry.h"
 #include "platform/scene/entity.h"
@@ -44,6 +45,24 @@ private:
 
 void World::frame(float realElapsed) {
     PhaseClock clock(profile_);
+    if (held_) {
+        heldFrameSeconds_ =
+            std::isfinite(realElapsed) ? std::clamp(realElapsed, 0.0f, Time::kMaxFrameTime) : 0.0f;
+        for (auto& m : modules_) {
+            m.module->processInput(*this);
+            clock.markModule(m.type);
+        }
+        for (auto& m : modules_) {
+            m.module->lateFrame(*this);
+            clock.markModule(m.type);
+        }
+        for (auto& m : modules_) {
+            m.module->render(*this);
+            clock.markModule(m.type);
+        }
+        clock.finish();
+        return;
+    }
     int fixedSteps = time_.beginFrame(realElapsed);
 
     for (auto& m : modules_) {

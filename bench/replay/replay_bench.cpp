@@ -1,0 +1,180 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "interaction/itemSpawner_v2.h"
+#include "platform/data/scene_list.h"
+#include "platform/physics/body_budget.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/render/camera.h"
+#include "platform/scene/entity.h"
+#include "platform/scene/time.h"
+#include "replay/instant_replay.h"
+#include "support/test_world.h"
+
+namespace sb {
+namespace {
+
+using test::TestWorld;
+
+// The recorder beside the plain way of keeping the last ten seconds: every body's full
+// placement every frame, read the same way, in a ring of the same length.
+class PlainRecorder {
+public:
+    void record(World& world) {
+        if (frames_.size() == kFrames) {
+            spare_ = std::move(frames_.front());
+            frames_.pop_front();
+        }
+        spare_.clear();
+        for (Component* c : world.componentsOfType(typeInfoOf<RigidBody>())) {
+            const Transform& t = c->entity().transform();
+            spare_.push_back({t.position(), t.rotation()});
+        }
+        frames_.push_back(std::move(spare_));
+    }
+    size_t bytes() const {
+        size_t n = 0;
+        for (const auto& f : frames_)
+            n += f.capacity() * sizeof(Pose);
+        return n;
+    }
+
+private:
+    static constexpr size_t kFrames = 500;  // ten seconds of 0.02 s frames
+    std::deque<std::vector<Pose>> frames_;
+    std::vector<Pose> spare_;
+};
+
+WorldOptions realAssets() {
+    WorldOptions o;
+    o.assetRoot = sb::defaultAssetRoot();
+    return o;
+}
+
+// Boxes high in the air with room between them: every one of them moves every frame.
+void fallingBoxes(TestWorld& tw, int count) {
+    Entity* cam = tw.create("Camera");
+    cam->setTag("MainCamera");
+    cam->addComponent<Camera>();
+    for (int i = 0; i < count; ++i) {
+        Entity* e = tw.create("Box");
+        e->transform().setPosition(
+            {static_cast<float>(i % 50) * 2.0f, 2000.0f, static_cast<float>(i / 50) * 2.0f});
+        e->addComponent<BoxCollider>();
+        e->addComponent<RigidBody>()->setUseGravity(true);
+        e->getComponent<RigidBody>()->addTorque({1, 2, 3}, ForceMode::VelocityChange);
+    }
+    BodyBudget::of(tw.world())->setLimit(10000);
+}
+
+// The dressed Playground as a player fills it: the catalogue's props in turn (crates,
+// barrels, carts, tyres, ...) dropped over the middle of the map in rounds of forty, each
+// round a little higher and given a few frames to fall, a ragdoll every hundred props.
+void playgroundHeap(TestWorld& tw, int count) {
+    const SceneEntry* entry = tw->sceneList().byIndex(2);
+    std::string error;
+    if (!entry || !tw->loadSceneNow(entry->file, &error, entry->index)) std::abort();
+    tw.step(1);
+    if (Entity* ads = tw->scene().find("MapAds", true)) ads->setActive(false);
+    BodyBudget::of(tw.world())->setLimit(100000);
+    auto* tool = tw->scene().find("itemSpawner_v2")->getComponent<itemSpawner_v2>();
+    uint32_t state = 0x2545f491u;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return static_cast<float>(state >> 8) * (1.0f / 16777216.0f);
+    };
+    for (int i = 0; i < count; ++i) {
+        float height = 1.0f + 0.35f * static_cast<float>(i / 40);
+        tool->pointOfRaycast = {-10.0f + 20.0f * next(), height + 2.0f * next(),
+                                -10.0f + 20.0f * next()};
+        tool->Apply_ObjectID(i % 8);
+        tool->Do_Action_0();
+        if (i % 100 == 50) {
+            tool->Apply_ObjectID(i / 100 % 3);
+            tool->Do_Action_2();
+        }
+        if (i % 40 == 39) tw.step(6);
+    }
+}
+
+// A blast in the middle of the heap that throws it about but keeps it on the map.
+void blastHeap(World& world) {
+    for (Component* c : world.componentsOfType(typeInfoOf<RigidBody>()))
+        static_cast<RigidBody*>(c)->addExplosionForce(600, {0, 0, 0}, 15, 1, ForceMode::Impulse);
+}
+
+enum class Scene { Falling, Playground };
+
+// 600 frames: the ring is full (500 frames of ten seconds) for the last hundred.
+constexpr int kFrames = 600;
+
+template <class Recorder>
+void run(benchmark::State& state, Scene scene, Recorder&& record) {
+    TestWorld tw{scene == Scene::Playground ? realAssets() : TestWorld::defaultOptions()};
+    int bodies = static_cast<int>(state.range(0));
+    if (scene == Scene::Playground)
+        playgroundHeap(tw, bodies);
+    else
+        fallingBoxes(tw, bodies);
+    // One fixed step a frame, as at 50 frames per second; the heap is blasted half-way.
+    int frame = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (++frame == kFrames / 2) {
+            state.counters["bodies"] =
+                static_cast<double>(tw->componentsOfType(typeInfoOf<RigidBody>()).size());
+            if (scene == Scene::Playground) blastHeap(tw.world());
+        }
+        tw->frame(Time::kFixedDeltaTime);
+        state.ResumeTiming();
+        record(tw.world());
+    }
+}
+
+void BM_Recorder(benchmark::State& state, Scene scene) {
+    InstantReplay recorder;
+    run(state, scene, [&](World& w) { recorder.endFrame(w); });
+    state.counters["ring_MB"] = static_cast<double>(recorder.buffer().bytesUsed()) / 1.0e6;
+}
+
+void BM_PlainFullCopy(benchmark::State& state, Scene scene) {
+    PlainRecorder recorder;
+    run(state, scene, [&](World& w) { recorder.record(w); });
+    state.counters["ring_MB"] = static_cast<double>(recorder.bytes()) / 1.0e6;
+}
+
+BENCHMARK_CAPTURE(BM_Recorder, falling, Scene::Falling)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Iterations(kFrames)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PlainFullCopy, falling, Scene::Falling)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Iterations(kFrames)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Recorder, playground, Scene::Playground)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Iterations(kFrames)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PlainFullCopy, playground, Scene::Playground)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Iterations(kFrames)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace sb
+
+BENCHMARK_MAIN();
