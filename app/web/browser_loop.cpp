@@ -133,11 +133,18 @@ EM_JS(void, sbKeepSaves, (), {
     }
     Module.sbSyncing = true;
     function run() {
-        FS.syncfs(
+        // The browser test makes the store fail on purpose to see the failure reach the player.
+        var sync = Module.sbFailStoring ? function(populate, done) {
+            done(new Error("QuotaExceededError (on purpose)"));
+        } : function(populate, done) {
+            FS.syncfs(populate, done);
+        };
+        sync(
             false, function(e) {
-                if (e)
+                if (e) {
                     err("error: saves: not stored by the browser: " + e);
-                else
+                    Module.ccall("sandbox_saves_not_stored", null, ["string"], [String(e)]);
+                } else
                     out("saves: stored by the browser");
                 if (Module.sbSyncAgain) {
                     Module.sbSyncAgain = false;
@@ -408,6 +415,11 @@ EMSCRIPTEN_KEEPALIVE const char* sandbox_project(float wx, float wy, float wz) {
     toPage(*gGame->world, {s.x, s.y}, x, y);
     gGame->statusText = pagePoint(x, y);
     return gGame->statusText.c_str();
+}
+
+// The page could not store the saves folder: the save panel says so.
+EMSCRIPTEN_KEEPALIVE void sandbox_saves_not_stored(const char* why) {
+    keptFilesNotStored(why ? why : "");
 }
 
 }  // extern "C"

@@ -6,6 +6,7 @@
 #include "interaction/grab_tool.h"
 #include "interaction/itemSpawner.h"
 #include "interaction/itemSpawner_v2.h"
+#include "interaction/joint_saves.h"
 #include "interaction/joint_tool.h"
 #include "interaction/undo_history.h"
 #include "platform/reflect/type_registry.h"
@@ -22,6 +23,7 @@ void registerInteractionTypes() {
     r.add<undo_history>("undo_history");
     r.add<joint_tool>("joint_tool");
     r.add<grab_tool>("grab_tool");
+    registerJointSaves();
 }
 
 }  // namespace sb

@@ -1,5 +1,6 @@
 #include "saves/save_document.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "ragdoll/dude02_controller.h"
 #include "ragdoll/dudeConfig.h"
 #include "saves/creations.h"
+#include "saves/save_parts.h"
 
 namespace sb {
 
@@ -419,6 +421,7 @@ json writeSave(World& world) {
     json entities = json::array();
     json deleted = json::array(), moved = json::array(), asleep = json::array();
     int bodies = 0;
+    SavedBodies ids;
     if (creations) {
         for (const Creations::Made* m : creations->made()) {
             json e;
@@ -436,6 +439,7 @@ json writeSave(World& world) {
             json list = json::array();
             for (const auto& p : m->parts) {
                 // A lost limb keeps its place in the list, where the template puts it.
+                if (p && !p->isDestroyed()) ids.noteMade(*p, entities.size(), list.size());
                 list.push_back(p && !p->isDestroyed() ? bodyState(*p) : bodyState(*root));
                 ++bodies;
             }
@@ -454,6 +458,7 @@ json writeSave(World& world) {
                 continue;
             }
             ++bodies;
+            ids.noteMap(*b.entity, b.key);
             const Transform& t = b.entity->transform();
             RigidBody* rb = b.entity->getComponent<RigidBody>();
             bool still = !rb || (rb->velocity() == Vector3::zero() &&
@@ -475,13 +480,47 @@ json writeSave(World& world) {
     doc["mapChanges"] = {{"deleted", std::move(deleted)},
                          {"moved", std::move(moved)},
                          {"asleep", std::move(asleep)}};
+    for (const SavePart& part : saveParts())
+        if (json j = part.write(world, ids); !j.is_null()) doc[part.key] = std::move(j);
     return doc;
 }
 
 namespace {
 
+bool knownKey(const std::string& key) {
+    for (const char* k : {"format", "version", "game", "map", "time", "bodies", "name", "saved",
+                          "entities", "mapChanges"})
+        if (key == k) return true;
+    for (const SavePart& part : saveParts())
+        if (key == part.key) return true;
+    return false;
+}
+
+// The parts of the save kept by other modules, put back once the creation is in place.
+void applyParts(World& world, const json& doc, const std::string& display,
+                std::vector<std::vector<Entity*>> made, const MapChanges& changes,
+                std::vector<std::string>& refused) {
+    SavedBodies bodies;
+    bodies.setMade(std::move(made));
+    std::vector<std::pair<std::string, Entity*>> map;
+    for (const auto& b : Creations::of(world)->mapBodies(world))
+        if (b.entity && !b.entity->isDestroyed() &&
+            std::find(changes.deleted.begin(), changes.deleted.end(), b.entity.get()) ==
+                changes.deleted.end())
+            map.emplace_back(b.key, b.entity.get());
+    bodies.setMap(std::move(map));
+    for (const SavePart& part : saveParts()) {
+        auto it = doc.find(part.key);
+        if (it == doc.end()) continue;
+        std::vector<std::string> mine;
+        part.apply(world, *it, "$." + part.key, bodies, mine);
+        for (const std::string& why : mine)
+            refused.push_back(display + ": " + why);
+    }
+}
+
 bool readSave(World& world, const json& doc, const std::string& display, std::string& error,
-              bool apply) {
+              std::vector<std::string>* refused) {
     Reader r(display);
     if (!doc.is_object()) {
         r.fail("$", "expected a saved creation (a JSON object)");
@@ -506,10 +545,8 @@ bool readSave(World& world, const json& doc, const std::string& display, std::st
         r.fail("$.map", "the save is of the map \"" + doc["map"].get<std::string>() +
                             "\", not of \"" + world.scene().name() + "\"");
     }
-    if (r.ok())
-        r.keys(doc, "$",
-               {"format", "version", "game", "map", "time", "bodies", "name", "saved", "entities",
-                "mapChanges"});
+    for (auto it = doc.begin(); r.ok() && it != doc.end(); ++it)
+        if (!knownKey(it.key())) r.fail("$." + it.key(), "unknown key \"" + it.key() + "\"");
     for (const char* key : {"game", "name", "saved"})
         if (r.ok() && doc.contains(key) &&
             (!doc[key].is_string() || doc[key].get_ref<const std::string&>().size() > 256))
@@ -535,7 +572,7 @@ bool readSave(World& world, const json& doc, const std::string& display, std::st
         error = r.error;
         return false;
     }
-    if (!apply) return true;
+    if (!refused) return true;
 
     // Everything checked: only now does the map change.
     for (Entity* e : changes.deleted)
@@ -546,28 +583,40 @@ bool readSave(World& world, const json& doc, const std::string& display, std::st
         m.entity->transform().setLocalScale(m.state.scale);
         applyBody(*m.entity, m.state);
     }
+    std::vector<std::vector<Entity*>> madeBodies;
     for (const MadeEntry& m : made) {
+        madeBodies.emplace_back();
         Entity* e = world.instantiate(*m.tpl, m.position, m.rotation);
         if (!e) continue;
         e->transform().setLocalScale(m.scale);
         applyRagdoll(*e, m);
         std::vector<Ref<Entity>> parts = Creations::bodiesOf(*e);
-        for (size_t i = 0; i < parts.size(); ++i)
+        for (size_t i = 0; i < parts.size(); ++i) {
             applyBody(*parts[i], m.bodies[i]);
+            madeBodies.back().push_back(parts[i].get());
+        }
         Creations::noteMade(world, *e, m.tpl->path());
         BodyBudget::noteSpawned(world, *e);
     }
+    applyParts(world, doc, display, std::move(madeBodies), changes, *refused);
     return true;
 }
 
 }  // namespace
 
+bool applySave(World& world, const json& doc, const std::string& display, std::string& error,
+               std::vector<std::string>& refused) {
+    refused.clear();
+    return readSave(world, doc, display, error, &refused);
+}
+
 bool applySave(World& world, const json& doc, const std::string& display, std::string& error) {
-    return readSave(world, doc, display, error, true);
+    std::vector<std::string> refused;
+    return applySave(world, doc, display, error, refused);
 }
 
 bool checkSave(World& world, const json& doc, const std::string& display, std::string& error) {
-    return readSave(world, doc, display, error, false);
+    return readSave(world, doc, display, error, nullptr);
 }
 
 }  // namespace sb

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -19,7 +20,11 @@ class World;
 //                     "ragdoll": "fallen", "looks": ["materials/dude_red.json"] } ],
 //     "mapChanges": { "deleted": ["Props/Crate#0"],
 //                     "moved": [ { "key": "Props/Barrel#1", "scale": [..], ...a body } ],
-//                     "asleep": ["Props/Barrel#2"] } }
+//                     "asleep": ["Props/Barrel#2"] },
+//     "joints": [ { "body": {"entity": 0, "body": 0}, "connectedBody": {"map": "Props/Crate#0"},
+//                   "kind": "rope", ... } ] }
+// Keys past "mapChanges" belong to the modules that registered them (save_parts.h); they
+// name bodies by the ids of SavedBodies.
 // Entities name their template by path and hold only placement, motion, whether a ragdoll
 // was knocked over and the materials of its figures: no code and no component data travel
 // in a save. Rotations are quaternions, so a round trip keeps them to
@@ -35,6 +40,10 @@ nlohmann::json writeSave(World& world);
 // map or of a newer format is refused.
 bool applySave(World& world, const nlohmann::json& doc, const std::string& display,
                std::string& error);
+// The same, with what the creation could not take (a rope to a body the save lacks) listed
+// in `refused` as "<display>: <JSON path>: <what is wrong>"; the rest of it is in.
+bool applySave(World& world, const nlohmann::json& doc, const std::string& display,
+               std::string& error, std::vector<std::string>& refused);
 // The same checks as applySave, leaving the map as it is.
 bool checkSave(World& world, const nlohmann::json& doc, const std::string& display,
                std::string& error);

@@ -33,11 +33,23 @@ bool saveCreation(World& world, const std::filesystem::path& file, std::string& 
 }
 
 bool loadCreation(World& world, const std::filesystem::path& file, std::string& error,
-                  std::string& note) {
+                  std::string& note, std::vector<std::string>* refused) {
     note.clear();
     nlohmann::json doc;
-    if (readJsonFile(file, file.string(), doc, error))
-        return applySave(world, doc, file.string(), error);
+    std::vector<std::string> left;
+    auto noteRefused = [&] {
+        if (refused) {
+            *refused = left;
+            return;
+        }
+        for (const std::string& why : left)
+            note += (note.empty() ? "" : "; ") + why;
+    };
+    if (readJsonFile(file, file.string(), doc, error)) {
+        bool ok = applySave(world, doc, file.string(), error, left);
+        noteRefused();
+        return ok;
+    }
     // Only a file that cannot be read at all (cut short, overwritten, lost) falls back: a
     // readable save that is refused (another map, a newer game) is the player's to see.
     std::filesystem::path bak = backupOf(file);
@@ -45,9 +57,10 @@ bool loadCreation(World& world, const std::filesystem::path& file, std::string& 
     std::string bakError;
     if (!std::filesystem::is_regular_file(bak, ec) ||
         !readJsonFile(bak, bak.string(), doc, bakError) ||
-        !applySave(world, doc, bak.string(), bakError))
+        !applySave(world, doc, bak.string(), bakError, left))
         return false;
     note = error + "; loaded the previous copy " + bak.string() + " instead";
+    noteRefused();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace sb {
 
@@ -21,9 +22,10 @@ std::filesystem::path savePath(const std::string& name);
 bool saveCreation(World& world, const std::filesystem::path& file, std::string& error);
 
 // Puts a saved creation into the current map. A file that cannot be read as JSON (cut short,
-// overwritten) falls back to the copy kept by the save before it, with `note` telling so;
-// false with the file's own message otherwise.
+// overwritten) falls back to the copy kept by the save before it, with `note` telling so
+// false with the file's own message otherwise. What of the creation was refused (a rope to a
+// body the save lacks) goes to `refused`, or without one into `note` as well.
 bool loadCreation(World& world, const std::filesystem::path& file, std::string& error,
-                  std::string& note);
+                  std::string& note, std::vector<std::string>* refused = nullptr);
 
 }  // namespace sb

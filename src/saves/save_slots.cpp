@@ -191,14 +191,15 @@ bool SaveSlots::save(World& world, int slot, const std::string& name, std::strin
     return writeDoc(file(slot), doc, error);
 }
 
-bool SaveSlots::load(World& world, int slot, std::string& error, std::string& note) const {
+bool SaveSlots::load(World& world, int slot, std::string& error, std::string& note,
+                     std::vector<std::string>* refused) const {
     if (!checkSlot(slot, error)) return false;
     std::error_code ec;
     if (!fs::exists(file(slot), ec) && !fs::exists(backupOf(file(slot)), ec)) {
         error = "save slot " + std::to_string(slot + 1) + " is empty";
         return false;
     }
-    return loadCreation(world, file(slot), error, note);
+    return loadCreation(world, file(slot), error, note, refused);
 }
 
 bool SaveSlots::rename(int slot, const std::string& name, std::string& error) const {
@@ -317,8 +318,9 @@ bool SaveSlots::hasLastSession(const std::string& map) const {
     return fs::is_regular_file(lastSession(map), ec);
 }
 
-bool SaveSlots::loadLastSession(World& world, std::string& error, std::string& note) const {
-    return loadCreation(world, lastSession(world.scene().name()), error, note);
+bool SaveSlots::loadLastSession(World& world, std::string& error, std::string& note,
+                                std::vector<std::string>* refused) const {
+    return loadCreation(world, lastSession(world.scene().name()), error, note, refused);
 }
 
 }  // namespace sb

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace sb {
 
@@ -41,7 +42,8 @@ public:
     // Saves the current map into the slot under `name` (empty: the slot's name so far, or
     // the map's name), stamped with the current time.
     bool save(World& world, int slot, const std::string& name, std::string& error) const;
-    bool load(World& world, int slot, std::string& error, std::string& note) const;
+    bool load(World& world, int slot, std::string& error, std::string& note,
+              std::vector<std::string>* refused = nullptr) const;
     bool rename(int slot, const std::string& name, std::string& error) const;
     bool remove(int slot, std::string& error) const;
     // Brings back the slot deleted last, while that slot is still free; false otherwise.
@@ -56,7 +58,8 @@ public:
     // The map's state as it is left; nothing is written for a map the player did not change.
     bool saveLastSession(World& world, std::string& error) const;
     bool hasLastSession(const std::string& map) const;
-    bool loadLastSession(World& world, std::string& error, std::string& note) const;
+    bool loadLastSession(World& world, std::string& error, std::string& note,
+                         std::vector<std::string>* refused = nullptr) const;
 
 private:
     bool checkSlot(int slot, std::string& error) const;

@@ -5,6 +5,7 @@
 #include "platform/app/application.h"
 #include "platform/core/log.h"
 #include "platform/data/safe_file.h"
+#include "platform/input/input.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/world.h"
@@ -20,6 +21,30 @@ namespace sb {
 namespace {
 // Wide enough for a cell of the grid on the largest phone screens, small on the disk.
 constexpr int kPictureWidth = 320;
+
+bool isContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Typed text goes in character by character while it fits a slot's name.
+void typeIn(std::string& name, const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        size_t len = 1;
+        while (i + len < text.size() && isContinuation(text[i + len]))
+            ++len;
+        if (name.size() + len > SaveSlots::kMaxName) return;
+        name.append(text, i, len);
+        i += len;
+    }
+}
+
+// What a load left out, for the status line: the first thing and how many more.
+std::string leftOut(const std::vector<std::string>& refused) {
+    if (refused.empty()) return "";
+    std::string text = refused.front();
+    if (refused.size() > 1) text += " (+" + std::to_string(refused.size() - 1) + ")";
+    return text;
+}
 }  // namespace
 
 void ui_save_slots::reflect(TypeBuilder<ui_save_slots>& t) {
@@ -79,11 +104,13 @@ void ui_save_slots::Open() {
 }
 
 void ui_save_slots::Close() {
+    stopNaming();
     if (panel) panel->setActive(false);
 }
 
 void ui_save_slots::Select(int slot) {
     if (slot < 0 || slot >= SaveSlots::kCount) return;
+    stopNaming();
     selected_ = slot;
     refresh();
 }
@@ -123,13 +150,18 @@ void ui_save_slots::SaveHere() {
 void ui_save_slots::LoadSelected() {
     if (!haveSelection()) return;
     std::string error, note;
-    if (!slots().load(world(), selected_, error, note)) {
+    std::vector<std::string> refused;
+    if (!slots().load(world(), selected_, error, note, &refused)) {
         say("Could not load", error, true);
         return;
     }
     if (!note.empty()) Log::warning(note);
-    say(note.empty() ? "Loaded slot" : "Loaded the previous copy of slot",
-        std::to_string(selected_ + 1), false);
+    std::string number = std::to_string(selected_ + 1);
+    if (!refused.empty())
+        say(note.empty() ? "Loaded slot, leaving out" : "Loaded the previous copy, leaving out",
+            number + ": " + leftOut(refused), true);
+    else
+        say(note.empty() ? "Loaded slot" : "Loaded the previous copy of slot", number, false);
     Close();
 }
 
@@ -170,7 +202,8 @@ void ui_save_slots::ExportSelected() {
 void ui_save_slots::RenameSelected() {
     if (!haveSelection()) return;
     Application* app = world().module<Application>();
-    if (!app || !app->canAskText()) {
+    bool prompt = app && app->canAskText();
+    if (!prompt && !world().module<Input>()) {
         say("Renaming needs the phone's keyboard", "", true);
         return;
     }
@@ -179,9 +212,64 @@ void ui_save_slots::RenameSelected() {
         say("Could not rename", "save slot " + std::to_string(selected_ + 1) + " is empty", true);
         return;
     }
+    if (!prompt) return startNaming(info.name);
     std::optional<std::string> name =
         app->askText(lg_textTable::localized(world(), "Name of the save"), info.name);
     if (name) Rename(*name);
+}
+
+void ui_save_slots::startNaming(const std::string& name) {
+    naming_ = true;
+    typed_ = name;
+    world().module<Input>()->startTextEntry();
+    showNaming();
+}
+
+void ui_save_slots::stopNaming() {
+    if (!naming_) return;
+    naming_ = false;
+    if (Input* input = world().module<Input>()) input->stopTextEntry();
+}
+
+void ui_save_slots::showNaming() {
+    // The caret shows where typing goes.
+    statusText_ = lg_textTable::localized(world(), "Name of the save") + ": " + typed_ + "_";
+    if (status) status->setText(statusText_);
+}
+
+void ui_save_slots::onDestroy() {
+    stopNaming();
+}
+
+void ui_save_slots::update() {
+    // A save the browser failed to store comes back later than the save itself; it waits
+    // for the panel to be open.
+    std::string why;
+    if ((!panel || panel->activeInHierarchy()) && takeKeptFilesFailure(why))
+        say("The browser did not keep the save", why, true);
+    if (!naming_) return;
+    Input* input = world().module<Input>();
+    if (!input || (panel && !panel->activeInHierarchy())) return stopNaming();
+    for (const Input::TextEdit& edit : input->textEdits()) {
+        switch (edit.kind) {
+            case Input::TextEdit::Kind::Type:
+                typeIn(typed_, edit.text);
+                break;
+            case Input::TextEdit::Kind::Erase:
+                // The last character, all the bytes of it.
+                while (!typed_.empty() && isContinuation(typed_.back()))
+                    typed_.pop_back();
+                if (!typed_.empty()) typed_.pop_back();
+                break;
+            case Input::TextEdit::Kind::Accept:
+                stopNaming();
+                return Rename(typed_);
+            case Input::TextEdit::Kind::Cancel:
+                stopNaming();
+                return say("The name is kept", "", false);
+        }
+    }
+    showNaming();
 }
 
 void ui_save_slots::Rename(std::string name) {
@@ -198,12 +286,16 @@ void ui_save_slots::Rename(std::string name) {
 void ui_save_slots::LoadLastSession() {
     if (lastSessionOffer) lastSessionOffer->setActive(false);
     std::string error, note;
-    if (!slots().loadLastSession(world(), error, note)) {
+    std::vector<std::string> refused;
+    if (!slots().loadLastSession(world(), error, note, &refused)) {
         say("Could not load", error, true);
         return;
     }
     if (!note.empty()) Log::warning(note);
-    say("Loaded the last session", "", false);
+    if (!refused.empty())
+        say("Loaded the last session, leaving out", leftOut(refused), true);
+    else
+        say("Loaded the last session", "", false);
 }
 
 void ui_save_slots::DismissLastSession() {

@@ -21,7 +21,8 @@ struct ViewPicture;
 // delete it (the last delete can be undone), rename it and export it as a file. The picture is the
 // view as it was when the panel opened. A map left with changes is offered back on the next
 // visit through `lastSessionOffer`. Every outcome, a failure above all, is shown in
-// `status` and logged.
+// `status` and logged. Without the phone's prompt (a desktop window) a new name is typed
+// into the status line: Enter keeps it, Escape leaves the old one.
 class ui_save_slots : public Component {
 public:
     Ref<Entity> panel;
@@ -30,6 +31,8 @@ public:
 
     static void reflect(TypeBuilder<ui_save_slots>& t);
     void start() override;
+    void update() override;
+    void onDestroy() override;
 
     void Open();
     void Close();
@@ -39,7 +42,7 @@ public:
     void DeleteSelected();
     void UndoDelete();
     void ExportSelected();
-    // Asks for the chosen slot's new name with the platform's prompt.
+    // Asks for the chosen slot's new name with the platform's prompt, or has it typed.
     void RenameSelected();
     void Rename(std::string name);
     void LoadLastSession();
@@ -47,6 +50,7 @@ public:
 
     int selected() const { return selected_; }
     const std::string& statusText() const { return statusText_; }
+    bool naming() const { return naming_; }
 
 private:
     SaveSlots slots() const;
@@ -55,9 +59,14 @@ private:
     void refresh();
     std::shared_ptr<const Sprite> pictureOf(int slot);
     void keepPicture(int slot);
+    void startNaming(const std::string& name);
+    void stopNaming();
+    void showNaming();
 
     int selected_ = -1;
     std::string statusText_;
+    bool naming_ = false;
+    std::string typed_;
     std::shared_ptr<const ViewPicture> view_;
     struct Shown {
         std::filesystem::file_time_type stamp{};

@@ -14,6 +14,7 @@
 #include "interaction/catalogue_spawn.h"
 #include "platform/app/application.h"
 #include "platform/data/safe_file.h"
+#include "platform/input/input.h"
 #include "platform/ui/text.h"
 #include "saves/creations.h"
 #include "saves/last_session.h"
@@ -46,6 +47,25 @@ protected:
         std::string note;
         return slots->load(tw.world(), slot, error, note) ? made() : 0;
     }
+    // A map with the save panel, one slot cell (slot 5) in it, and the panel's status line.
+    void loadPanelMap() {
+        tw->addModule<LastSession>(folder);
+        std::string errors;
+        ASSERT_TRUE(tw.loadSceneText(R"({"name": "Tiny", "entities": [
+            {"name": "Ground", "transform": {"position": [0, -0.5, 0], "scale": [20, 1, 20]},
+             "components": [{"type": "BoxCollider"}]},
+            {"name": "Controls",
+             "components": [{"type": "ui_save_slots", "panel": "panel", "status": "status"}],
+             "children": [
+               {"id": "panel", "name": "Panel", "children": [
+                 {"name": "Cell", "components": [{"type": "ui_save_slot", "slot": 4}]}]},
+               {"id": "status", "name": "Status", "components": [{"type": "Text"}]}]}]})",
+                                     &errors))
+            << errors;
+        tw.step();
+    }
+    ui_save_slots* panel() { return tw->scene().find("Controls")->getComponent<ui_save_slots>(); }
+    Text* statusLine() { return tw->scene().find("Status")->getComponent<Text>(); }
 };
 
 TEST_F(SaveSlotsTest, ASlotIsSavedNamedRenamedAndLoaded) {
@@ -226,22 +246,9 @@ TEST_F(SaveSlotsTest, LeavingAChangedMapKeepsItsLastSession) {
 // The panel's buttons on a map with a slot cell: a save that fails says so in the panel,
 // and the slot keeps the save before it.
 TEST_F(SaveSlotsTest, TheSavePanelSaysWhenASaveFails) {
-    tw->addModule<LastSession>(folder);
-    std::string errors;
-    ASSERT_TRUE(tw.loadSceneText(R"({"name": "Tiny", "entities": [
-        {"name": "Ground", "transform": {"position": [0, -0.5, 0], "scale": [20, 1, 20]},
-         "components": [{"type": "BoxCollider"}]},
-        {"name": "Controls",
-         "components": [{"type": "ui_save_slots", "panel": "panel", "status": "status"}],
-         "children": [
-           {"id": "panel", "name": "Panel", "children": [
-             {"name": "Cell", "components": [{"type": "ui_save_slot", "slot": 4}]}]},
-           {"id": "status", "name": "Status", "components": [{"type": "Text"}]}]}]})",
-                                 &errors))
-        << errors;
-    tw.step();
-    auto* panel = tw->scene().find("Controls")->getComponent<ui_save_slots>();
-    auto* status = tw->scene().find("Status")->getComponent<Text>();
+    ASSERT_NO_FATAL_FAILURE(loadPanelMap());
+    ui_save_slots* panel = this->panel();
+    Text* status = statusLine();
     spawnBalls(2);
     panel->Open();
     panel->SaveHere();
@@ -252,8 +259,6 @@ TEST_F(SaveSlotsTest, TheSavePanelSaysWhenASaveFails) {
 
     // Renamed through the platform's prompt; a cancelled prompt changes nothing.
     Application* app = tw->module<Application>();
-    panel->RenameSelected();
-    EXPECT_EQ(status->text, "Renaming needs the phone's keyboard");
     std::optional<std::string> answer = "Castle";
     app->setTextPrompt([&](const std::string&, const std::string& initial) {
         EXPECT_EQ(initial, slots->info(4).name);
@@ -273,10 +278,102 @@ TEST_F(SaveSlotsTest, TheSavePanelSaysWhenASaveFails) {
     EXPECT_EQ(status->text.rfind("Could not save, the last good save is kept: cannot save ", 0), 0u)
         << status->text;
     EXPECT_NE(status->text.find("writing: No space left on device"), std::string::npos);
+
+    // Storage that fails after the save (the browser's) is told on the status line too, once
+    // the panel is open.
+    panel->Close();
+    keptFilesNotStored("QuotaExceededError");
+    tw.step();
+    panel->Open();
+    tw.step();
+    EXPECT_EQ(status->text, "The browser did not keep the save: QuotaExceededError");
+    tw.step();
+    EXPECT_EQ(status->text, "The browser did not keep the save: QuotaExceededError");
+
     std::string error, note;
     reload();
     ASSERT_TRUE(slots->load(tw.world(), 4, error, note)) << error;
     EXPECT_EQ(made(), 2u);
+}
+
+// Without the phone's prompt (a desktop window) the new name is typed into the status line
+// through the input layer: Enter keeps it, Escape keeps the old one, and the keys typed do
+// not play the game meanwhile.
+TEST_F(SaveSlotsTest, ANameTypedInTheWindowRenamesTheSlot) {
+    ASSERT_NO_FATAL_FAILURE(loadPanelMap());
+    ui_save_slots* panel = this->panel();
+    Text* status = statusLine();
+    Input& input = *tw->module<Input>();
+    using Kind = Input::TextEdit::Kind;
+    panel->Open();
+    panel->Select(2);
+    panel->RenameSelected();
+    EXPECT_EQ(status->text, "Could not rename: save slot 3 is empty");
+    EXPECT_FALSE(panel->naming());
+    panel->SaveHere();
+
+    struct Typing {
+        const char* name;
+        std::vector<std::string> typed;  // "<all>" erases the old name
+        std::string kept;
+        const char* said;
+    };
+    const std::string longName(60, 'x');
+    const Typing cases[] = {
+        {"typed, a slip erased",
+         {"<all>", "Ca", "stel", "<erase>", "<erase>", "le", "<enter>"},
+         "Castle",
+         "Renamed slot: 3"},
+        {"a two-byte letter erased whole",
+         {" Дом", "<erase>", "м", "<enter>"},
+         "Castle Дом",
+         "Renamed slot: 3"},
+        {"cancelled", {"zzz", "<esc>"}, "Castle Дом", "The name is kept"},
+        {"too long",
+         {"<all>", longName, "<enter>"},
+         std::string(SaveSlots::kMaxName, 'x'),
+         "Renamed slot: 3"},
+        {"spaces and controls cleaned",
+         {"<all>", "  Fort\t ", "<enter>"},
+         "Fort",
+         "Renamed slot: 3"},
+    };
+    for (const Typing& c : cases) {
+        SCOPED_TRACE(c.name);
+        panel->RenameSelected();
+        ASSERT_TRUE(panel->naming());
+        for (const std::string& t : c.typed) {
+            if (t == "<all>")
+                for (size_t i = 0; i < SaveSlots::kMaxName; ++i)
+                    input.textKey(Kind::Erase);
+            else if (t == "<erase>")
+                input.textKey(Kind::Erase);
+            else if (t == "<enter>")
+                input.textKey(Kind::Accept);
+            else if (t == "<esc>")
+                input.keyEvent(Key::Escape, true);
+            else
+                input.textTyped(t);
+        }
+        tw.step();
+        EXPECT_FALSE(input.getKeyDown(Key::Escape)) << "Escape only leaves the name";
+        input.keyEvent(Key::Escape, false);
+        EXPECT_FALSE(panel->naming());
+        EXPECT_FALSE(input.textEntryOn());
+        EXPECT_EQ(slots->info(2).name, c.kept);
+        EXPECT_EQ(status->text, c.said);
+    }
+
+    // Closing the panel mid-name leaves the old name and gives the keys back to the game.
+    panel->RenameSelected();
+    input.textTyped("Tower");
+    panel->Close();
+    tw.step();
+    EXPECT_FALSE(input.textEntryOn());
+    EXPECT_EQ(slots->info(2).name, "Fort");
+    input.keyEvent(Key::Escape, true);
+    tw.step();
+    EXPECT_TRUE(input.getKeyDown(Key::Escape));
 }
 
 // The process is killed at each step of writing a save (the step has not run yet): the

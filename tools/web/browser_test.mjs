@@ -186,6 +186,16 @@ try {
           "the reloaded page gets the saved crates back", `${crates} expected`);
     const errors = (await page.evaluate(() => window.sandbox.log)).filter((l) => /error/i.test(l));
     check(errors.length === 0, "the game logged no errors", errors.slice(0, 3).join(" | "));
+    // The browser's storage failing (made to fail here) shows on the panel's status line.
+    await page.evaluate(() => { window.Module.sbFailStoring = true; });
+    if ((await locate(page, "SaveButton")) === null) await tapNamed(page, "TimeToggle");
+    for (const name of ["SaveButton", "Slot02", "SlotsSave"]) await tapNamed(page, name);
+    await page.waitForFunction(() => window.sandbox.log.some((l) => l.includes("The browser did not keep the save")),
+                               { timeout: 30000, polling: 100 }).catch(() => {});
+    check(await logHas(page, "The browser did not keep the save: Error: QuotaExceededError"),
+          "a save the browser could not store says so on the save panel",
+          (await page.evaluate(() => window.sandbox.log.slice(-3).join(" | "))));
+    await page.evaluate(() => { window.Module.sbFailStoring = false; });
 
     // Every other scene of the list opens in the page too (maps not made yet are skipped).
     for (const index of [0, 1, 3, 4]) {

@@ -39,7 +39,7 @@ target_link_options(sandbox PRIVATE
   -sMINIFY_HTML=0
   # The saves folder is kept in the page's IndexedDB.
   -lidbfs.js
-  -sEXPORTED_FUNCTIONS=_main,_sandbox_status,_sandbox_locate,_sandbox_project,_sandbox_layout
+  -sEXPORTED_FUNCTIONS=_main,_sandbox_status,_sandbox_locate,_sandbox_project,_sandbox_layout,_sandbox_saves_not_stored
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${packed_sounds}@/generated-assets/sounds"

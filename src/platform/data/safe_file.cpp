@@ -87,6 +87,11 @@ std::function<void()>& keptListener() {
     return f;
 }
 
+std::string& keptFailure() {
+    static std::string why;
+    return why;
+}
+
 }  // namespace
 
 void setKeptFilesListener(std::function<void()> listener) {
@@ -95,6 +100,17 @@ void setKeptFilesListener(std::function<void()> listener) {
 
 void keptFilesChanged() {
     if (keptListener()) keptListener()();
+}
+
+void keptFilesNotStored(std::string why) {
+    keptFailure() = why.empty() ? "unknown error" : std::move(why);
+}
+
+bool takeKeptFilesFailure(std::string& why) {
+    if (keptFailure().empty()) return false;
+    why = std::move(keptFailure());
+    keptFailure().clear();
+    return true;
 }
 
 void setWriteFault(WriteFault f) {

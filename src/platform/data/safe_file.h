@@ -23,6 +23,10 @@ bool replaceFile(const std::filesystem::path& file, const std::string& bytes, st
 // that a platform holding its files in memory (the browser) can store them for good.
 void setKeptFilesListener(std::function<void()> listener);
 void keptFilesChanged();
+// Such a platform tells when it could not store them (the browser's storage full or gone);
+// the last such message waits, taken once, for the save panel to show.
+void keptFilesNotStored(std::string why);
+bool takeKeptFilesFailure(std::string& why);
 
 // Where the copy of the file it replaced is kept.
 std::filesystem::path backupOf(const std::filesystem::path& file);

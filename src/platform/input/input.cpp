@@ -68,6 +68,30 @@ void Input::keyEvent(Key key, bool down) {
     queue_.push_back({Raw::Kind::Key, key, down, 0, {}});
 }
 
+void Input::startTextEntry() {
+    textEntry_ = true;
+#ifdef SANDBOX_HAVE_SDL
+    if (windowListener_ >= 0) setSdlTextInput(true);
+#endif
+}
+
+void Input::stopTextEntry() {
+    textEntry_ = false;
+#ifdef SANDBOX_HAVE_SDL
+    if (windowListener_ >= 0) setSdlTextInput(false);
+#endif
+}
+
+void Input::textTyped(std::string_view utf8) {
+    if (utf8.empty()) return;
+    queue_.push_back(
+        {Raw::Kind::Text, Key::Escape, false, 0, {}, {TextEdit::Kind::Type, std::string(utf8)}});
+}
+
+void Input::textKey(TextEdit::Kind kind) {
+    queue_.push_back({Raw::Kind::Text, Key::Escape, false, 0, {}, {kind, {}}});
+}
+
 void Input::mouseMoved(Vector2 position) {
     queue_.push_back({Raw::Kind::MouseMove, Key::Escape, false, 0, position});
 }
@@ -203,6 +227,7 @@ void Input::processInput(World& world) {
     screenHeight_ = world.screenHeight();
     down_.fill(false);
     up_.fill(false);
+    edits_.clear();
     for (const PointerEvent& e : events_)
         if (e.kind == PointerEvent::Kind::Up) std::erase(claimed_, e.pointerId);
     events_.clear();
@@ -248,8 +273,18 @@ void Input::apply(const Raw& r) {
         });
     };
     switch (r.kind) {
+        case Raw::Kind::Text:
+            if (textEntry_) edits_.push_back(r.edit);
+            break;
         case Raw::Kind::Key: {
             size_t i = idx(r.key);
+            bool mouse =
+                r.key == Key::MouseLeft || r.key == Key::MouseRight || r.key == Key::MouseMiddle;
+            if (textEntry_ && r.down && !mouse) {
+                if (r.key == Key::Escape || r.key == Key::Back)
+                    edits_.push_back({TextEdit::Kind::Cancel, {}});
+                break;
+            }
             if (r.down && !held_[i]) {
                 down_[i] = true;
                 playingByTouch_ = false;

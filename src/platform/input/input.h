@@ -100,6 +100,23 @@ public:
     // Holds a named axis at `value` for `seconds` of real time, over whatever the keys say.
     void scriptHoldAxis(const std::string& axis, float value, float seconds);
 
+    // --- text entry (a name being typed) ---
+    // While it is on, the keyboard types rather than plays: key presses reach textEdits()
+    // only (Escape and Back cancel), releases still let go of keys held before.
+    struct TextEdit {
+        enum class Kind { Type, Erase, Accept, Cancel };
+        Kind kind = Kind::Type;
+        std::string text;  // what was typed, UTF-8
+    };
+    void startTextEntry();
+    void stopTextEntry();
+    bool textEntryOn() const { return textEntry_; }
+    // From a backend: text typed and the editing keys (Backspace, Enter).
+    void textTyped(std::string_view utf8);
+    void textKey(TextEdit::Kind kind);
+    // This frame's typing, in order; empty while text entry is off.
+    const std::vector<TextEdit>& textEdits() const { return edits_; }
+
     // --- queries ---
     bool getKey(Key k) const { return held_[idx(k)]; }
     bool getKeyDown(Key k) const { return down_[idx(k)]; }
@@ -142,6 +159,8 @@ public:
     void handleSdlEvent(const void* sdlEvent);
     // Applies cursor lock and visibility to the SDL window (each frame once connected).
     void applySdlCursor() const;
+    // Asks SDL for typed text (and the screen keyboard where there is one), or stops.
+    static void setSdlTextInput(bool on);
 
     // Browser backend (input/web): listens to the canvas named by a CSS selector (touches
     // and the mouse) and to the page's keys.
@@ -153,12 +172,13 @@ private:
     static size_t idx(Key k) { return static_cast<size_t>(k); }
 
     struct Raw {
-        enum class Kind { Key, MouseMove, MouseDelta, TouchDown, TouchMove, TouchUp };
+        enum class Kind { Key, MouseMove, MouseDelta, TouchDown, TouchMove, TouchUp, Text };
         Kind kind;
         Key key = Key::Escape;
         bool down = false;
         int finger = 0;
         Vector2 pos;
+        TextEdit edit = {};
     };
     struct Drag {
         int finger;
@@ -192,6 +212,8 @@ private:
     bool primaryTouchDown_ = false, primaryTouchUp_ = false;
     bool cursorLocked_ = false, cursorVisible_ = true;
     bool playingByTouch_ = false;
+    bool textEntry_ = false;
+    std::vector<TextEdit> edits_;
     int screenWidth_ = 0, screenHeight_ = 0;
     int windowListener_ = -1;
     const char* browserCanvas_ = nullptr;

@@ -89,6 +89,15 @@ void Input::handleSdlEvent(const void* sdlEvent) {
         case SDL_KEYUP:
             if (!e.key.repeat && keyFromSdl(e.key.keysym.sym, key))
                 keyEvent(key, e.type == SDL_KEYDOWN);
+            // Held Backspace erases on, as in any text field.
+            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_BACKSPACE)
+                textKey(TextEdit::Kind::Erase);
+            if (e.type == SDL_KEYDOWN && !e.key.repeat &&
+                (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER))
+                textKey(TextEdit::Kind::Accept);
+            break;
+        case SDL_TEXTINPUT:
+            textTyped(e.text.text);
             break;
         // Touches arrive as finger events; SDL's mouse copies of them would count twice.
         case SDL_MOUSEMOTION:
@@ -114,6 +123,13 @@ void Input::handleSdlEvent(const void* sdlEvent) {
         default:
             break;
     }
+}
+
+void Input::setSdlTextInput(bool on) {
+    if (on)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
 }
 
 void Input::applySdlCursor() const {
