@@ -7,7 +7,6 @@
 #include "platform/scene/entity.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/world.h"
-#include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/joystick.h"
 #include "platform/ui/rect_transform.h"
@@ -16,11 +15,6 @@
 #include "ui/lg_textTable.h"
 
 namespace sb {
-
-namespace {
-// Above every other HUD of the map, so nothing under the panel takes a press meanwhile.
-constexpr int kReplaySortingOrder = 100;
-}  // namespace
 
 void replay_control::reflect(TypeBuilder<replay_control>& t) {
     t.field("panel", &replay_control::panel)
@@ -79,10 +73,7 @@ void replay_control::Open() {
             hiddenHud_.emplace_back(e);
             e->setActive(false);
         }
-    if (Canvas* canvas = entity().getComponent<Canvas>()) {
-        savedSortingOrder_ = canvas->sortingOrder;
-        canvas->sortingOrder = kReplaySortingOrder;
-    }
+    onTop_.lift(entity());
     if (Entity* p = panel.get()) p->setActive(true);
     showState(*r);
 }
@@ -91,7 +82,7 @@ void replay_control::Close() {
     InstantReplay* r = replay();
     if (!r || !r->active()) return;
     if (Entity* p = panel.get()) p->setActive(false);
-    if (Canvas* canvas = entity().getComponent<Canvas>()) canvas->sortingOrder = savedSortingOrder_;
+    onTop_.putBack(entity());
     for (const Ref<Entity>& h : hiddenHud_)
         if (Entity* e = h.get()) e->setActive(true);
     hiddenHud_.clear();

@@ -6,6 +6,7 @@
 #include "platform/reflect/type_builder.h"
 #include "platform/scene/ref.h"
 #include "platform/ui/sprite.h"
+#include "ui/canvas_on_top.h"
 
 namespace sb {
 
@@ -58,7 +59,7 @@ private:
     void showPrompt(bool on);
 
     float promptLeft_ = 0.0f;
-    int savedSortingOrder_ = 0;
+    CanvasOnTop onTop_;
     // The map's HUD put away for the replay, to bring back as it was.
     std::vector<Ref<Entity>> hiddenHud_;
 };

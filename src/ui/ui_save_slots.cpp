@@ -98,6 +98,7 @@ void ui_save_slots::Open() {
         });
     }
     if (panel) panel->setActive(true);
+    onTop_.lift(entity());
     statusText_.clear();
     if (status) status->setText("");
     refresh();
@@ -106,6 +107,7 @@ void ui_save_slots::Open() {
 void ui_save_slots::Close() {
     stopNaming();
     if (panel) panel->setActive(false);
+    onTop_.putBack(entity());
 }
 
 void ui_save_slots::Select(int slot) {

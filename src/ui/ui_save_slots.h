@@ -8,6 +8,7 @@
 #include "platform/reflect/type_builder.h"
 #include "platform/scene/ref.h"
 #include "platform/ui/sprite.h"
+#include "ui/canvas_on_top.h"
 
 namespace sb {
 
@@ -63,6 +64,7 @@ private:
     void stopNaming();
     void showNaming();
 
+    CanvasOnTop onTop_;
     int selected_ = -1;
     std::string statusText_;
     bool naming_ = false;
