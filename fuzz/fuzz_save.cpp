@@ -8,8 +8,6 @@
 #include "platform/data/scene_list.h"
 #include "platform/scene/world.h"
 #include "saves/save_files.h"
-#include "session/options.h"
-#include "session/session.h"
 
 using sb::fuzz::scratchAssets;
 
@@ -21,10 +19,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto file = sb::fuzz::writeScratchInput("fuzz_save.json", data, size);
-    sb::WorldOptions options;
-    options.assetRoot = scratchAssets();
-    sb::World world(options);
-    sb::installModules(world, sb::RunOptions{}, true);
+    const auto owned = sb::fuzz::scratchWorld();
+    sb::World& world = *owned;
     const sb::SceneEntry* map = world.sceneList().byIndex(2);
     std::string error, note;
     if (!map || !world.loadSceneNow(map->file, &error, map->index)) __builtin_trap();

@@ -10,8 +10,6 @@
 #include "platform/data/asset.h"
 #include "platform/scene/template.h"
 #include "platform/scene/world.h"
-#include "session/options.h"
-#include "session/session.h"
 
 using sb::fuzz::scratchAssets;
 
@@ -23,10 +21,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto file = sb::fuzz::writeScratchInput("fuzz_input.json", data, size);
-    sb::WorldOptions options;
-    options.assetRoot = scratchAssets();
-    sb::World world(options);
-    sb::installModules(world, sb::RunOptions{}, true);
+    const auto owned = sb::fuzz::scratchWorld();
+    sb::World& world = *owned;
     std::string why;
     world.assets().load<sb::Template>("fuzz_input.json", &why);
     if (world.loadSceneNow(file, &why))

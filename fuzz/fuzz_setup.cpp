@@ -8,6 +8,9 @@
 #include "game_types.h"
 #include "platform/core/asset_root.h"
 #include "platform/core/log.h"
+#include "platform/scene/world.h"
+#include "session/options.h"
+#include "session/session.h"
 
 namespace fs = std::filesystem;
 
@@ -33,6 +36,14 @@ fs::path writeScratchInput(const char* name, const uint8_t* data, size_t size) {
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     return file;
+}
+
+std::unique_ptr<World> scratchWorld() {
+    WorldOptions options;
+    options.assetRoot = scratchAssets();
+    auto world = std::make_unique<World>(options);
+    installModules(*world, RunOptions{}, true);
+    return world;
 }
 
 }  // namespace sb::fuzz

@@ -3,6 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+
+namespace sb {
+class World;
+}  // namespace sb
 
 namespace sb::fuzz {
 
@@ -16,5 +21,7 @@ void prepareGame();
 const std::filesystem::path& scratchAssets();
 // Writes one fuzz input into the scratch folder under `name`; its path.
 std::filesystem::path writeScratchInput(const char* name, const uint8_t* data, size_t size);
+// A world on the scratch assets with the modules of a headless run, for one input.
+std::unique_ptr<World> scratchWorld();
 
 }  // namespace sb::fuzz

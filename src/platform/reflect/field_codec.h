@@ -206,6 +206,7 @@ struct FieldCodec<Ref<T>> {
         std::string where = ctx.path;
         ctx.resolveEntity(id, [&v, &ctx, where](Entity* e) {
             if constexpr (std::is_same_v<T, Entity>) {
+                (void)ctx;  // only a component reference reports through it
                 v = e;
             } else {
                 Component* c = findComponentOfType(
