@@ -28,7 +28,7 @@
 #include "ui/pauseGame.h"
 #include "ui/sc00_skipIntro.h"
 #include "ui/test_Awake.h"
-#include "ui/test_Awake_part2.h"
+#include "ui/test_Awake_toggle.h"
 #include "ui/text_table.h"
 #include "ui/time_control.h"
 #include "ui/ui_GameMode_switch.h"

@@ -1,4 +1,4 @@
-#include "ui/test_Awake_part2.h"
+#include "ui/test_Awake_toggle.h"
 
 #include "platform/scene/entity.h"
 #include "ui/panel_toggle.h"

@@ -3,7 +3,6 @@
 #include "hazards/BlackHole.h"
 #include "hazards/obj_damageble.h"
 #include "interaction/sandbox_fixture.h"
-#include "platform/core/asset_root.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/mesh_renderer.h"
@@ -16,11 +15,7 @@ namespace {
 // data (a reference to the wrong part, a volume in the wrong place) through real physics.
 class SpecialTemplates : public ::testing::Test {
 protected:
-    TestWorld tw{[] {
-        WorldOptions o;
-        o.assetRoot = defaultAssetRoot();
-        return o;
-    }()};
+    TestWorld tw{TestWorld::gameAssets()};
 
     void SetUp() override {
         Entity* g = tw.create("Ground");
