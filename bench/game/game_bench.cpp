@@ -13,15 +13,9 @@ namespace {
 
 using test::TestWorld;
 
-WorldOptions realAssets() {
-    WorldOptions o;
-    o.assetRoot = sb::defaultAssetRoot();
-    return o;
-}
-
 // The Playground with `props` copies of catalogue entry `object` standing in a grid.
 struct Playground {
-    TestWorld tw{realAssets()};
+    TestWorld tw{TestWorld::gameAssets()};
     itemSpawner_v2* tool = nullptr;
 
     Playground(int props, int object, float settleSeconds = 15.0f) {

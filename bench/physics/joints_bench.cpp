@@ -74,11 +74,7 @@ public:
 };
 
 struct TiedPlayground {
-    TestWorld tw{[] {
-        WorldOptions o;
-        o.assetRoot = defaultAssetRoot();
-        return o;
-    }()};
+    TestWorld tw{TestWorld::gameAssets()};
     PhysicsWorld* physics = nullptr;
 
     explicit TiedPlayground(Tied tied) {

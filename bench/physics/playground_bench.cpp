@@ -32,12 +32,6 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-WorldOptions realAssets() {
-    WorldOptions o;
-    o.assetRoot = sb::defaultAssetRoot();
-    return o;
-}
-
 struct FrameCost {
     double cpuMs;
     double physicsMs;
@@ -60,7 +54,7 @@ struct PlaygroundHeap {
     // `fill` false: the caller spawns the rounds (spawnRound) and steps between them.
     // `layout` picks the drop spots: heaps settle differently from one layout to the next.
     PlaygroundHeap(int props, int ragdolls, int threads = 1, bool fill = true, int layout = 0)
-        : tw(realAssets(), threads), props(props), ragdolls(ragdolls) {
+        : tw(TestWorld::gameAssets(), threads), props(props), ragdolls(ragdolls) {
         state += 0x9e3779b9u * static_cast<uint32_t>(layout);
         const SceneEntry* entry = tw->sceneList().byIndex(2);
         std::string error;

@@ -39,12 +39,6 @@ using test::TestWorld;
 constexpr float kPropSize = 0.6f;
 constexpr float kStep = 0.02f;
 
-WorldOptions realAssets() {
-    WorldOptions o;
-    o.assetRoot = defaultAssetRoot();
-    return o;
-}
-
 // `n` boxes in rows on the ground, two high, a little apart: a play area full of crates.
 std::vector<Vector3> propSpots(int n) {
     std::vector<Vector3> out;
@@ -63,7 +57,7 @@ Vector3 dollSpot(int i) {
 
 // --- the game side: the real template on the real engine ---
 struct GameWorld {
-    TestWorld tw{realAssets()};
+    TestWorld tw{TestWorld::gameAssets()};
     PhysicsWorld* physics = nullptr;
     Asset<Template> figure;
 
@@ -396,7 +390,7 @@ void BM_SixHundredRagdollsTappedIn(benchmark::State& state) {
     };
     for (auto _ : state) {
         state.PauseTiming();
-        TestWorld tw{realAssets()};
+        TestWorld tw{TestWorld::gameAssets()};
         const SceneEntry* entry = tw->sceneList().byIndex(2);
         std::string error;
         if (!entry || !tw->loadSceneNow(entry->file, &error, entry->index)) std::abort();

@@ -52,16 +52,10 @@ void resetPeakRss() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-WorldOptions realAssets() {
-    WorldOptions o;
-    o.assetRoot = defaultAssetRoot();
-    return o;
-}
-
 // The Playground ready for taps on the scene: the menus, the camera and map controls and the
 // map's ads put away, so that every tap reaches the tool and time never stops.
 struct TapPlayground {
-    TestWorld tw{realAssets()};
+    TestWorld tw{TestWorld::gameAssets()};
     itemSpawner_v2* tool = nullptr;
     PhysicsWorld* physics = nullptr;
 

@@ -49,12 +49,6 @@ private:
     std::vector<Pose> spare_;
 };
 
-WorldOptions realAssets() {
-    WorldOptions o;
-    o.assetRoot = sb::defaultAssetRoot();
-    return o;
-}
-
 // Boxes high in the air with room between them: every one of them moves every frame.
 void fallingBoxes(TestWorld& tw, int count) {
     Entity* cam = tw.create("Camera");
@@ -116,7 +110,8 @@ constexpr int kFrames = 600;
 
 template <class Recorder>
 void run(benchmark::State& state, Scene scene, Recorder&& record) {
-    TestWorld tw{scene == Scene::Playground ? realAssets() : TestWorld::defaultOptions()};
+    TestWorld tw{scene == Scene::Playground ? TestWorld::gameAssets()
+                                            : TestWorld::defaultOptions()};
     int bodies = static_cast<int>(state.range(0));
     if (scene == Scene::Playground)
         playgroundHeap(tw, bodies);

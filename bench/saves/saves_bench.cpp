@@ -14,12 +14,6 @@ namespace {
 
 using test::TestWorld;
 
-WorldOptions realAssets() {
-    WorldOptions o;
-    o.assetRoot = sb::defaultAssetRoot();
-    return o;
-}
-
 void loadPlayground(TestWorld& tw) {
     const SceneEntry* entry = tw->sceneList().byIndex(2);
     std::string error;
@@ -33,7 +27,7 @@ void loadPlayground(TestWorld& tw) {
 // that some still move and some sleep, as a player's heap does; with `ragdolls`, a row of
 // that many figures (12 bodies each) stands in for as many crates.
 struct Creation {
-    TestWorld tw{realAssets()};
+    TestWorld tw{TestWorld::gameAssets()};
     std::filesystem::path file =
         std::filesystem::temp_directory_path() / "sandbox-bench-saves" / "creation.json";
 

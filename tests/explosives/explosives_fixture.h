@@ -22,13 +22,7 @@ class ExplosivesTest : public ::testing::Test {
 protected:
     static constexpr float kFrame = 1.0f / 16.0f;
 
-    static WorldOptions realAssets() {
-        WorldOptions o;
-        o.assetRoot = sb::defaultAssetRoot();
-        return o;
-    }
-
-    TestWorld tw{realAssets()};
+    TestWorld tw{TestWorld::gameAssets()};
     Entity* ground = nullptr;
 
     ExplosivesTest() { ground = makeGround(tw); }

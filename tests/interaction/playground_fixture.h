@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "interaction/itemSpawner_v2.h"
-#include "platform/core/asset_root.h"
 #include "support/test_world.h"
 
 namespace sb::test {
@@ -13,14 +12,9 @@ namespace sb::test {
 // The Playground as it ships, its ads put away so that nothing stops the game, and the
 // interaction tool that its menu drives.
 struct Playground {
-    TestWorld tw{shipped()};
+    TestWorld tw{TestWorld::gameAssets()};
     itemSpawner_v2* tool = nullptr;
 
-    static WorldOptions shipped() {
-        WorldOptions options;
-        options.assetRoot = defaultAssetRoot();
-        return options;
-    }
     ::testing::AssertionResult load() {
         std::string error;
         if (!tw.loadShippedScene(2, &error)) return ::testing::AssertionFailure() << error;

@@ -41,15 +41,9 @@ namespace {
 using test::LocaleGuard;
 using test::TestWorld;
 
-WorldOptions realAssets() {
-    WorldOptions o;
-    o.assetRoot = sb::defaultAssetRoot();
-    return o;
-}
-
 // The maps of the build's scene list.
 std::vector<int> mapScenes() {
-    TestWorld tw{realAssets()};
+    TestWorld tw{TestWorld::gameAssets()};
     std::vector<int> maps;
     for (int i = 2; tw->sceneList().byIndex(i); ++i)
         maps.push_back(i);
@@ -74,7 +68,7 @@ bool isWithin(const Entity* e, const Entity* ancestor) {
 // ground, with real physics. The map's ads are put away so no interstitial stops the game.
 class MapPlay : public ::testing::Test {
 protected:
-    TestWorld tw{realAssets()};
+    TestWorld tw{TestWorld::gameAssets()};
 
     void TearDown() override { lg_currentLang::langID = 0; }
 

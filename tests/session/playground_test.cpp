@@ -32,13 +32,7 @@ std::map<std::string, json> byName(const json& dump) {
 // at each of the script's markers.
 class PlaygroundSession : public ::testing::Test {
 protected:
-    static WorldOptions realAssets() {
-        WorldOptions o;
-        o.assetRoot = sb::defaultAssetRoot();
-        return o;
-    }
-
-    TestWorld tw{realAssets()};
+    TestWorld tw{TestWorld::gameAssets()};
     std::map<std::string, json> dumps;
 
     void run() {

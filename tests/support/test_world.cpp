@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "game_types.h"
+#include "platform/core/asset_root.h"
 #include "platform/data/scene_list.h"
 #include "session/session.h"
 #include "support/launch_state.h"
@@ -24,6 +25,12 @@ std::string makeTempDir() {
     return dir.string();
 }
 }  // namespace
+
+WorldOptions TestWorld::gameAssets() {
+    WorldOptions o;
+    o.assetRoot = defaultAssetRoot();
+    return o;
+}
 
 WorldOptions TestWorld::defaultOptions() {
     WorldOptions o;

@@ -22,6 +22,8 @@ public:
     explicit TestWorld(WorldOptions options = defaultOptions(), int physicsThreads = 1);
     ~TestWorld();
 
+    // The game's own assets, read in place: for tests and benches on the shipped maps.
+    static WorldOptions gameAssets();
     static WorldOptions defaultOptions();
 
     World& world() { return *world_; }

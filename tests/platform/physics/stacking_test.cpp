@@ -3,18 +3,11 @@
 #include <functional>
 
 #include "physics_fixture.h"
-#include "platform/core/asset_root.h"
 #include "platform/scene/template.h"
 #include "support/chain_ragdoll.h"
 
 namespace sb::test {
 namespace {
-
-WorldOptions realAssets() {
-    WorldOptions o;
-    o.assetRoot = sb::defaultAssetRoot();
-    return o;
-}
 
 // Builds a structure and returns its topmost body.
 using Build = std::function<Entity*(TestWorld&)>;
@@ -55,7 +48,7 @@ TEST(PhysicsStacking, StructuresStandUntouchedForTenMinutesAndSleep) {
     const Case cases[] = {{"10-box column", column}, {"15-box pyramid", pyramid}, {"Tower", tower}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        TestWorld tw{realAssets()};
+        TestWorld tw{TestWorld::gameAssets()};
         makeGround(tw);
         Entity* top = k.build(tw);
         ASSERT_TRUE(top);
