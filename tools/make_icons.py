@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the time-control and undo icons as white-on-clear PNGs (the UI tints them).
+"""Draws the time-control, undo and save icons as white-on-clear PNGs (the UI tints them).
 
 Run from the repository root: python3 tools/make_icons.py. Each icon is a signed-distance
 shape sampled 4x4 per pixel, so edges come out smooth at any size the UI scales them to.
@@ -58,6 +58,15 @@ def gauge(x, y):
     return ring or needle or hub
 
 
+def floppy(x, y):
+    # A disk's outline with its corner cut, a shutter at the top and a label below.
+    body = 0.18 <= x <= 0.82 and 0.18 <= y <= 0.82 and x - y <= 0.52
+    shutter = 0.32 <= x <= 0.64 and 0.18 <= y <= 0.40
+    slot = 0.52 <= x <= 0.59 and 0.23 <= y <= 0.35
+    label = 0.29 <= x <= 0.71 and 0.52 <= y <= 0.75
+    return (body and not shutter and not label) or slot
+
+
 ICONS = {
     "pause": lambda x, y: bar(0.28, 0.43, 0.22, 0.78)(x, y) or bar(0.57, 0.72, 0.22, 0.78)(x, y),
     "play": tri((0.30, 0.20), (0.30, 0.80), (0.80, 0.50)),
@@ -66,6 +75,7 @@ ICONS = {
     "undo": arc_arrow(False),
     "redo": arc_arrow(True),
     "speed": gauge,
+    "save": floppy,
 }
 
 

@@ -121,8 +121,9 @@ class LayoutTest : public ::testing::TestWithParam<LayoutCase> {
 protected:
     void SetUp() override {
         const auto& [screen, vp, lang] = GetParam();
-        lg_currentLang::langID = lang == Lang::Ru ? 1 : 0;
         tw = std::make_unique<TestWorld>(optionsFor(vp));
+        // After the world: a new test world puts the launch language back.
+        lg_currentLang::langID = lang == Lang::Ru ? 1 : 0;
         ScreenMetrics m;
         m.pixelsPerCssPx = vp.ratio;
         m.safe = {vp.insetsCss.left * vp.ratio, vp.insetsCss.right * vp.ratio,
