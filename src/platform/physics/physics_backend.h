@@ -411,6 +411,17 @@ struct PhysicsWorld::Impl {
     std::vector<std::pair<btBroadphaseProxy*, btBroadphaseProxy*>> restoredPairs;
     std::vector<btBroadphaseProxy*> overlapping;  // scratch for restorePairs
     bool anyFellAsleep = false;                   // its pairs with fixed objects are to go
+    // A sleeping body that a slowly moving one stopped touching wakes once that one has
+    // really moved off (kLeaveReach), not while it trembles in place beside it.
+    struct LeftBehind {
+        PhysicsBody* sleeper;
+        const PhysicsBody* leaver;
+        btVector3 from;  // the leaver's centre when the contact ended
+    };
+    std::vector<LeftBehind> leftBehind;
+    void leftBy(PhysicsBody& sleeper, const PhysicsBody* leaver);
+    void watchLeftBehind();
+    void forgetDeadLeftBehind();
     // After the step: how long an awake body has been still, and whether it sleeps alone.
     bool stillLongEnough(PhysicsBody& b, float dt);
     bool trembledInPlaceLongEnough(PhysicsBody& b, float dt);

@@ -197,8 +197,8 @@ bool PhysicsWorld::Impl::touchingPair(const PhysicsCollider& c, size_t i) {
 // side may have lost what held it up.
 void PhysicsWorld::Impl::wakeLeftBehind(const PhysicsCollider& a, const PhysicsCollider& b) {
     auto solid = [](const PhysicsCollider& c) { return c.owner || c.dead || !c.comp->isTrigger_; };
-    if (a.owner && a.owner->sleeper && !a.owner->dead && solid(b)) wake(*a.owner);
-    if (b.owner && b.owner->sleeper && !b.owner->dead && solid(a)) wake(*b.owner);
+    if (a.owner && a.owner->sleeper && !a.owner->dead && solid(b)) leftBy(*a.owner, b.owner);
+    if (b.owner && b.owner->sleeper && !b.owner->dead && solid(a)) leftBy(*b.owner, a.owner);
 }
 
 void PhysicsWorld::Impl::unlinkPartners(PhysicsCollider& c) {

@@ -40,6 +40,12 @@ constexpr float kRockSpin = 0.5f;
 constexpr float kTrembleReach = 0.02f;
 constexpr float kTrembleTurn = 0.05f;
 constexpr float kTrembleTimeToSleep = 0.5f;
+// A body trembling in a heap keeps losing and finding its contacts with the sleeping ones
+// beside it: each loss woke the sleeper, which trembled in turn and woke its own
+// neighbours, so a restless cluster (a cart or a ragdoll among props) never came to rest.
+// One that stopped touching a sleeper while moving slower than kWakeSpeed wakes it only once
+// it has gone this far from where the contact ended.
+constexpr float kLeaveReach = 0.05f;
 
 }  // namespace
 
@@ -86,6 +92,44 @@ void PhysicsWorld::Impl::wake(PhysicsBody& b) {
     for (PhysicsJoint* j : b.joints)
         for (PhysicsBody* other : {j->a, j->b})
             if (other && other->sleeper) wake(*other);
+}
+
+void PhysicsWorld::Impl::leftBy(PhysicsBody& sleeper, const PhysicsBody* leaver) {
+    // Static geometry that changed, a body gone, asleep or kinematic, or one moving off fast:
+    // nothing to wait for.
+    bool slow = leaver && !leaver->dead && leaver->obj.inWorld && !leaver->sleeper &&
+                !leaver->comp->isKinematic_ && moving(leaver->obj.bt.get()) &&
+                leaver->obj.bt->getLinearVelocity().length2() < kWakeSpeed * kWakeSpeed;
+    if (!slow) {
+        wake(sleeper);
+        return;
+    }
+    for (const LeftBehind& w : leftBehind)
+        if (w.sleeper == &sleeper && w.leaver == leaver) return;
+    leftBehind.push_back({&sleeper, leaver, leaver->obj.bt->getCenterOfMassPosition()});
+}
+
+void PhysicsWorld::Impl::watchLeftBehind() {
+    std::erase_if(leftBehind, [this](const LeftBehind& w) {
+        const PhysicsBody& l = *w.leaver;
+        // Woken meanwhile, or the one that left came to rest beside it.
+        if (!w.sleeper->sleeper || !w.sleeper->obj.inWorld || l.sleeper) return true;
+        btVector3 at = l.obj.bt->getCenterOfMassPosition();
+        if (!l.obj.inWorld || (at - w.from).length2() > kLeaveReach * kLeaveReach) {
+            wake(*w.sleeper);
+            return true;
+        }
+        return false;
+    });
+}
+
+void PhysicsWorld::Impl::forgetDeadLeftBehind() {
+    std::erase_if(leftBehind, [this](const LeftBehind& w) {
+        if (w.sleeper->dead) return true;
+        if (!w.leaver->dead) return false;
+        wake(*w.sleeper);
+        return true;
+    });
 }
 
 void PhysicsWorld::Impl::restorePairs(PhysicsBody& b) {

@@ -378,6 +378,7 @@ void PhysicsWorld::Impl::bringIntoWorld() {
 
 void PhysicsWorld::Impl::freeDead() {
     anyDead = false;
+    forgetDeadLeftBehind();
     std::erase_if(recheck, [](PhysicsCollider* c) { return c->dead; });
     std::erase_if(joints, [](const std::unique_ptr<PhysicsJoint>& j) { return j->dead; });
     std::erase_if(bodies, [](const std::unique_ptr<PhysicsBody>& b) { return b->dead; });

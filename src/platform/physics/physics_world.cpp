@@ -60,6 +60,7 @@ void PhysicsWorld::fixedStep(World&, float dt) {
         m.noteSnappedJoints();
     }
     m.writeBack(dt);
+    m.watchLeftBehind();
     std::vector<PendingEvent> events;
     m.findContacts(events, quiet);
     // After the reports: they read manifolds these pairs hold.

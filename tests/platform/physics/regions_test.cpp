@@ -256,5 +256,56 @@ TEST(PhysicsRegions, ABodyTremblingInPlaceInAHeapSleepsWhateverItsSpeed) {
     }
 }
 
+// A body trembling in a heap keeps drawing back from the sleeping ones beside it by a few
+// centimetres. That used to wake each of them, which trembled in turn and woke the next, so
+// the cluster never rested; now only one that really moves off leaves a sleeper to fall.
+TEST(PhysicsRegions, ABodyTremblingBesideSleepingOnesLetsThemSleepOn) {
+    struct Case {
+        const char* name;
+        float speed;
+        int stepsPerLeg;      // 0: one way only
+        bool upperGoesAlong;  // rides on it or falls, never left hanging in the air
+    };
+    const Case cases[] = {
+        {"trembling in place", 0.6f, 3, false},
+        {"sliding slowly away", 0.5f, 0, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TestWorld tw;
+        makeGround(tw);
+        // A row of crates face to face, the trembler beside it with a crate on top.
+        std::vector<Entity*> row;
+        for (int i = 0; i < 6; ++i)
+            row.push_back(makeBox(tw, "Row", {static_cast<float>(i), 0.5f, 0}));
+        Entity* upper = makeBox(tw, "Upper", {-1.0f, 1.5f, 0});
+        Entity* trembler = makeBox(tw, "Trembler", {-1.0f, 0.5f, 0});
+        tw.seconds(2.0f);
+        ASSERT_EQ(physicsOf(tw).awakeBodyCount(), 0);
+        Vector3 upperAt = upper->transform().position();
+        auto* shaker = trembler->addComponent<Shaker>();
+        shaker->speed = -k.speed;
+        shaker->stepsPerLeg = k.stepsPerLeg;
+        int rowWakes = 0;
+        std::vector<bool> wasAwake(row.size(), false);
+        for (int frame = 0; frame < 180; ++frame) {
+            trembler->getComponent<RigidBody>()->wakeUp();
+            tw.step();
+            for (size_t i = 0; i < row.size(); ++i) {
+                bool awake = !row[i]->getComponent<RigidBody>()->isSleeping();
+                rowWakes += awake && !wasAwake[i];
+                wasAwake[i] = awake;
+            }
+        }
+        tw->destroy(shaker);
+        bool moved = Vector3::distance(upper->transform().position(), upperAt) > 0.5f;
+        EXPECT_EQ(moved, k.upperGoesAlong);
+        if (k.upperGoesAlong) continue;
+        EXPECT_EQ(rowWakes, 0);
+        tw.seconds(1.5f);
+        EXPECT_EQ(physicsOf(tw).awakeBodyCount(), 0);
+    }
+}
+
 }  // namespace
 }  // namespace sb::test
