@@ -29,17 +29,15 @@
 #include <string>
 #include <vector>
 
-#include "bare_bullet.h"
+#include "bare_map.h"
 #include "platform/data/scene_list.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/cone_twist_joint.h"
 #include "platform/physics/fixed_joint.h"
-#include "platform/physics/mesh_collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/rope_joint.h"
-#include "platform/physics/sphere_collider.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/template.h"
@@ -65,13 +63,6 @@ double medianOf(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
-
-// Counts the fixed steps the frame loop runs, so plain Bullet takes as many.
-class StepCounter : public Component {
-public:
-    int steps = 0;
-    void fixedUpdate() override { ++steps; }
-};
 
 struct TiedPlayground {
     TestWorld tw{TestWorld::gameAssets()};
@@ -175,10 +166,7 @@ struct TiedPlayground {
 
 // Plain Bullet with its defaults holding what the built map holds: its static colliders and
 // the crates as they stand, tied as ours are (nothing on the plain map).
-struct BareMap {
-    BarePile pile{0, false, false};
-    std::vector<std::unique_ptr<btTriangleMesh>> meshes;
-    int skipped = 0;  // static colliders of a kind not copied
+struct BareTiedMap : BareMap {
     struct Rope {
         const btRigidBody* crate;
         btVector3 end, knot;
@@ -197,12 +185,8 @@ struct BareMap {
         return most;
     }
 
-    BareMap(TiedPlayground& map, const std::vector<RigidBody*>& swung) {
-        map.tw->scene().forEachEntity([&](Entity& e) {
-            if (!e.activeInHierarchy()) return;
-            for (Collider* c : e.getComponents<Collider>())
-                if (c->enabled() && !c->isTrigger() && !c->attachedRigidbody()) addStatic(*c);
-        });
+    BareTiedMap(TiedPlayground& map, const std::vector<RigidBody*>& swung)
+        : BareMap(map.tw->scene()) {
         std::map<const RigidBody*, btRigidBody*> copies;
         for (RigidBody* rb : map.crates)
             copies[rb] = addCrate(*rb);
@@ -217,8 +201,6 @@ struct BareMap {
             copies[rb]->setLinearVelocity({2.0f, 0, 0});
     }
 
-    static btQuaternion btq(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
-
     btRigidBody* addCrate(const RigidBody& rb) {
         auto* box = rb.entity().getComponent<BoxCollider>();
         if (!box) std::abort();
@@ -227,49 +209,6 @@ struct BareMap {
         pile.shapes.emplace_back(shape);
         return pile.add(shape, rb.mass(), BarePile::bt(t.transformPoint(box->center())), kCrate / 2,
                         btq(t.rotation()));
-    }
-
-    void addStatic(const Collider& c) {
-        const Transform& t = c.entity().transform();
-        btCollisionShape* shape = nullptr;
-        btVector3 at(0, 0, 0);
-        btQuaternion turn = btQuaternion::getIdentity();
-        if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
-            shape =
-                new btBoxShape(BarePile::bt(Vector3::scale(box->size(), t.lossyScale()) * 0.5f));
-            at = BarePile::bt(t.transformPoint(box->center()));
-            turn = btq(t.rotation());
-        } else if (auto* mesh = dynamic_cast<const MeshCollider*>(&c)) {
-            // In world space already: placement and scale are in the points.
-            std::vector<Vector3> points = mesh->resolvedPoints();
-            std::vector<int> triangles = mesh->resolvedTriangles();
-            if (mesh->convex() || triangles.empty()) {
-                auto* hull = new btConvexHullShape();
-                for (Vector3 p : points)
-                    hull->addPoint(BarePile::bt(t.transformPoint(p + mesh->center())), false);
-                hull->recalcLocalAabb();
-                shape = hull;
-            } else {
-                meshes.push_back(std::make_unique<btTriangleMesh>());
-                for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
-                    auto corner = [&](size_t k) {
-                        return BarePile::bt(
-                            t.transformPoint(points.at(triangles[k]) + mesh->center()));
-                    };
-                    meshes.back()->addTriangle(corner(i), corner(i + 1), corner(i + 2));
-                }
-                shape = new btBvhTriangleMeshShape(meshes.back().get(), true);
-            }
-        } else if (auto* ball = dynamic_cast<const SphereCollider*>(&c)) {
-            Vector3 s = t.lossyScale();
-            shape = new btSphereShape(ball->radius() * std::max({s.x, s.y, s.z}));
-            at = BarePile::bt(t.transformPoint(ball->center()));
-        } else {
-            ++skipped;
-            return;
-        }
-        pile.shapes.emplace_back(shape);
-        pile.add(shape, 0, at, 0.0f, turn);
     }
 
     // A weld keeps the pair as it stands now.
@@ -316,8 +255,8 @@ void BM_JointsOnPlayground(benchmark::State& state) {
         state.counters["load_1min"] = loadAverage();
         TiedPlayground map(tied);
         // Chains are ours only: plain Bullet's side is the map and the stock joints.
-        std::unique_ptr<BareMap> bare;
-        if (tied != Tied::Chains) bare = std::make_unique<BareMap>(map, map.swung);
+        std::unique_ptr<BareTiedMap> bare;
+        if (tied != Tied::Chains) bare = std::make_unique<BareTiedMap>(map, map.swung);
         std::vector<double> settling, settled, bareSettling, bareSettled, bareCpu;
         std::vector<double> stepSettling, stepSettled;
         double asleep = -1.0, bareAsleep = -1.0;

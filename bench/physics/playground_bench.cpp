@@ -5,12 +5,20 @@
 // costs, and what a tap spawn beside the sleeping heap costs. Times are the thread's CPU
 // time for whole frames and the fixed-step wall time the game reports as physics; run pinned
 // to one core, e.g.
+// Beside it, plain Bullet with its defaults steps copies of the same bodies on the map's
+// static geometry, one step for each of ours: each prop copied where it was spawned, each
+// figure as Bullet's own benchmark ragdoll at its spawn spot (ours stand animated until
+// knocked over; Bullet's fall at once). Its counters start with bullet_.
 //   taskset -c 2 bench_physics --benchmark_filter=Playground --benchmark_repetitions=3
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <set>
 #include <vector>
+
+#include "bare_map.h"
 
 #include "interaction/itemSpawner_v2.h"
 #include "platform/data/scene_list.h"
@@ -36,6 +44,8 @@ struct FrameCost {
     double cpuMs;
     double physicsMs;
     int awake;
+    double bulletMs = 0.0;  // plain Bullet's thread CPU time for as many steps
+    int bulletAwake = 0;
 };
 
 // The Playground as a player fills it: taps that drop the catalogue's props in turn over
@@ -48,12 +58,19 @@ struct PlaygroundHeap {
     int rounds, dollEvery;
     int round = 0, spawned = 0, dolls = 0;
     uint32_t state = 0x2545f491u;
+    std::unique_ptr<BareMap> bare;
+    std::set<const RigidBody*> copied;
+    StepCounter* counter = nullptr;
+    bool copyPending = false;      // bodies spawned that Bullet has no copies of yet
+    double bulletAsleepAt = -1.0;  // seconds into stepUntilAsleep when none of Bullet's woke
     static constexpr int kPerRound = 40;
     static constexpr int kFramesPerRound = 6;
 
     // `fill` false: the caller spawns the rounds (spawnRound) and steps between them.
     // `layout` picks the drop spots: heaps settle differently from one layout to the next.
-    PlaygroundHeap(int props, int ragdolls, int threads = 1, bool fill = true, int layout = 0)
+    // `withBullet`: plain Bullet's twin beside it.
+    PlaygroundHeap(int props, int ragdolls, int threads = 1, bool fill = true, int layout = 0,
+                   bool withBullet = false)
         : tw(TestWorld::gameAssets(), threads), props(props), ragdolls(ragdolls) {
         state += 0x9e3779b9u * static_cast<uint32_t>(layout);
         const SceneEntry* entry = tw->sceneList().byIndex(2);
@@ -66,6 +83,11 @@ struct PlaygroundHeap {
         physics = PhysicsWorld::of(tw.world());
         // Measured past the body budget on purpose: nothing may fade out under the bench.
         BodyBudget::of(tw.world())->setLimit(100000);
+        if (withBullet) {
+            bare = std::make_unique<BareMap>(tw->scene());
+            counter = tw.create("StepCounter")->addComponent<StepCounter>();
+            copyNewBodies();
+        }
         rounds = (props + kPerRound - 1) / kPerRound;
         dollEvery = ragdolls > 0 ? std::max(rounds / ragdolls, 1) : 0;
         while (fill && spawnRound())
@@ -93,28 +115,62 @@ struct PlaygroundHeap {
             tool->pointOfRaycast = {-6.0f + 12.0f * next(), height + 2.5f, -6.0f + 12.0f * next()};
             tool->Apply_ObjectID(dolls % 3);
             tool->Do_Action_2();
+            if (bare) {
+                Vector3 at = tool->pointOfRaycast;
+                bare->pile.addRagdoll({at.x, at.y, at.z});
+            }
             ++dolls;
         }
+        copyPending = true;
         ++round;
         return true;
     }
 
-    FrameCost frame() {
-        double t0 = threadMs();
-        tw.step(1);
-        return {threadMs() - t0, tw->lastFixedStepSeconds() * 1e3, physics->awakeBodyCount()};
+    // Plain Bullet's copies of the dynamic bodies spawned since the last call; figures'
+    // limbs are left to addRagdoll.
+    void copyNewBodies() {
+        if (!bare) return;
+        tw->scene().forEachEntity([&](Entity& e) {
+            auto* rb = e.getComponent<RigidBody>();
+            if (!rb || rb->isKinematic() || e.root().tag() == "dude" || copied.count(rb)) return;
+            copied.insert(rb);
+            bare->addBody(*rb);
+        });
     }
 
-    // Steps until no dynamic body is awake or `limitSeconds` passed: the seconds it took
-    // (negative when it never slept).
+    FrameCost frame() {
+        int before = counter ? counter->steps : 0;
+        double t0 = threadMs();
+        tw.step(1);
+        FrameCost c{threadMs() - t0, tw->lastFixedStepSeconds() * 1e3, physics->awakeBodyCount()};
+        for (int k = 0; bare && k < counter->steps - before; ++k) {
+            double b0 = threadMs();
+            bare->pile.step();
+            c.bulletMs += threadMs() - b0;
+        }
+        if (!bare) return c;
+        c.bulletAwake = bare->pile.awakeBodyCount();
+        // After the step, where the spawn tool's pile guard has put them.
+        if (copyPending) copyNewBodies();
+        copyPending = false;
+        return c;
+    }
+
+    // Steps until no dynamic body is awake (nor one of Bullet's) or `limitSeconds` passed:
+    // the seconds it took ours (negative when they never slept), Bullet's in bulletAsleepAt.
     double stepUntilAsleep(float limitSeconds, std::vector<FrameCost>* costs = nullptr) {
         int frames = static_cast<int>(limitSeconds / TestWorld::kFrame);
+        double asleep = -1.0;
+        bulletAsleepAt = -1.0;
         for (int i = 1; i <= frames; ++i) {
             FrameCost c = frame();
             if (costs) costs->push_back(c);
-            if (c.awake == 0) return i * TestWorld::kFrame;
+            if (asleep < 0 && c.awake == 0) asleep = i * TestWorld::kFrame;
+            if (bare && bulletAsleepAt < 0 && c.bulletAwake == 0)
+                bulletAsleepAt = i * TestWorld::kFrame;
+            if (asleep >= 0 && (!bare || bulletAsleepAt >= 0)) break;
         }
-        return -1.0;
+        return asleep;
     }
 };
 
@@ -125,13 +181,20 @@ std::vector<double> physicsOf(const std::vector<FrameCost>& v) {
     return out;
 }
 
+std::vector<double> bulletOf(const std::vector<FrameCost>& v) {
+    std::vector<double> out;
+    for (const FrameCost& c : v)
+        out.push_back(c.bulletMs);
+    return out;
+}
+
 // A heap of props and ragdolls left alone: seconds from the last spawn until every dynamic
 // body sleeps, and the median frame over the ten seconds after that (or after 30 s). Three
 // layouts of each count (the second argument).
 void BM_PlaygroundHeapSleeps(benchmark::State& state) {
     int props = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        PlaygroundHeap heap(props, 10, 1, true, static_cast<int>(state.range(1)));
+        PlaygroundHeap heap(props, 10, 1, true, static_cast<int>(state.range(1)), true);
         std::vector<FrameCost> settling;
         double asleep = heap.stepUntilAsleep(30.0f, &settling);
         std::vector<FrameCost> settled;
@@ -147,6 +210,12 @@ void BM_PlaygroundHeapSleeps(benchmark::State& state) {
         state.counters["awake_at_end"] = settled.back().awake;
         state.counters["settled_frame_cpu_ms"] = median(cpu);
         state.counters["settled_physics_ms"] = median(physicsOf(settled));
+        state.counters["bullet_bodies"] = static_cast<double>(heap.bare->pile.bodies.size());
+        state.counters["bullet_asleep_after_last_spawn_s"] = heap.bulletAsleepAt;
+        state.counters["bullet_awake_at_10s"] =
+            settling.size() > 600 ? settling[600].bulletAwake : settling.back().bulletAwake;
+        state.counters["bullet_awake_at_end"] = settled.back().bulletAwake;
+        state.counters["bullet_settled_physics_ms"] = median(bulletOf(settled));
     }
 }
 BENCHMARK(BM_PlaygroundHeapSleeps)
@@ -159,7 +228,7 @@ BENCHMARK(BM_PlaygroundHeapSleeps)
 // beyond the settled heap's own.
 void BM_PlaygroundPropOntoSleepingHeap(benchmark::State& state) {
     for (auto _ : state) {
-        PlaygroundHeap heap(2000, 10);
+        PlaygroundHeap heap(2000, 10, 1, true, 0, true);
         heap.stepUntilAsleep(40.0f);
         std::vector<FrameCost> idle;
         for (int i = 0; i < 60; ++i)
@@ -170,11 +239,13 @@ void BM_PlaygroundPropOntoSleepingHeap(benchmark::State& state) {
         heap.tool->pointOfRaycast = {0.5f, top + 3.0f, 0.5f};
         heap.tool->Apply_ObjectID(0);
         heap.tool->Do_Action_0();
+        heap.copyPending = true;
         std::vector<FrameCost> after;
-        int most = 0;
+        int most = 0, bulletMost = 0;
         for (int i = 0; i < 600; ++i) {
             after.push_back(heap.frame());
             most = std::max(most, after.back().awake);
+            bulletMost = std::max(bulletMost, after.back().bulletAwake);
         }
         double idleCpu = median([&] {
             std::vector<double> v;
@@ -190,6 +261,9 @@ void BM_PlaygroundPropOntoSleepingHeap(benchmark::State& state) {
         state.counters["awake_at_10s"] = after.back().awake;
         state.counters["physics_10s_median_ms"] = median(physicsOf(after));
         state.counters["cpu_beyond_idle_ms"] = extra;
+        state.counters["bullet_awake_before"] = idle.back().bulletAwake;
+        state.counters["bullet_most_awake"] = bulletMost;
+        state.counters["bullet_physics_10s_median_ms"] = median(bulletOf(after));
     }
 }
 BENCHMARK(BM_PlaygroundPropOntoSleepingHeap)->Iterations(1)->Unit(benchmark::kSecond);
@@ -198,23 +272,35 @@ BENCHMARK(BM_PlaygroundPropOntoSleepingHeap)->Iterations(1)->Unit(benchmark::kSe
 // the CPU time of every frame until it sleeps, beyond the settled heap's own frames.
 void BM_PlaygroundTapSpawnBesideSleepingHeap(benchmark::State& state) {
     for (auto _ : state) {
-        PlaygroundHeap heap(2000, 10);
+        PlaygroundHeap heap(2000, 10, 1, true, 0, true);
         heap.stepUntilAsleep(40.0f);
-        std::vector<double> idle, spawn, settle, settleFrames;
+        std::vector<double> idle, spawn, settle, settleFrames, bulletIdle, bulletSpawn,
+            bulletSettle;
         for (int k = 0; k < 5; ++k) {
-            for (int i = 0; i < 30; ++i)
-                idle.push_back(heap.frame().cpuMs);
+            for (int i = 0; i < 30; ++i) {
+                FrameCost c = heap.frame();
+                idle.push_back(c.cpuMs);
+                bulletIdle.push_back(c.bulletMs);
+            }
             heap.tool->pointOfRaycast = {-18.0f + 3.0f * k, 0.0f, -18.0f};
             heap.tool->Apply_ObjectID(0);
             double t0 = threadMs();
             heap.tool->Do_Action_0();
+            double tap = threadMs() - t0;
+            heap.copyPending = true;
             FrameCost first = heap.frame();
-            spawn.push_back(threadMs() - t0);
-            double total = first.cpuMs;
+            spawn.push_back(tap + first.cpuMs);
+            double total = first.cpuMs, bulletTotal = 0.0;
             int frames = 1;
-            for (; frames < 600 && heap.physics->awakeBodyCount() > 0; ++frames)
-                total += heap.frame().cpuMs;
+            for (; frames < 600 && heap.physics->awakeBodyCount() > 0; ++frames) {
+                FrameCost c = heap.frame();
+                total += c.cpuMs;
+                bulletTotal += c.bulletMs;
+                // Bullet's copy lands a frame late, once ours is out of the spawn tool.
+                if (frames == 1) bulletSpawn.push_back(c.bulletMs);
+            }
             settle.push_back(total);
+            bulletSettle.push_back(bulletTotal);
             settleFrames.push_back(frames);
         }
         double idleMs = median(idle);
@@ -225,6 +311,12 @@ void BM_PlaygroundTapSpawnBesideSleepingHeap(benchmark::State& state) {
         state.counters["spawn_frame_ms"] = median(spawn);
         state.counters["settling_cpu_ms"] = median(settle);
         state.counters["awake_after"] = heap.physics->awakeBodyCount();
+        double bulletIdleMs = median(bulletIdle);
+        state.counters["bullet_idle_frame_ms"] = bulletIdleMs;
+        state.counters["bullet_spawn_frame_ms"] = median(bulletSpawn);
+        state.counters["bullet_settling_beyond_idle_ms"] =
+            median(bulletSettle) - frames * bulletIdleMs;
+        state.counters["bullet_awake_after"] = heap.bare->pile.awakeBodyCount();
     }
 }
 BENCHMARK(BM_PlaygroundTapSpawnBesideSleepingHeap)->Iterations(1)->Unit(benchmark::kSecond);
