@@ -228,7 +228,7 @@ BENCHMARK(BM_PlaygroundHeapSleeps)
 // beyond the settled heap's own.
 void BM_PlaygroundPropOntoSleepingHeap(benchmark::State& state) {
     for (auto _ : state) {
-        PlaygroundHeap heap(2000, 10, 1, true, 0, true);
+        PlaygroundHeap heap(2000, 10, 1, true, 0, state.range(0) != 0);
         heap.stepUntilAsleep(40.0f);
         std::vector<FrameCost> idle;
         for (int i = 0; i < 60; ++i)
@@ -261,18 +261,26 @@ void BM_PlaygroundPropOntoSleepingHeap(benchmark::State& state) {
         state.counters["awake_at_10s"] = after.back().awake;
         state.counters["physics_10s_median_ms"] = median(physicsOf(after));
         state.counters["cpu_beyond_idle_ms"] = extra;
+        if (!heap.bare) continue;
         state.counters["bullet_awake_before"] = idle.back().bulletAwake;
         state.counters["bullet_most_awake"] = bulletMost;
         state.counters["bullet_physics_10s_median_ms"] = median(bulletOf(after));
     }
 }
-BENCHMARK(BM_PlaygroundPropOntoSleepingHeap)->Iterations(1)->Unit(benchmark::kSecond);
+// Plain Bullet's twin stepping between our frames leaves them cold caches: argument 0 runs
+// ours alone for its own figures, 1 with the twin beside it.
+BENCHMARK(BM_PlaygroundPropOntoSleepingHeap)
+    ->ArgName("bullet_beside")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 // A tap spawn on open ground beside the sleeping 2,000-prop heap: the frame it lands in and
 // the CPU time of every frame until it sleeps, beyond the settled heap's own frames.
 void BM_PlaygroundTapSpawnBesideSleepingHeap(benchmark::State& state) {
     for (auto _ : state) {
-        PlaygroundHeap heap(2000, 10, 1, true, 0, true);
+        PlaygroundHeap heap(2000, 10, 1, true, 0, state.range(0) != 0);
         heap.stepUntilAsleep(40.0f);
         std::vector<double> idle, spawn, settle, settleFrames, bulletIdle, bulletSpawn,
             bulletSettle;
@@ -311,6 +319,7 @@ void BM_PlaygroundTapSpawnBesideSleepingHeap(benchmark::State& state) {
         state.counters["spawn_frame_ms"] = median(spawn);
         state.counters["settling_cpu_ms"] = median(settle);
         state.counters["awake_after"] = heap.physics->awakeBodyCount();
+        if (!heap.bare) continue;
         double bulletIdleMs = median(bulletIdle);
         state.counters["bullet_idle_frame_ms"] = bulletIdleMs;
         state.counters["bullet_spawn_frame_ms"] = median(bulletSpawn);
@@ -319,7 +328,12 @@ void BM_PlaygroundTapSpawnBesideSleepingHeap(benchmark::State& state) {
         state.counters["bullet_awake_after"] = heap.bare->pile.awakeBodyCount();
     }
 }
-BENCHMARK(BM_PlaygroundTapSpawnBesideSleepingHeap)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_PlaygroundTapSpawnBesideSleepingHeap)
+    ->ArgName("bullet_beside")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 // The Playground filled with props and ten ragdolls on one and on four physics threads,
 // stepped in turn frame by frame in one process: the frames while the heap is being filled and
