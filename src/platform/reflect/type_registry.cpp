@@ -60,9 +60,17 @@ const TypeInfo& registeredType(std::type_index type, void (*fill)(TypeInfo&)) {
     return registry.add(demangledName(type.name()), type, fill);
 }
 
+bool TypeRegistry::addFormerName(std::string former, std::string_view current) {
+    auto it = byName_.find(current);
+    if (it == byName_.end() || byName_.count(former)) return false;
+    byFormerName_[std::move(former)] = it->second;
+    return true;
+}
+
 const TypeInfo* TypeRegistry::find(std::string_view name) const {
-    auto it = byName_.find(name);
-    return it == byName_.end() ? nullptr : it->second;
+    if (auto it = byName_.find(name); it != byName_.end()) return it->second;
+    auto it = byFormerName_.find(name);
+    return it == byFormerName_.end() ? nullptr : it->second;
 }
 
 const TypeInfo* TypeRegistry::find(std::type_index type) const {
