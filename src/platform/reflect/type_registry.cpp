@@ -36,6 +36,21 @@ const OperationInfo* TypeInfo::operation(std::string_view n) const {
     return nullptr;
 }
 
+void TypeInfo::copyFields(Component& dst, const Component& src) const {
+    for (const FieldInfo& f : fields)
+        f.access->copy(dst, src);
+}
+
+void TypeInfo::remapFields(Component& c, const RefRemap& remap) const {
+    for (const FieldInfo& f : fields)
+        f.access->remap(c, remap);
+}
+
+// Every component's type is made by the registry, so the scene's view of it is a TypeInfo.
+const TypeInfo& Component::type() const {
+    return static_cast<const TypeInfo&>(*type_);
+}
+
 TypeRegistry& TypeRegistry::instance() {
     static TypeRegistry registry;
     return registry;
