@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "interaction/undo_history.h"
+#include "interaction/tool_undoHistory.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigid_body.h"
@@ -32,7 +32,7 @@ void deleteAllAround(World& world, Entity* centre, float radius) {
         if (!k->isDestroyed() && std::find(kept.begin(), kept.end(), k) == kept.end())
             kept.push_back(k);
     }
-    undo_history::noteDelete(world, kept);
+    tool_undoHistory::noteDelete(world, kept);
     for (Entity* e : going)
         world.destroy(e);
 }

@@ -21,7 +21,7 @@
 #include "saves/save_files.h"
 #include "saves/save_slots.h"
 #include "saves/tiny_map.h"
-#include "ui/ui_save_slots.h"
+#include "ui/ui_saveSlots.h"
 
 namespace sb::test {
 namespace {
@@ -55,16 +55,16 @@ protected:
             {"name": "Ground", "transform": {"position": [0, -0.5, 0], "scale": [20, 1, 20]},
              "components": [{"type": "BoxCollider"}]},
             {"name": "Controls",
-             "components": [{"type": "ui_save_slots", "panel": "panel", "status": "status"}],
+             "components": [{"type": "ui_saveSlots", "panel": "panel", "status": "status"}],
              "children": [
                {"id": "panel", "name": "Panel", "children": [
-                 {"name": "Cell", "components": [{"type": "ui_save_slot", "slot": 4}]}]},
+                 {"name": "Cell", "components": [{"type": "ui_saveSlot", "slot": 4}]}]},
                {"id": "status", "name": "Status", "components": [{"type": "Text"}]}]}]})",
                                      &errors))
             << errors;
         tw.step();
     }
-    ui_save_slots* panel() { return tw->scene().find("Controls")->getComponent<ui_save_slots>(); }
+    ui_saveSlots* panel() { return tw->scene().find("Controls")->getComponent<ui_saveSlots>(); }
     Text* statusLine() { return tw->scene().find("Status")->getComponent<Text>(); }
 };
 
@@ -277,7 +277,7 @@ TEST_F(SaveSlotsTest, OnlyAGameThatKeepsLastSessionsOffersOne) {
 // and the slot keeps the save before it.
 TEST_F(SaveSlotsTest, TheSavePanelSaysWhenASaveFails) {
     ASSERT_NO_FATAL_FAILURE(loadPanelMap());
-    ui_save_slots* panel = this->panel();
+    ui_saveSlots* panel = this->panel();
     Text* status = statusLine();
     spawnBalls(2);
     panel->Open();
@@ -331,7 +331,7 @@ TEST_F(SaveSlotsTest, TheSavePanelSaysWhenASaveFails) {
 // not play the game meanwhile.
 TEST_F(SaveSlotsTest, ANameTypedInTheWindowRenamesTheSlot) {
     ASSERT_NO_FATAL_FAILURE(loadPanelMap());
-    ui_save_slots* panel = this->panel();
+    ui_saveSlots* panel = this->panel();
     Text* status = statusLine();
     Input& input = *tw->module<Input>();
     using Kind = Input::TextEdit::Kind;
