@@ -82,8 +82,9 @@ struct BareMapCopy {
         } else if (auto* cap = dynamic_cast<const CapsuleCollider*>(&c)) {
             int axis = std::clamp(cap->direction(), 0, 2);
             float along = axis == 0 ? s.x : axis == 1 ? s.y : s.z;
-            float across = axis == 0 ? std::max(s.y, s.z)
-                                     : axis == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y);
+            float across = axis == 0   ? std::max(s.y, s.z)
+                           : axis == 1 ? std::max(s.x, s.z)
+                                       : std::max(s.x, s.y);
             float r = cap->radius() * across;
             float h = std::max(cap->height() * along - 2.0f * r, 0.0f);
             if (axis == 0)
@@ -142,10 +143,16 @@ struct BareMapCopy {
             }
         });
         if (compound->getNumChildShapes() == 0) return nullptr;
+        // A lone shape needs no compound: the copy is placed where the shape is, and Bullet's
+        // plain shapes collide faster than a compound of one.
+        btCollisionShape* shape = compound;
+        if (compound->getNumChildShapes() == 1) {
+            shape = compound->getChildShape(0);
+            placed = placed * compound->getChildTransform(0);
+        }
         float mass = rb.isKinematic() ? 0.0f : rb.mass();
         // No sweep extent: an untuned pile has no continuous collision.
-        btRigidBody* copy =
-            pile.add(compound, mass, placed.getOrigin(), 0.0f, placed.getRotation());
+        btRigidBody* copy = pile.add(shape, mass, placed.getOrigin(), 0.0f, placed.getRotation());
         if (mass > 0) {
             copy->setLinearVelocity(BarePile::bt(rb.velocity()));
             copy->setAngularVelocity(BarePile::bt(rb.angularVelocity()));
@@ -175,7 +182,8 @@ struct BareMapCopy {
             btVector3 x(1, 0, 0);
             btVector3 cross = x.cross(axis);
             if (cross.length2() > 1e-8f)
-                turn = btQuaternion(cross.normalized(), std::acos(std::clamp(x.dot(axis), -1.0f, 1.0f)));
+                turn = btQuaternion(cross.normalized(),
+                                    std::acos(std::clamp(x.dot(axis), -1.0f, 1.0f)));
             else if (x.dot(axis) < 0)
                 turn = btQuaternion({0, 1, 0}, SIMD_PI);
             btTransform at(turn, pivot);

@@ -30,7 +30,6 @@
 #include <vector>
 
 #include "bare_map.h"
-#include "playground_heap.h"
 #include "platform/data/scene_list.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
@@ -44,6 +43,7 @@
 #include "platform/scene/entity.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/template.h"
+#include "playground_heap.h"
 #include "support/test_world.h"
 #include "thread_time.h"
 

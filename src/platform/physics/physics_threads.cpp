@@ -117,7 +117,10 @@ private:
         uint64_t seen = 0;
         for (;;) {
             uint64_t gen = generation_.load(std::memory_order_acquire);
-            for (int spins = 0; gen == seen && spins < kSpinsBeforeBlocking; ++spins) {
+            // A worker the current count leaves out blocks at once: spinning through every
+            // loop of the step, the spare ones cost more CPU than the working ones.
+            int spinsLeft = index < threads_ ? kSpinsBeforeBlocking : 0;
+            for (int spins = 0; gen == seen && spins < spinsLeft; ++spins) {
                 cpuPause();
                 gen = generation_.load(std::memory_order_acquire);
             }
