@@ -2,17 +2,21 @@
 // catalogue's props and ten ragdolls through the game's own spawn tool and frame loop, once
 // each on 1, 2 and 4 physics threads, beside plain Bullet with every default, single-threaded
 // (its own solver and broadphase), holding a copy of the same map and of the bodies as the
-// one-thread map spawns them. All four are stepped in turn, frame by frame, the order
-// rotating, in one process; plain Bullet takes as many steps as the one-thread map took.
-// Measured over the three seconds after the last spawn, while the full heap still falls and
-// collides: per step, the physics' wall time (and plain Bullet's own thread CPU time beside
-// its wall time); per frame, wall time and the CPU time of all the process's threads. The
-// machine's load goes beside them: the threads compete with whatever else runs. Give it at
-// least four cores, e.g.
+// one-thread map spawns them; and on 4 threads once more with every island solved whole on
+// one thread, as before the batched solver, to show what the batches buy. All five are
+// stepped in turn, frame by frame, the order rotating, in one process; plain Bullet takes as many
+// steps as the one-thread map took. Measured over the three seconds after the last spawn, while the
+// full heap still falls and collides: per step, the physics' wall time (and plain Bullet's own
+// thread CPU time beside its wall time); per frame, wall time and the CPU time of all the process's
+// threads. The machine's load goes beside them: the threads compete with whatever else runs. Give
+// it at least four cores, e.g.
 //   taskset -c 0-3 bench_physics --benchmark_filter=OnThreads --benchmark_repetitions=3
 #include <benchmark/benchmark.h>
 
+#include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolverMt.h>
+
 #include <array>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,18 +35,29 @@ struct ThreadedMap {
     PlaygroundHeap heap;
     StepCounter* counter;
     int threads;
+    bool batched = true;  // false: a big island goes to one thread whole, as Bullet's pool does
     std::vector<double> stepMs, frameWallMs, frameCpuMs;
 
-    ThreadedMap(int props, int n)
+    ThreadedMap(int props, int n, bool inBatches = true)
         : heap(props, 10, n, false),
           counter(heap.tw.create("StepCounter")->addComponent<StepCounter>()),
-          threads(n) {}
+          threads(n),
+          batched(inBatches) {}
+
+    std::string name() const {
+        return "threads" + std::to_string(threads) + (batched ? "" : "_unbatched");
+    }
 
     // One frame; the fixed steps it ran.
     int frame(bool measured) {
         int before = counter->steps;
         double w0 = wallMs(), c0 = processMs();
+        // Bullet keeps the island size that is solved in batches as a process global.
+        int& least = btSequentialImpulseConstraintSolverMt::s_minimumContactManifoldsForBatching;
+        int kept = least;
+        if (!batched) least = std::numeric_limits<int>::max();
         heap.tw.step(1);
+        least = kept;
         double wall = wallMs() - w0, cpu = processMs() - c0;
         int steps = counter->steps - before;
         if (measured) {
@@ -61,6 +76,7 @@ void BM_PlaygroundCollidingOnThreads(benchmark::State& state) {
         std::vector<std::unique_ptr<ThreadedMap>> maps;
         for (int n : kThreadCounts)
             maps.push_back(std::make_unique<ThreadedMap>(props, n));
+        maps.push_back(std::make_unique<ThreadedMap>(props, 4, false));
         PlaygroundHeap& first = maps.front()->heap;
         BareMapCopy bare;
         bare.addStatics(first.tw->scene());
@@ -76,7 +92,7 @@ void BM_PlaygroundCollidingOnThreads(benchmark::State& state) {
                     filling = m->heap.spawnRound() && filling;
             bool measured = !filling;
             if (measured) ++after;
-            // Four turns, the order rotating, so none always finds the caches warm.
+            // A turn each, the order rotating, so none always finds the caches warm.
             for (size_t k = 0; k <= maps.size(); ++k) {
                 size_t turn = (k + static_cast<size_t>(f)) % (maps.size() + 1);
                 if (turn < maps.size()) {
@@ -104,7 +120,7 @@ void BM_PlaygroundCollidingOnThreads(benchmark::State& state) {
         state.counters["bullet_awake_at_end"] = bare.pile.awakeBodyCount();
         double one = median(maps.front()->stepMs);
         for (auto& m : maps) {
-            std::string t = "threads" + std::to_string(m->threads);
+            std::string t = m->name();
             double step = median(m->stepMs);
             state.counters[t + "_step_ms"] = step;
             state.counters[t + "_frame_wall_ms"] = median(m->frameWallMs);
