@@ -9,6 +9,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/world.h"
+#include "saves/creations.h"
 
 namespace sb {
 
@@ -23,6 +24,20 @@ void deleteAllAround(World& world, Entity* centre, float radius) {
     world.scene().forEachEntity([&going](Entity& e) {
         if (e.compareTag("dude")) going.push_back(&e);
     });
+    // A thing the player made goes whole once one of its bodies goes: a trampoline, a pool or
+    // a black hole keeps its body on one part, and the rest (frame, rims, fixed colliders)
+    // would otherwise stay behind after every reset, piling up for good.
+    if (const Creations* made = Creations::of(world)) {
+        std::vector<Entity*> madeRoots;
+        for (const Creations::Made* m : made->made())
+            if (Entity* root = m->root.get()) madeRoots.push_back(root);
+        for (size_t i = 0, n = going.size(); i < n; ++i) {
+            Entity* root = &going[i]->root();
+            bool isMade = std::find(madeRoots.begin(), madeRoots.end(), root) != madeRoots.end();
+            if (isMade && std::find(going.begin(), going.end(), root) == going.end())
+                going.push_back(root);
+        }
+    }
     // The history keeps whole objects: the root of what goes, where the root goes with it.
     std::vector<Entity*> kept;
     for (Entity* e : going) {
