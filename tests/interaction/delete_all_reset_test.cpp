@@ -85,6 +85,10 @@ TEST(DeleteAllReset, ABusyPlaygroundGoesBackToTheMapsOwn) {
     tool.ChooseAction4();
     tool.Apply_ActionID2(4);
     tool.ChooseAction4();
+    // A pool whose water a black hole swallowed: the rest of it has no body left.
+    Entity* pool = tw->scene().find("ToxicPool");
+    ASSERT_NE(pool, nullptr);
+    tw->destroy(&pool->getComponentInChildren<RigidBody>()->entity());
     tw.seconds(kBusySeconds - 1.0f);
 
     tool.DeleteAll();
