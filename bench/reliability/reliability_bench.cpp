@@ -217,6 +217,8 @@ void BM_DeleteAllCycles(benchmark::State& state) {
             }
             pg.tool->DeleteAll();
             pg.tw.seconds(2.0f);
+            // The test world keeps every log line; the game does not.
+            pg.tw.log().clear();
             std::sort(frames.begin(), frames.end());
             p99s.push_back(frames[frames.size() * 99 / 100]);
             medians.push_back(frames[frames.size() / 2]);
