@@ -17,6 +17,7 @@
 
 #include <malloc.h>
 
+#include "bench_random.h"
 #include "interaction/itemSpawner_v2.h"
 #include "interaction/undo_history.h"
 #include "platform/core/log.h"
@@ -183,13 +184,8 @@ void BM_DeleteAllCycles(benchmark::State& state) {
     const int cycles = static_cast<int>(state.range(0));
     for (auto _ : state) {
         TapPlayground pg;
-        uint32_t seed = 0x2545f491u;
-        auto next = [&seed] {
-            seed ^= seed << 13;
-            seed ^= seed >> 17;
-            seed ^= seed << 5;
-            return (seed >> 8) * (1.0f / 16777216.0f);
-        };
+        BenchRandom random{0x2545f491u};
+        auto next = [&random] { return random.next(); };
         std::vector<double> p99s, medians, rss, entities;
         for (int cycle = 0; cycle < cycles; ++cycle) {
             std::vector<double> frames;
@@ -306,13 +302,8 @@ void BM_LongSession(benchmark::State& state) {
         std::fprintf(stderr, "scene %d, %d periods of %d min\n", scene, periods,
                      static_cast<int>(state.range(2)));
         fresh.print("as loaded");
-        uint32_t seed = 0x9e3779b9u;
-        auto next = [&seed] {
-            seed ^= seed << 13;
-            seed ^= seed >> 17;
-            seed ^= seed << 5;
-            return (seed >> 8) * (1.0f / 16777216.0f);
-        };
+        BenchRandom random{0x9e3779b9u};
+        auto next = [&random] { return random.next(); };
         auto pick = [&next](int n) { return std::min(n - 1, static_cast<int>(next() * n)); };
         const float w = static_cast<float>(pg.tw->screenWidth());
         const float h = static_cast<float>(pg.tw->screenHeight());
