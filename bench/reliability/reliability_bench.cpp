@@ -350,11 +350,13 @@ void BM_LongSession(benchmark::State& state) {
         for (int period = 0; period < periods; ++period) {
             std::vector<double> frames;
             frames.reserve(periodFrames);
+            int peakBodies = 0;
             for (int f = 0; f < periodFrames; ++f) {
                 if (f % 30 == 0) act();
                 double t0 = threadMs();
                 pg.tw.step(1);
                 frames.push_back(threadMs() - t0);
+                peakBodies = std::max(peakBodies, pg.physics->bodyCount());
                 // The test world keeps every log line; the game does not.
                 if (f % 600 == 0) pg.tw.log().clear();
             }
@@ -363,8 +365,10 @@ void BM_LongSession(benchmark::State& state) {
             std::sort(frames.begin(), frames.end());
             medians.push_back(frames[frames.size() / 2]);
             p99s.push_back(frames[frames.size() * 99 / 100]);
-            std::fprintf(stderr, "period %d: frame median %.2f ms, p99 %.2f ms, max %.2f ms\n",
-                         period + 1, medians.back(), p99s.back(), frames.back());
+            std::fprintf(stderr,
+                         "period %d: frame median %.2f ms, p99 %.2f ms, max %.2f ms; at most %d "
+                         "bodies\n",
+                         period + 1, medians.back(), p99s.back(), frames.back(), peakBodies);
             resets.push_back(Holdings::of(pg));
             resets.back().print("after the reset");
             pg.tw.seconds(30.0f);
