@@ -35,19 +35,20 @@
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/cone_twist_joint.h"
 #include "platform/physics/fixed_joint.h"
+#include "platform/physics/mesh_collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/rope_joint.h"
+#include "platform/physics/sphere_collider.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/template.h"
+#include "playground_heap.h"
 #include "support/test_world.h"
 #include "thread_time.h"
 
 namespace sb {
 namespace {
-
-using test::TestWorld;
 
 enum class Tied { Plain, Joints, Chains };
 
@@ -57,12 +58,6 @@ constexpr int kLinks = 8;
 constexpr int kCartsAndFigures = 5;
 constexpr float kCrate = 0.6f;
 constexpr float kRopeLength = 2.0f;
-
-double medianOf(std::vector<double> v) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 struct TiedPlayground {
     TestWorld tw{TestWorld::gameAssets()};
@@ -166,7 +161,9 @@ struct TiedPlayground {
 
 // Plain Bullet with its defaults holding what the built map holds: its static colliders and
 // the crates as they stand, tied as ours are (nothing on the plain map).
-struct BareTiedMap : BareMap {
+struct BareMap {
+    BareMapCopy copy;
+    BarePile& pile = copy.pile;
     struct Rope {
         const btRigidBody* crate;
         btVector3 end, knot;
@@ -185,8 +182,8 @@ struct BareTiedMap : BareMap {
         return most;
     }
 
-    BareTiedMap(TiedPlayground& map, const std::vector<RigidBody*>& swung)
-        : BareMap(map.tw->scene()) {
+    BareMap(TiedPlayground& map, const std::vector<RigidBody*>& swung) {
+        copy.addStatics(map.tw->scene());
         std::map<const RigidBody*, btRigidBody*> copies;
         for (RigidBody* rb : map.crates)
             copies[rb] = addCrate(*rb);
@@ -208,7 +205,7 @@ struct BareTiedMap : BareMap {
         auto* shape = new btBoxShape(BarePile::bt(box->size() * 0.5f));
         pile.shapes.emplace_back(shape);
         return pile.add(shape, rb.mass(), BarePile::bt(t.transformPoint(box->center())), kCrate / 2,
-                        btq(t.rotation()));
+                        BareMapCopy::btq(t.rotation()));
     }
 
     // A weld keeps the pair as it stands now.
@@ -255,8 +252,8 @@ void BM_JointsOnPlayground(benchmark::State& state) {
         state.counters["load_1min"] = loadAverage();
         TiedPlayground map(tied);
         // Chains are ours only: plain Bullet's side is the map and the stock joints.
-        std::unique_ptr<BareTiedMap> bare;
-        if (tied != Tied::Chains) bare = std::make_unique<BareTiedMap>(map, map.swung);
+        std::unique_ptr<BareMap> bare;
+        if (tied != Tied::Chains) bare = std::make_unique<BareMap>(map, map.swung);
         std::vector<double> settling, settled, bareSettling, bareSettled, bareCpu;
         std::vector<double> stepSettling, stepSettled;
         double asleep = -1.0, bareAsleep = -1.0;
@@ -302,24 +299,24 @@ void BM_JointsOnPlayground(benchmark::State& state) {
         }
         state.counters["first_1s_mean_physics_ms"] = firstSecond;
         state.counters["first_10s_peak_physics_ms"] = peak;
-        state.counters["first_10s_physics_ms"] = medianOf(settling);
-        state.counters["settled_physics_ms"] = medianOf(settled);
-        state.counters["first_10s_step_ms"] = medianOf(stepSettling);
-        state.counters["settled_step_ms"] = medianOf(stepSettled);
+        state.counters["first_10s_physics_ms"] = median(settling);
+        state.counters["settled_physics_ms"] = median(settled);
+        state.counters["first_10s_step_ms"] = median(stepSettling);
+        state.counters["settled_step_ms"] = median(stepSettled);
         if (!bare) continue;
         state.counters["bullet_steps_behind"] = map.counter->steps - startSteps - bareSteps;
         state.counters["bullet_longest_rope_span"] = bare->longestSpan();
         state.counters["bullet_bodies"] = static_cast<double>(map.crates.size());
-        state.counters["bullet_map_colliders_skipped"] = bare->skipped;
+        state.counters["bullet_map_colliders_skipped"] = bare->copy.skipped;
         state.counters["bullet_joints_holding"] =
             static_cast<double>(std::count_if(bare->pile.joints.begin(), bare->pile.joints.end(),
                                               [](const auto& j) { return j->isEnabled(); }));
         state.counters["bullet_asleep_s"] = bareAsleep;
         state.counters["bullet_awake_at_end"] = bare->pile.awakeBodyCount();
         state.counters["bullet_first_1s_mean_physics_ms"] = bareFirstSecond;
-        state.counters["bullet_first_10s_step_ms"] = medianOf(bareSettling);
-        state.counters["bullet_settled_step_ms"] = medianOf(bareSettled);
-        state.counters["bullet_step_cpu_ms"] = medianOf(bareCpu);
+        state.counters["bullet_first_10s_step_ms"] = median(bareSettling);
+        state.counters["bullet_settled_step_ms"] = median(bareSettled);
+        state.counters["bullet_step_cpu_ms"] = median(bareCpu);
     }
 }
 BENCHMARK(BM_JointsOnPlayground)
