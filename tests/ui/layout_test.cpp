@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ads/mobile_ads.h"
 #include "platform/data/scene_list.h"
 #include "platform/input/input.h"
 #include "platform/scene/entity.h"
@@ -169,6 +170,11 @@ TEST_P(LayoutTest, ControlsAreThumbSizedInsideTheSafeAreaAndClearOfEachOther) {
         ASSERT_TRUE(e) << screen.shown;
         e->setActive(true);
         tw->step();
+    }
+    // The banner stays on every map screen, a replay's included: the controls keep clear of
+    // its strip instead.
+    if (screen.scene >= 2) {
+        EXPECT_EQ((*tw)->module<MobileAds>()->visibleBannerCount(), 1);
     }
     LayoutReport report = checkLayout(tw->world());
     std::string faults;
