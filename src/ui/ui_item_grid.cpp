@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/scene/entity.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "platform/ui/portrait_rect.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -73,14 +75,20 @@ R& rectOf(Entity& e) {
     return r ? *r : *e.addComponent<R>();
 }
 
+// Whether the entry shows a picture: its own sprite, or the one an item button puts there
+// at its creation step. An entry without one keeps its title across the whole cell.
+bool hasPicture(const Entity& cell, const Entity& pic) {
+    if (const auto* button = cell.getComponent<ui_item_button>()) return bool(button->picture);
+    const auto* image = pic.getComponent<Image>();
+    return image && image->sprite;
+}
+
 }  // namespace
 
-// An entry without a picture keeps its title across the whole cell (ui_item_button).
 void ui_item_grid::placeBeside(Entity& cell) const {
-    auto* button = cell.getComponent<ui_item_button>();
     Entity* pic = cell.findChild("Picture");
     Entity* label = cell.findChild("Label");
-    if (!button || !button->picture || !pic || !label) return;
+    if (!pic || !label || !hasPicture(cell, *pic)) return;
     placePicture(rectOf<RectTransform>(*pic), cellSize);
     placeLabel(rectOf<RectTransform>(*label), cellSize);
     if (portraitColumns > 0) {
@@ -94,8 +102,9 @@ void ui_item_grid::layOut() {
     int cols = std::max(columns, 1);
     int i = 0;
     for (Entity* child : entity().children()) {
+        // Only the entries take cells; a page's own hint stays where the page puts it.
         auto* rt = child->getComponent<RectTransform>();
-        if (!rt) continue;
+        if (!rt || !child->getComponent<Button>()) continue;
         placeCell(*rt, i, cols, cellSize, spacing, padding);
         if (portraitColumns > 0) {
             auto* pr = child->getComponent<PortraitRect>();
