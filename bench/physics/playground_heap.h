@@ -60,7 +60,7 @@ struct PlaygroundHeap {
     std::unique_ptr<BareMapCopy> bare;
     StepCounter* counter = nullptr;
     bool copyPending = false;      // bodies spawned that the twin has no copies of yet
-    double bulletAsleepAt = -1.0;  // seconds into stepUntilAsleep when none of the twin's woke
+    double bulletAsleepAt = -1.0;  // seconds into stepUntilAsleep since none of the twin's woke
     static constexpr int kPerRound = 40;
     static constexpr int kFramesPerRound = 6;
 
@@ -139,8 +139,9 @@ struct PlaygroundHeap {
         return c;
     }
 
-    // Steps until no dynamic body is awake (nor one of the twin's) or `limitSeconds` passed:
-    // the seconds it took ours (negative when they never slept), the twin's in bulletAsleepAt.
+    // Steps until no dynamic body is awake (nor one of the twin's for two seconds) or
+    // `limitSeconds` passed: the seconds it took ours (negative when they never slept), the
+    // twin's in bulletAsleepAt.
     double stepUntilAsleep(float limitSeconds, std::vector<FrameCost>* costs = nullptr) {
         int frames = static_cast<int>(limitSeconds / TestWorld::kFrame);
         double asleep = -1.0;
@@ -148,10 +149,13 @@ struct PlaygroundHeap {
         for (int i = 1; i <= frames; ++i) {
             FrameCost c = frame();
             if (costs) costs->push_back(c);
-            if (asleep < 0 && c.awake == 0) asleep = i * TestWorld::kFrame;
-            if (bare && bulletAsleepAt < 0 && c.bulletAwake == 0)
-                bulletAsleepAt = i * TestWorld::kFrame;
-            if (asleep >= 0 && (!bare || bulletAsleepAt >= 0)) break;
+            double t = i * TestWorld::kFrame;
+            if (asleep < 0 && c.awake == 0) asleep = t;
+            // Bullet wakes whole islands again: asleep only from the last time one woke.
+            if (bare && c.bulletAwake > 0) bulletAsleepAt = -1.0;
+            if (bare && c.bulletAwake == 0 && bulletAsleepAt < 0) bulletAsleepAt = t;
+            bool bulletDone = !bare || (bulletAsleepAt >= 0 && t - bulletAsleepAt >= 2.0);
+            if (asleep >= 0 && bulletDone) break;
         }
         return asleep;
     }
