@@ -74,8 +74,11 @@ SaveSlots ui_saveSlots::slots() const {
 void ui_saveSlots::start() {
     pictures_.assign(SaveSlots::kCount, {});
     if (panel) panel->setActive(false);
+    // Only a game that keeps last sessions offers one: a headless run or a test must not
+    // show the player's own last session, where a scripted tap could take it up.
     if (lastSessionOffer)
-        lastSessionOffer->setActive(slots().hasLastSession(world().scene().name()));
+        lastSessionOffer->setActive(LastSession::slotsOf(world()) &&
+                                    slots().hasLastSession(world().scene().name()));
 }
 
 void ui_saveSlots::say(const std::string& what, const std::string& detail, bool failed) {
