@@ -1,7 +1,5 @@
 #include "explosives/action_Explosion.h"
 
-#include <nlohmann/json.hpp>
-
 #include "audio/sound_play.h"
 #include "explosives/explosion_blast.h"
 #include "explosives/explosives_checks.h"
@@ -92,8 +90,8 @@ void action_Explosion::switchOffParts() {
 }
 
 void action_Explosion::dumpState(nlohmann::json& out) const {
-    out["timer"] = timer;
-    out["isExploaded"] = isExploaded;
+    dumpEntry(out, "timer", timer);
+    dumpEntry(out, "isExploaded", isExploaded);
 }
 
 }  // namespace sb

@@ -1,7 +1,5 @@
 #include "explosives/bomb_Exp01.h"
 
-#include <nlohmann/json.hpp>
-
 #include "explosives/action_Explosion.h"
 #include "explosives/explosives_checks.h"
 #include "platform/physics/collision.h"
@@ -53,7 +51,7 @@ void bomb_Exp01::trigger() {
 }
 
 void bomb_Exp01::dumpState(nlohmann::json& out) const {
-    out["wasTriggered"] = wasTriggered;
+    dumpEntry(out, "wasTriggered", wasTriggered);
 }
 
 }  // namespace sb

@@ -1,7 +1,5 @@
 #include "explosives/bomb_Exp02.h"
 
-#include <nlohmann/json.hpp>
-
 #include "explosives/action_Explosion.h"
 #include "explosives/bomb_Exp01.h"
 #include "explosives/explosives_checks.h"
@@ -53,7 +51,7 @@ void bomb_Exp02::Explode() {
 }
 
 void bomb_Exp02::dumpState(nlohmann::json& out) const {
-    out["wasExploded"] = wasExploded;
+    dumpEntry(out, "wasExploded", wasExploded);
 }
 
 }  // namespace sb

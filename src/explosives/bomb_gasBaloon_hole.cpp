@@ -1,7 +1,5 @@
 #include "explosives/bomb_gasBaloon_hole.h"
 
-#include <nlohmann/json.hpp>
-
 #include "explosives/action_Explosion.h"
 #include "explosives/explosives_checks.h"
 #include "platform/physics/collision.h"
@@ -57,8 +55,8 @@ void bomb_gasBaloon_hole::fixedUpdate() {
 }
 
 void bomb_gasBaloon_hole::dumpState(nlohmann::json& out) const {
-    out["wasTriggered"] = wasTriggered;
-    out["push"] = push;
+    dumpEntry(out, "wasTriggered", wasTriggered);
+    dumpEntry(out, "push", push);
 }
 
 }  // namespace sb

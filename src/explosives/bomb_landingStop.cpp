@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <nlohmann/json.hpp>
-
 #include "explosives/bomb_Exp02.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/rigid_body.h"
@@ -40,7 +38,7 @@ void bomb_landingStop::land() {
 }
 
 void bomb_landingStop::dumpState(nlohmann::json& out) const {
-    out["landed"] = landed_;
+    dumpEntry(out, "landed", landed_);
 }
 
 }  // namespace sb

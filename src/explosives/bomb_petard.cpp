@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <nlohmann/json.hpp>
-
 #include "explosives/explosion_blast.h"
 #include "explosives/explosives_checks.h"
 #include "explosives/obj_SelfDestroyer.h"
@@ -153,8 +151,8 @@ void bomb_petard::EndAll() {
 }
 
 void bomb_petard::dumpState(nlohmann::json& out) const {
-    out["currBomb"] = currBomb;
-    out["useTimer"] = useTimer;
+    dumpEntry(out, "currBomb", currBomb);
+    dumpEntry(out, "useTimer", useTimer);
 }
 
 }  // namespace sb

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -159,7 +157,7 @@ int BlackHole::timesListed(Entity& e) const {
 }
 
 void BlackHole::dumpState(nlohmann::json& out) const {
-    out["captured"] = listOfObjectsToMagnet.size();
+    dumpEntry(out, "captured", listOfObjectsToMagnet.size());
 }
 
 }  // namespace sb

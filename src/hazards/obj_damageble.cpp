@@ -1,7 +1,5 @@
 #include "hazards/obj_damageble.h"
 
-#include <nlohmann/json.hpp>
-
 #include "audio/sound_play.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
@@ -94,7 +92,7 @@ void obj_damageble::showStageMaterial(size_t stage) {
 }
 
 void obj_damageble::dumpState(nlohmann::json& out) const {
-    out["current_study"] = current_study;
+    dumpEntry(out, "current_study", current_study);
 }
 
 }  // namespace sb

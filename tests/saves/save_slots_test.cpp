@@ -256,7 +256,7 @@ TEST_F(SaveSlotsTest, OnlyAGameThatKeepsLastSessionsOffersOne) {
     ASSERT_TRUE(SaveSlots(savesFolder()).saveLastSession(tw.world(), error)) << error;
 
     constexpr const char* kOfferMap = R"({"name": "Tiny", "entities": [
-        {"name": "Controls", "components": [{"type": "ui_save_slots", "lastSessionOffer": "offer"}],
+        {"name": "Controls", "components": [{"type": "ui_saveSlots", "lastSessionOffer": "offer"}],
          "children": [{"id": "offer", "name": "Offer"}]}]})";
     // First as a headless run, then as a window, which keeps last sessions.
     for (bool keepsLastSessions : {false, true}) {

@@ -7,8 +7,6 @@
 
 #include <limits>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/physics/physics_backend.h"
 
 namespace sb {
@@ -256,11 +254,11 @@ void RigidBody::applyClonedState() {
 
 void RigidBody::dumpState(nlohmann::json& out) const {
     Vector3 v = velocity();
-    out["velocity"] = {v.x, v.y, v.z};
+    dumpEntry(out, "velocity", v);
     Vector3 w = angularVelocity();
-    out["angularVelocity"] = {w.x, w.y, w.z};
-    out["sleeping"] = isSleeping();
-    out["isKinematic"] = isKinematic_;
+    dumpEntry(out, "angularVelocity", w);
+    dumpEntry(out, "sleeping", isSleeping());
+    dumpEntry(out, "isKinematic", isKinematic_);
 }
 
 }  // namespace sb

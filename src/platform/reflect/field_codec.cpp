@@ -127,6 +127,22 @@ void writeNull(nlohmann::json& out) {
     out = nullptr;
 }
 
+void dumpEntry(nlohmann::json& out, const char* key, bool value) {
+    out[key] = value;
+}
+void dumpEntry(nlohmann::json& out, const char* key, int value) {
+    out[key] = value;
+}
+void dumpEntry(nlohmann::json& out, const char* key, size_t value) {
+    out[key] = value;
+}
+void dumpEntry(nlohmann::json& out, const char* key, float value) {
+    out[key] = value;
+}
+void dumpEntry(nlohmann::json& out, const char* key, Vector3 value) {
+    out[key] = {value.x, value.y, value.z};
+}
+
 void writeString(const std::string& text, nlohmann::json& out) {
     out = text;
 }

@@ -62,6 +62,13 @@ bool readListLength(const nlohmann::json& j, ReadContext& ctx, size_t& length);
 const nlohmann::json& listElement(const nlohmann::json& j, size_t index);
 void writeEmptyList(nlohmann::json& out);
 nlohmann::json& appendListElement(nlohmann::json& list);
+// One entry of a component's state dump (Component::dumpState), written here so that the
+// components need not include the JSON library for it.
+void dumpEntry(nlohmann::json& out, const char* key, bool value);
+void dumpEntry(nlohmann::json& out, const char* key, int value);
+void dumpEntry(nlohmann::json& out, const char* key, size_t value);
+void dumpEntry(nlohmann::json& out, const char* key, float value);
+void dumpEntry(nlohmann::json& out, const char* key, Vector3 value);
 // Reports a number read from a file that lies outside a field's range.
 void outOfRangeError(ReadContext& ctx, const nlohmann::json& j, int lo, int hi);
 void outOfRangeError(ReadContext& ctx, const nlohmann::json& j, float lo, float hi);
