@@ -133,7 +133,8 @@ double bareDefaultSixSeconds(World& world) {
 // `taps` taps on one spot in one frame with the small crate chosen, then six seconds of play:
 // the frames of the taps, the seconds after (the fades of what the budget refuses), the
 // memory at the peak and the bodies left; beside the seconds after, bare Bullet with its
-// defaults on the crates left.
+// defaults on the crates left. Then play on until what is left rests (at most a minute of
+// game time): when that was, and the CPU time of the whole burst from the taps to the rest.
 void BM_TapBurstInOneFrame(benchmark::State& state) {
     Log::setEchoToStderr(false);
     const int taps = static_cast<int>(state.range(0));
@@ -160,6 +161,17 @@ void BM_TapBurstInOneFrame(benchmark::State& state) {
         state.counters["six_seconds_after_cpu_ms"] = threadMs() - c1;
         state.counters["peak_rss_mb"] = statusMb("VmHWM");
         state.counters["bodies_left"] = pg.physics->dynamicBodyCount();
+        state.counters["awake_after_six_seconds"] = pg.physics->awakeBodyCount();
+        state.PauseTiming();
+        double c2 = threadMs();
+        float seconds = 6.0f;
+        for (; seconds < 60.0f && pg.physics->awakeBodyCount() > 0; seconds += TestWorld::kFrame)
+            pg.tw.step(1);
+        state.counters["at_rest_after_s"] = seconds;
+        state.counters["burst_to_rest_cpu_ms"] = state.counters["tap_frames_cpu_ms"] +
+                                                 state.counters["six_seconds_after_cpu_ms"] +
+                                                 threadMs() - c2;
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_TapBurstInOneFrame)
