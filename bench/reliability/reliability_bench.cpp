@@ -133,8 +133,9 @@ double bareDefaultSixSeconds(World& world) {
 // `taps` taps on one spot in one frame with the small crate chosen, then six seconds of play:
 // the frames of the taps, the seconds after (the fades of what the budget refuses), the
 // memory at the peak and the bodies left; beside the seconds after, bare Bullet with its
-// defaults on the crates left. Then play on until what is left rests (at most a minute of
-// game time): when that was, and the CPU time of the whole burst from the taps to the rest.
+// defaults on the crates left. Also when what is left came to rest (playing on past the six
+// seconds if need be, at most a minute; -1 if never) and the CPU time of the whole burst
+// from the taps to that rest.
 void BM_TapBurstInOneFrame(benchmark::State& state) {
     Log::setEchoToStderr(false);
     const int taps = static_cast<int>(state.range(0));
@@ -156,7 +157,15 @@ void BM_TapBurstInOneFrame(benchmark::State& state) {
         state.counters["bare_default_six_seconds_cpu_ms"] = bareDefaultSixSeconds(pg.tw.world());
         state.ResumeTiming();
         double w1 = wallMs(), c1 = threadMs();
-        pg.tw.seconds(6.0f);
+        float restAt = -1.0f, played = 0.0f;
+        double restCpu = 0.0;
+        for (; played < 6.0f; played += TestWorld::kFrame) {
+            pg.tw.step(1);
+            if (restAt < 0.0f && pg.physics->awakeBodyCount() == 0) {
+                restAt = played;
+                restCpu = threadMs() - c1;
+            }
+        }
         state.counters["six_seconds_after_ms"] = wallMs() - w1;
         state.counters["six_seconds_after_cpu_ms"] = threadMs() - c1;
         state.counters["peak_rss_mb"] = statusMb("VmHWM");
@@ -164,13 +173,15 @@ void BM_TapBurstInOneFrame(benchmark::State& state) {
         state.counters["awake_after_six_seconds"] = pg.physics->awakeBodyCount();
         state.PauseTiming();
         double c2 = threadMs();
-        float seconds = 6.0f;
-        for (; seconds < 60.0f && pg.physics->awakeBodyCount() > 0; seconds += TestWorld::kFrame)
+        for (; restAt < 0.0f && played < 60.0f; played += TestWorld::kFrame) {
             pg.tw.step(1);
-        state.counters["at_rest_after_s"] = seconds;
-        state.counters["burst_to_rest_cpu_ms"] = state.counters["tap_frames_cpu_ms"] +
-                                                 state.counters["six_seconds_after_cpu_ms"] +
-                                                 threadMs() - c2;
+            if (pg.physics->awakeBodyCount() == 0) {
+                restAt = played;
+                restCpu = state.counters["six_seconds_after_cpu_ms"] + threadMs() - c2;
+            }
+        }
+        state.counters["at_rest_after_s"] = restAt;
+        state.counters["burst_to_rest_cpu_ms"] = state.counters["tap_frames_cpu_ms"] + restCpu;
         state.ResumeTiming();
     }
 }

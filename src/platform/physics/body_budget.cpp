@@ -120,20 +120,33 @@ void BodyBudget::startFading(World& world, Made made, int bodies, bool shown) {
 
 void BodyBudget::keepWithinLimit(World& world) {
     int over = load(world) - limit_;
-    int removed = 0;
+    int removed = 0, refused = 0;
+    const uint64_t now = world.time().frameCount();
     while (over > 0 && !spawned_.empty()) {
-        Made made = std::move(spawned_.front());
-        spawned_.pop_front();
+        // What earlier frames made goes oldest first. Past that, what this frame made was
+        // never shown, so which of it goes is not seen: the newest goes before it ever
+        // joins the simulation, where a burst of thousands would churn through the pile
+        // that the ones kept make.
+        bool shown = spawned_.front().frame != now;
+        Made made = std::move(shown ? spawned_.front() : spawned_.back());
+        if (shown)
+            spawned_.pop_front();
+        else
+            spawned_.pop_back();
         int bodies = bodiesLeft(made.parts);
         if (bodies == 0) continue;
-        bool shown = made.frame != world.time().frameCount();
         startFading(world, std::move(made), bodies, shown);
         over -= bodies;
-        ++removed;
+        ++(shown ? removed : refused);
     }
     if (removed > 0)
         Log::info("body budget: " + std::to_string(limit_) + " dynamic bodies reached; " +
                   std::to_string(removed) + " of the oldest things the player made fade out");
+    // Once a frame: a burst refuses thousands one by one.
+    if (refused > 0 && refusalToldAt_ != now)
+        Log::info("body budget: " + std::to_string(limit_) +
+                  " dynamic bodies reached; what is made past them in this frame is not kept");
+    if (refused > 0) refusalToldAt_ = now;
 }
 
 void BodyBudget::lateFrame(World& world) {

@@ -65,6 +65,7 @@ private:
     std::vector<Fading> fading_;
     int unlisted_ = 0;
     uint64_t unlistedSince_ = 0;
+    uint64_t refusalToldAt_ = ~0ull;  // the frame last told of what it refused
 };
 
 }  // namespace sb

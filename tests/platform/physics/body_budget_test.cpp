@@ -89,8 +89,8 @@ TEST(BodyBudget, ThingsRefusedInTheFrameTheyWereMadeGoAtItsEnd) {
     for (const auto& e : made)
         left += e ? 1 : 0;
     EXPECT_EQ(left, 20);
-    EXPECT_FALSE(made.front()) << "the oldest went";
-    EXPECT_TRUE(made.back()) << "the newest stay";
+    EXPECT_TRUE(made.front()) << "the first ones stay";
+    EXPECT_FALSE(made.back()) << "what came past the limit went";
     EXPECT_EQ(physicsOf(tw).bodyCount(), 20);
 }
 
