@@ -28,16 +28,20 @@ constexpr int kMaxLayers = 256;
 constexpr int kHeapRings = 48;
 constexpr float kHeapSlope = 1.0f;
 
-// Nearly the same place: the boxes overlap by more than half the smaller one on every axis.
-// Pieces of a structure made side by side touch only by their margins.
-bool inside(const btVector3& alo, const btVector3& ahi, const btVector3& blo,
-            const btVector3& bhi) {
-    for (int k = 0; k < 3; ++k) {
-        float overlap = std::min(ahi[k], bhi[k]) - std::max(alo[k], blo[k]);
-        float smaller = std::min(ahi[k] - alo[k], bhi[k] - blo[k]);
-        if (overlap <= 0.5f * smaller) return false;
-    }
-    return true;
+// Half the thinnest extent of an object's shape in its own frame.
+float thinnestHalf(const btCollisionObject& o) {
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
+    btVector3 half = (hi - lo) * 0.5f;
+    return std::min({half.x(), half.y(), half.z()});
+}
+
+// Nearly the same place: the centres closer than half the thinner one's thinnest half
+// extent. Pieces of a structure made side by side, however turned, are further apart.
+bool samePlace(const btCollisionObject& a, float aThinnest, const btCollisionObject& b) {
+    float reach = 0.5f * std::min(aThinnest, thinnestHalf(b));
+    return (a.getWorldTransform().getOrigin() - b.getWorldTransform().getOrigin()).length2() <
+           reach * reach;
 }
 
 // Bodies without colliders (fading out) pair with nothing and make no pile.
@@ -141,7 +145,7 @@ void PhysicsWorld::Impl::liftAbovePile(PhysicsBody& b) {
     struct Column : btBroadphaseAabbCallback {
         const btCollisionObject* self;
         Entity* root;
-        btVector3 lo, hi;
+        float thinnest;
         uint64_t stamp;
         bool madeWithOthers = false;
         std::vector<Member> members;
@@ -153,8 +157,7 @@ void PhysicsWorld::Impl::liftAbovePile(PhysicsBody& b) {
             // The parts of one thing may well overlap each other.
             auto* other = static_cast<const PhysicsObject*>(o->getUserPointer());
             if (!madeWithOthers && other && other->body && other->body->placedAtStamp == stamp &&
-                &other->body->comp->entity().root() != root &&
-                inside(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax))
+                &other->body->comp->entity().root() != root && samePlace(*self, thinnest, *o))
                 madeWithOthers = true;
             return true;
         }
@@ -165,8 +168,7 @@ void PhysicsWorld::Impl::liftAbovePile(PhysicsBody& b) {
     Column column;
     column.self = &body;
     column.root = &b.comp->entity().root();
-    column.lo = lo;
-    column.hi = hi;
+    column.thinnest = thinnestHalf(body);
     column.stamp = stamp;
     broadphase.aabbTest(lo, btVector3(hi.x(), BT_LARGE_FLOAT, hi.z()), column);
     std::vector<Member>& m = column.members;

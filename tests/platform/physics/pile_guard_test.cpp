@@ -43,28 +43,35 @@ TEST(PhysicsPileGuard, BodiesMadeAtOneSpotAtOnceLandAsAHeapAndRest) {
     EXPECT_LT(physicsOf(tw).awakeBodyCount(), 30) << "the heap rests";
 }
 
-// Only separate things made at the same moment are spread: the parts of one thing keep the
-// places their template gives them, and a crate dropped onto what was made a step before
-// starts where it was made, as a single tap's does.
-TEST(PhysicsPileGuard, PartsOfOneThingAndLaterSpawnsStartWhereTheyWereMade) {
+// Only separate things made at the same moment in nearly the same place are spread: the
+// parts of one thing and the pieces of a structure laid side by side (turned, so that their
+// boxes overlap) keep the places their template gives them, and a crate dropped onto what
+// was made a step before starts where it was made, as a single tap's does.
+TEST(PhysicsPileGuard, PartsPiecesAndLaterSpawnsStartWhereTheyWereMade) {
     struct Case {
         const char* name;
         bool oneThing;     // the second body is a part of the first's thing
         bool stepBetween;  // a physics step passes between the two
+        Vector3 size;      // of both
+        Vector3 offset;    // of the second from the first, in the first's frame
     };
     const Case cases[] = {
-        {"two parts of one thing", true, false},
-        {"a crate onto one made a step before", false, true},
+        {"two parts of one thing", true, false, Vector3::one(), {0.1f, 0, 0}},
+        {"a crate onto one made a step before", false, true, Vector3::one(), {0.1f, 0, 0}},
+        {"two turned planks side by side", false, false, {1.47f, 0.4f, 0.49f}, {0, 0, 0.5f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestWorld tw;
         makeGround(tw);
-        Entity* first = makeBox(tw, "First", {0, 0.5f, 0});
+        Quaternion turn = Quaternion::euler(0, 30, 0);
+        Entity* first = makeBox(tw, "First", {0, 0.5f, 0}, c.size);
+        first->transform().setRotation(turn);
         physicsOf(tw).flush();
         if (c.stepBetween) tw.seconds(0.05f);
-        Vector3 at = first->transform().position() + Vector3{0.1f, 0.0f, 0.0f};
-        Entity* second = makeBox(tw, "Second", at);
+        Vector3 at = first->transform().position() + turn * c.offset;
+        Entity* second = makeBox(tw, "Second", at, c.size);
+        second->transform().setRotation(turn);
         if (c.oneThing) second->setParent(first);
         physicsOf(tw).flush();
         EXPECT_NEAR((second->transform().position() - at).magnitude(), 0.0f, 1e-4f);
