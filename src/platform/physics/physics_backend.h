@@ -150,6 +150,7 @@ struct PhysicsBody {
     bool limb = false;        // held by a joint: damped and put to sleep as a ragdoll limb
     bool placed = false;      // has been in the world once: the pile guard looks only at spawns
     uint64_t placedAtStamp = 0;  // the step stamp when it first came into the world
+    uint64_t placedInFrame = 0;  // the frame it first came into the world in
     // Asleep: held in place as static geometry (no mass) until something pushes it; see
     // physics_regions.cpp. Its own mass and inertia wait here for it to wake.
     bool sleeper = false;
@@ -294,6 +295,7 @@ struct PhysicsWorld::Impl {
     uint32_t nextSerial = 1;
     uint64_t stamp = 1;
     uint64_t listsVersion = 0;  // counts rebuilds of the lists above
+    uint64_t frame = 1;         // counts frames ended
 
     explicit Impl(int threads);
     ~Impl();

@@ -105,6 +105,7 @@ void PhysicsWorld::Impl::runAdditions() {
         if (o->body && &o->body->obj == o && !o->body->placed) {
             o->body->placed = true;
             o->body->placedAtStamp = stamp;
+            o->body->placedInFrame = frame;
             if (o->group == kGroupDynamic) liftAbovePile(*o->body);
         }
         world.addRigidBody(o->bt.get(), o->group, o->mask);
