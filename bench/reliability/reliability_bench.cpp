@@ -135,7 +135,9 @@ double bareDefaultSixSeconds(World& world) {
 // `taps` taps on one spot in one frame with the small crate chosen, then six seconds of play:
 // the frames of the taps, the seconds after (the fades of what the budget refuses), the
 // memory at the peak and the bodies left; beside the seconds after, bare Bullet with its
-// defaults on the crates left.
+// defaults on the crates left. Also when what is left came to rest (playing on past the six
+// seconds if need be, at most a minute; -1 if never) and the CPU time of the whole burst
+// from the taps to that rest.
 void BM_TapBurstInOneFrame(benchmark::State& state) {
     Log::setEchoToStderr(false);
     const int taps = static_cast<int>(state.range(0));
@@ -157,11 +159,32 @@ void BM_TapBurstInOneFrame(benchmark::State& state) {
         state.counters["bare_default_six_seconds_cpu_ms"] = bareDefaultSixSeconds(pg.tw.world());
         state.ResumeTiming();
         double w1 = wallMs(), c1 = threadMs();
-        pg.tw.seconds(6.0f);
+        float restAt = -1.0f, played = 0.0f;
+        double restCpu = 0.0;
+        for (; played < 6.0f; played += TestWorld::kFrame) {
+            pg.tw.step(1);
+            if (restAt < 0.0f && pg.physics->awakeBodyCount() == 0) {
+                restAt = played;
+                restCpu = threadMs() - c1;
+            }
+        }
         state.counters["six_seconds_after_ms"] = wallMs() - w1;
         state.counters["six_seconds_after_cpu_ms"] = threadMs() - c1;
         state.counters["peak_rss_mb"] = statusMb("VmHWM");
         state.counters["bodies_left"] = pg.physics->dynamicBodyCount();
+        state.counters["awake_after_six_seconds"] = pg.physics->awakeBodyCount();
+        state.PauseTiming();
+        double c2 = threadMs();
+        for (; restAt < 0.0f && played < 60.0f; played += TestWorld::kFrame) {
+            pg.tw.step(1);
+            if (pg.physics->awakeBodyCount() == 0) {
+                restAt = played;
+                restCpu = state.counters["six_seconds_after_cpu_ms"] + threadMs() - c2;
+            }
+        }
+        state.counters["at_rest_after_s"] = restAt;
+        state.counters["burst_to_rest_cpu_ms"] = state.counters["tap_frames_cpu_ms"] + restCpu;
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_TapBurstInOneFrame)

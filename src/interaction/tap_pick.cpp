@@ -69,7 +69,7 @@ Camera* mainCamera(Scene& scene) {
 
 Vector3 pickScene(World& world, const Ray& ray, Vector3& normal, Ref<RigidBody>& body) {
     RaycastHit hit;
-    if (!Physics::raycast(world, ray, std::numeric_limits<float>::infinity(), hit))
+    if (!Physics::raycastShown(world, ray, std::numeric_limits<float>::infinity(), hit))
         return {0.0f, 0.0f, 1.0f};
     normal = hit.normal;
     // Only a body on the hit collider's own entity counts: a press on a child collider of a

@@ -55,6 +55,8 @@ Camera* mainCamera(Scene& scene);
 // normal and the rigid body on the hit collider's own entity (none for the ground or for a
 // child collider of a compound) and the hit point is returned; on no hit the world point
 // (0, 0, 1) is returned and both are left as they were.
+// The scene is picked as the player saw it: what taps earlier in the same frame made is
+// not on screen yet, so a burst of taps on one spot all land where the first one points.
 Vector3 pickScene(World& world, const Ray& ray, Vector3& normal, Ref<RigidBody>& body);
 
 }  // namespace sb

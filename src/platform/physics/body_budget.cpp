@@ -4,6 +4,7 @@
 
 #include "platform/core/log.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/joint.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/entity.h"
@@ -12,6 +13,8 @@
 namespace sb {
 
 namespace {
+
+constexpr float kSinkAcceleration = 9.81f;
 
 uint64_t listVersion(const World& world) {
     PhysicsWorld* physics = PhysicsWorld::of(world);
@@ -69,9 +72,10 @@ int BodyBudget::unlisted(const World& world) const {
 int BodyBudget::load(const World& world) const {
     PhysicsWorld* physics = PhysicsWorld::of(world);
     int listed = physics ? physics->bodyCount() : 0;
+    uint64_t version = listVersion(world);
     int leaving = 0;
     for (const Fading& f : fading_)
-        leaving += f.bodies;
+        if (f.listedAt == version) leaving += f.bodies;
     return listed + unlisted(world) - leaving;
 }
 
@@ -80,60 +84,96 @@ int BodyBudget::fading() const {
         std::count_if(fading_.begin(), fading_.end(), [](const Fading& f) { return !f.gone; }));
 }
 
-void BodyBudget::startFading(Made made, int bodies, bool shown) {
+void BodyBudget::startFading(World& world, Made made, int bodies, bool shown) {
+    Fading f;
     for (const Ref<Entity>& part : made.parts) {
         if (!alive(part)) continue;
+        // Colliders first: below a body that is switched off they would stand as the
+        // map's own geometry.
         for (Collider* c : part->getComponentsInChildren<Collider>(true))
             c->setEnabled(false);
-        // A body asleep in a heap keeps its place without its colliders: it must fall to
-        // be seen sinking.
-        if (auto* body = part->getComponent<RigidBody>(); body && shown) body->wakeUp();
+        for (Joint* j : part->getComponentsInChildren<Joint>(true))
+            j->setEnabled(false);
+        if (auto* body = part->getComponent<RigidBody>()) body->setEnabled(false);
     }
+    if (shown) {
+        auto under = [&](const Entity& e) {
+            for (const Entity* up = e.parent(); up; up = up->parent())
+                if (up == made.root.get() ||
+                    std::any_of(made.parts.begin(), made.parts.end(),
+                                [&](const Ref<Entity>& p) { return p.get() == up; }))
+                    return true;
+            return false;
+        };
+        if (alive(made.root)) f.sinking.push_back(made.root);
+        for (const Ref<Entity>& part : made.parts)
+            if (alive(part) && part != made.root && !under(*part)) f.sinking.push_back(part);
+    }
+    f.bodies = bodies;
     // Nobody saw it: a burst of thousands in one frame would otherwise keep them all sinking
     // for the whole fade.
-    fading_.push_back({std::move(made), bodies, shown ? 0.0f : kFadeSeconds, false, 0});
+    f.seconds = shown ? 0.0f : kFadeSeconds;
+    f.listedAt = listVersion(world);
+    f.made = std::move(made);
+    fading_.push_back(std::move(f));
 }
 
 void BodyBudget::keepWithinLimit(World& world) {
     int over = load(world) - limit_;
-    int removed = 0;
+    int removed = 0, refused = 0;
+    const uint64_t now = world.time().frameCount();
     while (over > 0 && !spawned_.empty()) {
-        Made made = std::move(spawned_.front());
-        spawned_.pop_front();
+        // What earlier frames made goes oldest first. Past that, what this frame made was
+        // never shown, so which of it goes is not seen: the newest goes before it ever
+        // joins the simulation, where a burst of thousands would churn through the pile
+        // that the ones kept make.
+        bool shown = spawned_.front().frame != now;
+        Made made = std::move(shown ? spawned_.front() : spawned_.back());
+        if (shown)
+            spawned_.pop_front();
+        else
+            spawned_.pop_back();
         int bodies = bodiesLeft(made.parts);
         if (bodies == 0) continue;
-        bool shown = made.frame != world.time().frameCount();
-        startFading(std::move(made), bodies, shown);
+        startFading(world, std::move(made), bodies, shown);
         over -= bodies;
-        ++removed;
+        ++(shown ? removed : refused);
     }
     if (removed > 0)
         Log::info("body budget: " + std::to_string(limit_) + " dynamic bodies reached; " +
                   std::to_string(removed) + " of the oldest things the player made fade out");
+    // Once a frame: a burst refuses thousands one by one.
+    if (refused > 0 && refusalToldAt_ != now)
+        Log::info("body budget: " + std::to_string(limit_) +
+                  " dynamic bodies reached; what is made past them in this frame is not kept");
+    if (refused > 0) refusalToldAt_ = now;
 }
 
 void BodyBudget::lateFrame(World& world) {
     float dt = world.time().deltaTime();
-    uint64_t version = listVersion(world);
     for (Fading& f : fading_) {
         if (f.gone) continue;
+        // Deleted by the player meanwhile: no fade to wait for.
         if (bodiesLeft(f.made.parts) == 0) {
-            // Deleted by the player meanwhile: no fade to wait for.
             f.gone = true;
-            f.goneAt = version;
             continue;
         }
+        // Falling from rest, as it would through the ground without its colliders.
+        float before = f.seconds;
         f.seconds += dt;
+        float drop = 0.5f * kSinkAcceleration * (f.seconds * f.seconds - before * before);
+        for (const Ref<Entity>& e : f.sinking)
+            if (alive(e))
+                e->transform().setPosition(e->transform().position() - Vector3{0, drop, 0});
         if (f.seconds < kFadeSeconds) continue;
         // The parts a ragdoll let go of are no longer below its root.
         for (const Ref<Entity>& part : f.made.parts)
             if (alive(part)) world.destroy(part.get());
         if (alive(f.made.root)) world.destroy(f.made.root.get());
         f.gone = true;
-        f.goneAt = version;
     }
-    // A removed thing still counts until the lists are taken after its removal.
-    std::erase_if(fading_, [&](const Fading& f) { return f.gone && f.goneAt != version; });
+    uint64_t version = listVersion(world);
+    std::erase_if(fading_, [&](const Fading& f) { return f.gone && f.listedAt != version; });
     keepWithinLimit(world);
 }
 

@@ -14,9 +14,10 @@ class World;
 
 // Keeps the number of bodies within what a phone simulates at a playable frame rate.
 // Past the limit, the oldest things the player made (props, bombs, specials, ragdolls by
-// their limbs) fade out, oldest first, until the world is back within it: their colliders go
-// at once, so they stop costing contacts and sink through the ground, and a second later they
-// are removed (what was made in the same frame, never shown, is removed at the frame's end).
+// their limbs) fade out, oldest first, until the world is back within it: their colliders,
+// joints and bodies leave the simulation at once, so they cost nothing more, and they sink
+// through the ground where they lay until, a second later, they are removed (what was made
+// in the same frame, never shown, is removed at the frame's end).
 // Only what was noted as made by the player goes; the map's own bodies never do.
 // The budget acts as each thing is made, so that a frame's spawns never meet in one pile.
 class BodyBudget final : public WorldModule {
@@ -46,22 +47,25 @@ private:
     };
     struct Fading {
         Made made;
+        // What is moved to sink it: the root and the parts that have left its tree.
+        std::vector<Ref<Entity>> sinking;
         int bodies = 0;
         float seconds = 0.0f;
-        // Removed, but counted until the physics lists drop its bodies.
         bool gone = false;
-        uint64_t goneAt = 0;
+        // Its bodies count until the physics lists are taken after it began to fade.
+        uint64_t listedAt = 0;
     };
     // Bodies made since the physics lists were last taken, so not counted by them yet.
     int unlisted(const World& world) const;
     void keepWithinLimit(World& world);
-    void startFading(Made made, int bodies, bool shown);
+    void startFading(World& world, Made made, int bodies, bool shown);
 
     int limit_ = kDefaultLimit;
     std::deque<Made> spawned_;  // oldest first
     std::vector<Fading> fading_;
     int unlisted_ = 0;
     uint64_t unlistedSince_ = 0;
+    uint64_t refusalToldAt_ = ~0ull;  // the frame last told of what it refused
 };
 
 }  // namespace sb

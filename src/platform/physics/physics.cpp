@@ -11,6 +11,11 @@ bool Physics::raycast(World& world, const Ray& ray, float maxDistance, RaycastHi
     return pw && pw->raycast(ray, maxDistance, hit, layerMask, hitTriggers);
 }
 
+bool Physics::raycastShown(World& world, const Ray& ray, float maxDistance, RaycastHit& hit) {
+    PhysicsWorld* pw = PhysicsWorld::of(world);
+    return pw && pw->raycast(ray, maxDistance, hit, kDefaultRaycastLayers, true, true);
+}
+
 std::vector<RaycastHit> Physics::raycastAll(World& world, const Ray& ray, float maxDistance,
                                             unsigned layerMask, bool hitTriggers) {
     PhysicsWorld* pw = PhysicsWorld::of(world);

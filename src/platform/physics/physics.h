@@ -21,6 +21,9 @@ struct Physics {
     // is false). False when nothing was hit.
     static bool raycast(World& world, const Ray& ray, float maxDistance, RaycastHit& hit,
                         unsigned layerMask = kDefaultRaycastLayers, bool hitTriggers = true);
+    // The closest hit among what the player sees: bodies made in this frame are not on
+    // screen yet (a burst of taps on one spot all land where the first one points).
+    static bool raycastShown(World& world, const Ray& ray, float maxDistance, RaycastHit& hit);
     // Every hit along the ray, nearest first, one per collider.
     static std::vector<RaycastHit> raycastAll(World& world, const Ray& ray, float maxDistance,
                                               unsigned layerMask = kDefaultRaycastLayers,

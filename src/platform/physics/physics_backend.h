@@ -149,6 +149,8 @@ struct PhysicsBody {
     int thresholds = 0;       // which sleep thresholds it carries: 0 lone, 1 heap, 2 limb, 3 rope
     bool limb = false;        // held by a joint: damped and put to sleep as a ragdoll limb
     bool placed = false;      // has been in the world once: the pile guard looks only at spawns
+    uint64_t placedAtStamp = 0;  // the step stamp when it first came into the world
+    uint64_t placedInFrame = 0;  // the frame it first came into the world in
     // Asleep: held in place as static geometry (no mass) until something pushes it; see
     // physics_regions.cpp. Its own mass and inertia wait here for it to wake.
     bool sleeper = false;
@@ -293,6 +295,7 @@ struct PhysicsWorld::Impl {
     uint32_t nextSerial = 1;
     uint64_t stamp = 1;
     uint64_t listsVersion = 0;  // counts rebuilds of the lists above
+    uint64_t frame = 1;         // counts frames ended
 
     explicit Impl(int threads);
     ~Impl();
@@ -333,6 +336,10 @@ struct PhysicsWorld::Impl {
     void runRemovals();
     void runAdditions();
     void liftAbovePile(PhysicsBody& b);
+    // Where a body made at the same moment as others at one spot starts: beside them.
+    bool spreadOntoHeap(PhysicsBody& b, btTransform& t, const btVector3& lo, const btVector3& hi);
+    uint64_t heapNotedAt = 0;     // the stamp of the last step whose spawns were told of a heap
+    std::vector<float> heapTops;  // scratch: the top of what stands in each cell around a spawn
     void retire(PhysicsObject& o) {
         if (o.compound) retiredShapes.push_back(std::move(o.compound));
     }

@@ -31,6 +31,7 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
     unsigned mask;
     bool triggers;
     bool closestOnly;
+    uint64_t skipMadeInFrame = 0;  // bodies that came in this frame, when not 0
     btVector3 from, to;
     float length;
     std::vector<std::pair<float, RaycastHit>> hits;
@@ -40,6 +41,9 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
         auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
         auto* p = static_cast<PhysicsObject*>(o->getUserPointer());
         if (!p || p->parts.empty()) return false;
+        if (skipMadeInFrame && p->body && &p->body->obj == p &&
+            p->body->placedInFrame == skipMadeInFrame)
+            return false;
         // The exact cast is costly, and a pile along the ray holds many bodies: one whose
         // box the ray enters only beyond the nearest hit so far cannot be nearer.
         return !closestOnly || hits.empty() || entersBefore(*o, m_closestHitFraction);
@@ -130,10 +134,11 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(const Ray& ray, float maxDistan
 }
 
 bool PhysicsWorld::raycast(const Ray& ray, float maxDistance, RaycastHit& hit, unsigned mask,
-                           bool triggers) {
+                           bool triggers, bool shownOnly) {
     if (!validRay(ray, maxDistance)) return false;
     impl_->flushForQuery();
     RayCollector cb;
+    cb.skipMadeInFrame = shownOnly ? impl_->frame : 0;
     castRay(impl_->world, ray, maxDistance, mask, triggers, true, cb);
     if (cb.hits.empty()) return false;
     size_t best = 0;

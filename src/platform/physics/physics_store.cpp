@@ -104,6 +104,8 @@ void PhysicsWorld::Impl::runAdditions() {
         o->queued = false;
         if (o->body && &o->body->obj == o && !o->body->placed) {
             o->body->placed = true;
+            o->body->placedAtStamp = stamp;
+            o->body->placedInFrame = frame;
             if (o->group == kGroupDynamic) liftAbovePile(*o->body);
         }
         world.addRigidBody(o->bt.get(), o->group, o->mask);

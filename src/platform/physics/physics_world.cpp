@@ -74,6 +74,7 @@ void PhysicsWorld::fixedStep(World&, float dt) {
 
 void PhysicsWorld::endFrame(World&) {
     impl_->flush();
+    ++impl_->frame;
 }
 
 void PhysicsWorld::sceneUnloading(World&) {

@@ -58,7 +58,9 @@ public:
     // Brings pending additions, removals and rebuilds into the simulation now.
     void flush();
 
-    bool raycast(const Ray& ray, float maxDistance, RaycastHit& hit, unsigned mask, bool triggers);
+    // `shownOnly`: as the player saw the world, without the bodies made in this frame.
+    bool raycast(const Ray& ray, float maxDistance, RaycastHit& hit, unsigned mask, bool triggers,
+                 bool shownOnly = false);
     std::vector<RaycastHit> raycastAll(const Ray& ray, float maxDistance, unsigned mask,
                                        bool triggers);
     std::vector<Collider*> overlapSphere(Vector3 center, float radius, unsigned mask,

@@ -2,6 +2,7 @@
 
 #include "physics_fixture.h"
 #include "platform/physics/body_budget.h"
+#include "support/chain_ragdoll.h"
 
 namespace sb::test {
 namespace {
@@ -88,8 +89,8 @@ TEST(BodyBudget, ThingsRefusedInTheFrameTheyWereMadeGoAtItsEnd) {
     for (const auto& e : made)
         left += e ? 1 : 0;
     EXPECT_EQ(left, 20);
-    EXPECT_FALSE(made.front()) << "the oldest went";
-    EXPECT_TRUE(made.back()) << "the newest stay";
+    EXPECT_TRUE(made.front()) << "the first ones stay";
+    EXPECT_FALSE(made.back()) << "what came past the limit went";
     EXPECT_EQ(physicsOf(tw).bodyCount(), 20);
 }
 
@@ -122,6 +123,43 @@ TEST(BodyBudget, AThingOfSeveralBodiesCountsAndFadesByEach) {
     for (const auto& limb : limbs)
         EXPECT_FALSE(limb);
     EXPECT_EQ(physicsOf(tw).bodyCount(), 2);
+}
+
+// A figure that fades costs the simulation nothing more: its limbs leave it at once (ten
+// figures fading together cost more than the hundred lying still), and it sinks as it lay,
+// all in one piece, straight down.
+TEST(BodyBudget, AFadingFigureLeavesTheSimulationAndSinksWhereItLay) {
+    TestWorld tw;
+    makeGround(tw);
+    BodyBudget& budget = *BodyBudget::of(tw.world());
+    Entity* doll = makeChainRagdoll(tw.world(), {0, 0.1f, 0});
+    BodyBudget::noteSpawned(tw.world(), *doll);
+    tw.seconds(4.0f);
+    std::vector<Ref<Entity>> limbs;
+    std::vector<Vector3> lay;
+    for (Entity* limb : doll->children()) {
+        limbs.push_back(limb);
+        lay.push_back(limb->transform().position());
+    }
+    budget.setLimit(budget.load(tw.world()));
+    BodyBudget::noteSpawned(tw.world(), *makeBox(tw, "Crate", {6, 0.5f, 0}));
+    ASSERT_EQ(budget.fading(), 1);
+    tw.step();
+    EXPECT_EQ(physicsOf(tw).bodyCount(), 1) << "only the new crate is simulated";
+    EXPECT_EQ(budget.load(tw.world()), 1);
+
+    tw.seconds(0.5f);
+    float drop = lay[0].y - limbs[0]->transform().position().y;
+    EXPECT_GT(drop, 0.5f) << "it sinks out of sight";
+    for (size_t i = 0; i < limbs.size(); ++i) {
+        Vector3 moved = limbs[i]->transform().position() - lay[i];
+        EXPECT_NEAR(moved.x, 0.0f, 1e-4f) << i;
+        EXPECT_NEAR(moved.z, 0.0f, 1e-4f) << i;
+        EXPECT_NEAR(-moved.y, drop, 1e-4f) << i;
+    }
+    tw.seconds(BodyBudget::kFadeSeconds);
+    EXPECT_FALSE(limbs[0]);
+    EXPECT_EQ(budget.fading(), 0);
 }
 
 }  // namespace
