@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/physics/physics_fixture.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_effect.h"
+#include "platform/render/renderer.h"
+#include "replay/instant_replay.h"
+#include "session/dump.h"
+#include "support/test_world.h"
+
+namespace sb::test {
+namespace {
+
+// A camera over the ground with the session's replay and renderer (headless: it gathers
+// what it would draw, which is what these tests read).
+struct PastWorld {
+    TestWorld tw;
+
+    PastWorld() {
+        makeGround(tw);
+        Entity* cam = tw.create("Camera");
+        cam->setTag("MainCamera");
+        cam->addComponent<Camera>();
+        cam->transform().setPosition({0, 4, -12});
+    }
+    InstantReplay& replay() { return *tw->module<InstantReplay>(); }
+    FrameData drawn() {
+        FrameData f;
+        tw->module<Renderer>()->collect(tw.world(), f);
+        return f;
+    }
+    // A box with a look of its own, as the catalogue's props have.
+    Entity* box(Vector3 at) {
+        Entity* e = makeBox(tw, "Box", at);
+        e->addComponent<MeshRenderer>()->color = {0.9f, 0.2f, 0.1f, 1};
+        return e;
+    }
+    ParticleEffect* effect(Vector3 at, float burst, float rate, float duration, float life) {
+        Entity* e = tw.create("Fx");
+        e->setActive(false);
+        e->transform().setPosition(at);
+        auto* fx = e->addComponent<ParticleEffect>();
+        fx->burstCount = static_cast<int>(burst);
+        fx->emissionRate = rate;
+        fx->duration = duration;
+        fx->lifetime = life;
+        fx->gravity = 0.3f;
+        fx->flashIntensity = 2.0f;
+        e->setActive(true);
+        return fx;
+    }
+};
+
+// The particles a frame draws, all kinds, in drawing order.
+std::vector<Billboard> particlesOf(const FrameData& f) {
+    std::vector<Billboard> all = f.alphaParticles;
+    all.insert(all.end(), f.additiveParticles.begin(), f.additiveParticles.end());
+    all.insert(all.end(), f.flatParticles.begin(), f.flatParticles.end());
+    return all;
+}
+
+void expectSameParticles(const FrameData& got, const FrameData& want) {
+    std::vector<Billboard> g = particlesOf(got), w = particlesOf(want);
+    ASSERT_EQ(g.size(), w.size());
+    for (size_t i = 0; i < g.size(); ++i) {
+        EXPECT_NEAR(g[i].position.x, w[i].position.x, 1e-5f) << i;
+        EXPECT_NEAR(g[i].position.y, w[i].position.y, 1e-5f) << i;
+        EXPECT_NEAR(g[i].position.z, w[i].position.z, 1e-5f) << i;
+        EXPECT_NEAR(g[i].size, w[i].size, 1e-5f) << i;
+    }
+    ASSERT_EQ(got.pointLights.size(), want.pointLights.size());
+    for (size_t i = 0; i < got.pointLights.size(); ++i)
+        EXPECT_NEAR(got.pointLights[i].color.r, want.pointLights[i].color.r, 1e-5f);
+}
+
+// A blast's effects in the recorded seconds: a burst with a flash, a stream that runs out, one
+// whose entity goes half-way, all over bodies a real blast throws. At each recorded frame,
+// visited forwards and then back, the replay draws the particles and flashes drawn then.
+TEST(ReplayEffects, ScrubbedToAnyRecordedFrameTheEffectsAreAsTheyWereThen) {
+    PastWorld pw;
+    std::vector<Entity*> boxes;
+    for (int i = 0; i < 8; ++i)
+        boxes.push_back(pw.box({(i % 4) * 1.1f - 1.6f, 0.5f, (i / 4) * 1.1f}));
+    pw.tw.step(30);
+    for (Entity* b : boxes)
+        b->getComponent<RigidBody>()->addExplosionForce(500, {0, 0.2f, 0.5f}, 8, 1,
+                                                        ForceMode::Impulse);
+    pw.effect({0, 0.5f, 0}, 40, 0, 1, 0.6f);
+    ParticleEffect* smoke = pw.effect({1, 0.5f, 0}, 4, 30, 0.5f, 0.8f);
+    ParticleEffect* fuse = pw.effect({-1, 0.5f, 0}, 2, 25, 0, 0.5f);
+    std::vector<std::pair<double, FrameData>> truth;
+    for (int f = 0; f < 90; ++f) {
+        if (f == 40) pw.tw->destroy(&fuse->entity());
+        pw.tw.step(1);
+        truth.emplace_back(pw.tw->time().time(), pw.drawn());
+    }
+    ASSERT_FALSE(smoke->isPlaying()) << "the stream ran its duration out";
+    ASSERT_FALSE(particlesOf(truth[5].second).empty());
+
+    InstantReplay& r = pw.replay();
+    ASSERT_TRUE(r.begin(pw.tw.world()));
+    std::vector<size_t> order(truth.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::vector<size_t> back(order.rbegin(), order.rend());
+    order.insert(order.end(), back.begin(), back.end());
+    for (size_t i : order) {
+        SCOPED_TRACE(testing::Message() << "frame " << i);
+        r.seekTime(pw.tw.world(), truth[i].first);
+        expectSameParticles(pw.drawn(), truth[i].second);
+    }
+    r.seekTime(pw.tw.world(), r.startTime());
+    EXPECT_TRUE(particlesOf(pw.drawn()).empty()) << "before the blast nothing burned";
+    r.end(pw.tw.world());
+}
+
+// A stream that began long before the window (a pool's bubbles) is already streaming at the
+// window's start; a burst long over is not shown at all.
+TEST(ReplayEffects, AStreamStartedBeforeTheWindowIsThereFromItsStart) {
+    PastWorld pw;
+    ParticleEffect* pool = pw.effect({0, 0, 0}, 0, 20, 0, 2.0f);
+    pw.effect({3, 0, 0}, 30, 0, 1, 0.5f);
+    pw.tw.seconds(12.0f);
+    size_t live = pool->particles().size();
+    ASSERT_GT(live, 20u);
+    InstantReplay& r = pw.replay();
+    ASSERT_TRUE(r.begin(pw.tw.world()));
+    EXPECT_EQ(r.shownPast().effects.size(), 1u);
+    size_t shown = particlesOf(pw.drawn()).size();
+    EXPECT_NEAR(static_cast<double>(shown), static_cast<double>(live), live * 0.2);
+    r.end(pw.tw.world());
+    EXPECT_EQ(r.effects().emissionCount(), 1u) << "the burst long over is forgotten";
+}
+
+// Leaving a replay with effects alive: the live ones are drawn again as they were, and the
+// world's dump is the one of the moment the replay began.
+TEST(ReplayEffects, LeavingGivesBackTheLiveEffectsAsTheyWere) {
+    PastWorld pw;
+    pw.box({0, 3, 0});
+    pw.tw.step(20);
+    pw.effect({0, 0.5f, 0}, 30, 20, 0, 1.5f);
+    pw.tw.step(20);
+    nlohmann::json before = dumpWorld(pw.tw.world());
+    FrameData drawnBefore = pw.drawn();
+    InstantReplay& r = pw.replay();
+    ASSERT_TRUE(r.begin(pw.tw.world()));
+    r.setSpeed(0.25f);
+    pw.tw.step(30);
+    r.seekProgress(pw.tw.world(), 0.2f);
+    pw.tw.step(5);
+    r.end(pw.tw.world());
+    EXPECT_EQ(dumpWorld(pw.tw.world()), before);
+    expectSameParticles(pw.drawn(), drawnBefore);
+}
+
+// Bodies that came and went inside the window: each shows only within its life, at its
+// recorded poses, the gone ones as copies of their look; before its birth one is out of sight.
+TEST(ReplayLives, BodiesBornAndGoneInsideTheWindowShowOnlyWithinTheirLives) {
+    PastWorld pw;
+    Entity* stays = pw.box({0, 0.5f, 0});
+    Entity* doomed = pw.box({2, 4, 0});
+    pw.tw.step(20);
+    Entity* born = nullptr;
+    struct Seen {
+        double time;
+        Pose stays, doomed, born;
+        bool doomedThere, bornThere;
+    };
+    std::vector<Seen> truth;
+    for (int f = 0; f < 90; ++f) {
+        if (f == 20) born = pw.box({-2, 5, 0});
+        if (f == 60) pw.tw->destroy(doomed);
+        pw.tw.step(1);
+        auto pose = [](Entity* e) {
+            return e ? Pose{e->transform().position(), e->transform().rotation()} : Pose{};
+        };
+        bool doomedThere = f < 60;
+        truth.push_back({pw.tw->time().time(), pose(stays), doomedThere ? pose(doomed) : Pose{},
+                         pose(born), doomedThere, born != nullptr});
+    }
+    stays->getComponent<RigidBody>()->addForce({0, 3, 0}, ForceMode::VelocityChange);
+    pw.tw.step(1);
+    nlohmann::json before = dumpWorld(pw.tw.world());
+    InstantReplay& r = pw.replay();
+    ASSERT_TRUE(r.begin(pw.tw.world()));
+    auto near = [](Vector3 a, Vector3 b) { return (a - b).magnitude() < 2e-3f; };
+    for (const Seen& s : truth) {
+        SCOPED_TRACE(testing::Message() << "time " << s.time);
+        r.seekTime(pw.tw.world(), s.time);
+        EXPECT_TRUE(near(stays->transform().position(), s.stays.position));
+        if (s.bornThere)
+            EXPECT_TRUE(near(born->transform().position(), s.born.position));
+        else
+            EXPECT_LT(born->transform().position().y, -1000.0f) << "not born yet: out of sight";
+        const auto& ghosts = r.shownPast().shapes;
+        if (!s.doomedThere) {
+            EXPECT_TRUE(ghosts.empty());
+            continue;
+        }
+        ASSERT_EQ(ghosts.size(), 1u) << "the gone box's copy, its one shape";
+        const Matrix4& m = ghosts[0].instance.model;
+        EXPECT_TRUE(near({m.at(0, 3), m.at(1, 3), m.at(2, 3)}, s.doomed.position));
+        EXPECT_NEAR(ghosts[0].instance.color.g, defaultMaterial()->color.g * 0.2f, 1e-6f)
+            << "in its own colour";
+    }
+    r.end(pw.tw.world());
+    EXPECT_TRUE(r.shownPast().shapes.empty()) << "the copies are let go";
+    EXPECT_EQ(dumpWorld(pw.tw.world()), before);
+}
+
+// A slot goes back into service only once its body's end has left the window: until then the
+// replay still shows that body. The next body in it starts from nothing of the last one's.
+TEST(ReplayLives, ASlotServesAgainOnlyAfterItsBodyLeftTheWindow) {
+    ReplayBuffer buffer(1.0);
+    Pose a{{1, 1, 1}, Quaternion::identity()}, b{{7, 7, 7}, Quaternion::identity()};
+    buffer.beginFrame(0.0, {});
+    uint32_t first = buffer.openSlot();
+    buffer.record(first, a);
+    buffer.beginFrame(0.5, {});
+    buffer.closeSlot(first);
+    buffer.beginFrame(1.2, {});
+    EXPECT_NE(buffer.openSlot(), first) << "its end at 0.5 s is still in the window";
+    buffer.beginFrame(1.6, {});
+    uint32_t again = buffer.openSlot();
+    ASSERT_EQ(again, first);
+    EXPECT_EQ(buffer.life(again).born, 1.6);
+    ReplayBuffer::State s;
+    buffer.seek(s, 0);
+    EXPECT_FALSE(s.known[again]) << "nothing of the last body's poses is left in the slot";
+    EXPECT_TRUE(buffer.record(again, a)) << "and its first pose is kept, like any first";
+    buffer.record(again, b);
+    buffer.seek(s, buffer.frameCount() - 1);
+    EXPECT_EQ(unpackPose(s.poses[again]).position, b.position);
+}
+
+// Spawning and deleting for a minute keeps as many slots as the window ever held bodies.
+TEST(ReplayLives, ChurnOfSpawnsAndDeletesKeepsTheSlotsBounded) {
+    PastWorld pw;
+    std::vector<Entity*> alive;
+    for (int f = 0; f < 60 * 60; ++f) {
+        alive.push_back(pw.box({(f % 10) * 1.2f, 3.0f, 0}));
+        if (alive.size() > 20) {
+            pw.tw->destroy(alive.front());
+            alive.erase(alive.begin());
+        }
+        pw.tw.step(1);
+    }
+    // Ten seconds of one birth a frame, and the twenty alive.
+    EXPECT_LE(pw.replay().buffer().slotCount(), 10u * 60u + 60u);
+}
+
+}  // namespace
+}  // namespace sb::test
