@@ -1,7 +1,9 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <unordered_set>
 #include <vector>
 
 #include "interaction/itemSpawner_v2.h"
@@ -132,10 +134,85 @@ void run(benchmark::State& state, Scene scene, Recorder&& record) {
     }
 }
 
+// Ten minutes of a player spawning and deleting at 50 frames a second: every frame four
+// bodies go (the oldest first) and four new ones drop in, a blast every five seconds keeps
+// the lot moving. Without slots going back into service each new body would add one for good.
+constexpr int kChurnFrames = 10 * 60 * 50;
+constexpr int kChurnPerFrame = 4;
+
+template <class Recorder>
+void churn(benchmark::State& state, Scene scene, Recorder&& record) {
+    TestWorld tw{scene == Scene::Playground ? TestWorld::gameAssets()
+                                            : TestWorld::defaultOptions()};
+    int bodies = static_cast<int>(state.range(0));
+    if (scene == Scene::Playground)
+        playgroundHeap(tw, bodies);
+    else
+        fallingBoxes(tw, bodies);
+    auto* tool = scene == Scene::Playground
+                     ? tw->scene().find("itemSpawner_v2")->getComponent<itemSpawner_v2>()
+                     : nullptr;
+    // The bodies at the root in the order they came: the oldest go first.
+    std::deque<Ref<Entity>> order;
+    std::unordered_set<uint64_t> known;
+    auto noteNew = [&] {
+        for (Component* c : tw->componentsOfType(typeInfoOf<RigidBody>())) {
+            Entity& e = c->entity();
+            if (!c->isDestroyed() && !e.parent() && known.insert(e.objectId().key()).second)
+                order.emplace_back(&e);
+        }
+    };
+    noteNew();
+    int frame = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int k = 0; k < kChurnPerFrame && !order.empty(); ++k) {
+            if (Entity* e = order.front().get()) tw->destroy(e);
+            order.pop_front();
+            float x = static_cast<float>((frame * kChurnPerFrame + k) % 40) - 20.0f;
+            if (tool) {
+                tool->pointOfRaycast = {x * 0.5f, 4.0f, static_cast<float>(k) * 2.0f - 4.0f};
+                tool->Apply_ObjectID((frame + k) % 8);
+                tool->Do_Action_0();
+            } else {
+                Entity* e = tw.create("Box");
+                e->transform().setPosition({x * 2.0f, 2000.0f, static_cast<float>(k) * 2.0f});
+                e->addComponent<BoxCollider>();
+                e->addComponent<RigidBody>()->setUseGravity(true);
+            }
+        }
+        tw->frame(Time::kFixedDeltaTime);
+        noteNew();
+        if (++frame % 250 == 0 && scene == Scene::Playground) blastHeap(tw.world());
+        state.ResumeTiming();
+        record(tw.world());
+    }
+    state.counters["bodies"] =
+        static_cast<double>(tw->componentsOfType(typeInfoOf<RigidBody>()).size());
+}
+
+void BM_RecorderChurn(benchmark::State& state, Scene scene) {
+    InstantReplay recorder;
+    size_t peak = 0;
+    churn(state, scene, [&](World& w) {
+        recorder.endFrame(w);
+        peak = std::max(peak, recorder.bytesUsed());
+    });
+    state.counters["recording_MB"] = static_cast<double>(recorder.bytesUsed()) / 1.0e6;
+    state.counters["peak_MB"] = static_cast<double>(peak) / 1.0e6;
+    state.counters["slots"] = static_cast<double>(recorder.buffer().slotCount());
+}
+
+void BM_PlainChurn(benchmark::State& state, Scene scene) {
+    PlainRecorder recorder;
+    churn(state, scene, [&](World& w) { recorder.record(w); });
+    state.counters["recording_MB"] = static_cast<double>(recorder.bytes()) / 1.0e6;
+}
+
 void BM_Recorder(benchmark::State& state, Scene scene) {
     InstantReplay recorder;
     run(state, scene, [&](World& w) { recorder.endFrame(w); });
-    state.counters["ring_MB"] = static_cast<double>(recorder.buffer().bytesUsed()) / 1.0e6;
+    state.counters["ring_MB"] = static_cast<double>(recorder.bytesUsed()) / 1.0e6;
 }
 
 void BM_PlainFullCopy(benchmark::State& state, Scene scene) {
@@ -166,6 +243,27 @@ BENCHMARK_CAPTURE(BM_PlainFullCopy, playground, Scene::Playground)
     ->Arg(500)
     ->Arg(2000)
     ->Iterations(kFrames)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_CAPTURE(BM_RecorderChurn, falling, Scene::Falling)
+    ->Arg(2000)
+    ->Iterations(kChurnFrames)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PlainChurn, falling, Scene::Falling)
+    ->Arg(2000)
+    ->Iterations(kChurnFrames)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RecorderChurn, playground, Scene::Playground)
+    ->Arg(2000)
+    ->Iterations(kChurnFrames)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PlainChurn, playground, Scene::Playground)
+    ->Arg(2000)
+    ->Iterations(kChurnFrames)
     ->Repetitions(3)
     ->Unit(benchmark::kMicrosecond);
 

@@ -63,6 +63,16 @@ void InstantReplay::takeLook(Track& track, Entity& body) {
     });
 }
 
+size_t InstantReplay::bytesUsed() const {
+    size_t n = buffer_.bytesUsed() + effects_.bytesUsed() + tracks_.capacity() * sizeof(Track) +
+               slots_.size() * (sizeof(uint64_t) + sizeof(uint32_t) + 2 * sizeof(void*)) +
+               slots_.bucket_count() * sizeof(void*) +
+               listSlots_.capacity() * (sizeof(uint32_t) + sizeof(void*));
+    for (const Track& t : tracks_)
+        n += t.look.capacity() * sizeof(GhostShape);
+    return n;
+}
+
 void InstantReplay::closeUnseen() {
     for (size_t slot = 0; slot < tracks_.size(); ++slot) {
         Track& track = tracks_[slot];

@@ -38,6 +38,8 @@ public:
 
     const ReplayBuffer& buffer() const { return buffer_; }
     const ReplayEffects& effects() const { return effects_; }
+    // Heap bytes of the whole recording: the ring, the effects, and the bodies' slots and looks.
+    size_t bytesUsed() const;
     // What the renderer draws of the past while a replay is on.
     const ShownPast& shownPast() const { return past_; }
     // A blast big enough to offer a replay was recorded since the last call.
