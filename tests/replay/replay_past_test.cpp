@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
+#include "interaction/itemSpawner_v2.h"
+#include "interaction/playground_fixture.h"
 #include "platform/physics/physics_fixture.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
@@ -57,12 +60,25 @@ struct PastWorld {
     }
 };
 
-// The particles a frame draws, all kinds, in drawing order.
+// The particles a frame draws, all kinds, in an order of their own: the live effects are
+// listed in the order the renderer keeps them, the replayed ones in the order they started.
 std::vector<Billboard> particlesOf(const FrameData& f) {
     std::vector<Billboard> all = f.alphaParticles;
     all.insert(all.end(), f.additiveParticles.begin(), f.additiveParticles.end());
     all.insert(all.end(), f.flatParticles.begin(), f.flatParticles.end());
+    std::sort(all.begin(), all.end(), [](const Billboard& a, const Billboard& b) {
+        return std::tie(a.position.x, a.position.y, a.position.z) <
+               std::tie(b.position.x, b.position.y, b.position.z);
+    });
     return all;
+}
+
+std::vector<float> flashesOf(const FrameData& f) {
+    std::vector<float> out;
+    for (const PointLight& l : f.pointLights)
+        out.push_back(l.color.r);
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 void expectSameParticles(const FrameData& got, const FrameData& want) {
@@ -74,9 +90,10 @@ void expectSameParticles(const FrameData& got, const FrameData& want) {
         EXPECT_NEAR(g[i].position.z, w[i].position.z, 1e-5f) << i;
         EXPECT_NEAR(g[i].size, w[i].size, 1e-5f) << i;
     }
-    ASSERT_EQ(got.pointLights.size(), want.pointLights.size());
-    for (size_t i = 0; i < got.pointLights.size(); ++i)
-        EXPECT_NEAR(got.pointLights[i].color.r, want.pointLights[i].color.r, 1e-5f);
+    std::vector<float> gf = flashesOf(got), wf = flashesOf(want);
+    ASSERT_EQ(gf.size(), wf.size());
+    for (size_t i = 0; i < gf.size(); ++i)
+        EXPECT_NEAR(gf[i], wf[i], 1e-5f);
 }
 
 // A blast's effects in the recorded seconds: a burst with a flash, a stream that runs out, one
@@ -118,6 +135,50 @@ TEST(ReplayEffects, ScrubbedToAnyRecordedFrameTheEffectsAreAsTheyWereThen) {
     r.seekTime(pw.tw.world(), r.startTime());
     EXPECT_TRUE(particlesOf(pw.drawn()).empty()) << "before the blast nothing burned";
     r.end(pw.tw.world());
+}
+
+// The real map's mine blasting a heap of its crates: the blast's fireball, sparks, smoke
+// and scorch, and the spawn puffs before it, replayed frame by frame as they were drawn.
+TEST(ReplayEffects, TheMinesBlastOnThePlaygroundReplaysAsItWasDrawn) {
+    Playground map;
+    ASSERT_TRUE(map.load());
+    TestWorld& tw = map.tw;
+    itemSpawner_v2* tool = map.tool;
+    tool->Apply_ActionID(0);
+    tool->Apply_ObjectID(0);
+    for (int i = 0; i < 9; ++i) {
+        tool->pointOfRaycast = {-5.0f + (i % 3), 0.0f, 15.0f + (i / 3)};
+        tool->Do_Action_0();
+        tw.step(6);
+    }
+    tw.seconds(0.5f);
+    tool->Apply_ActionID(1);
+    tool->Apply_ActionID2(1);
+    tool->Apply_ObjectID(1);
+    tool->pointOfRaycast = {-4.0f, 0.5f, 16.0f};
+    tool->Do_Action_1();
+    std::vector<std::pair<double, FrameData>> truth;
+    size_t most = 0;
+    for (int f = 0; f < 150; ++f) {
+        tw.step(1);
+        FrameData d;
+        tw->module<Renderer>()->collect(tw.world(), d);
+        most = std::max(most, particlesOf(d).size());
+        truth.emplace_back(tw->time().time(), std::move(d));
+    }
+    ASSERT_GT(most, 100u) << "the mine went off";
+    InstantReplay& r = *tw->module<InstantReplay>();
+    ASSERT_TRUE(r.begin(tw.world()));
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t k = 0; k < truth.size(); ++k) {
+            size_t i = pass == 0 ? k : truth.size() - 1 - k;
+            SCOPED_TRACE(testing::Message() << "frame " << i);
+            r.seekTime(tw.world(), truth[i].first);
+            FrameData d;
+            tw->module<Renderer>()->collect(tw.world(), d);
+            expectSameParticles(d, truth[i].second);
+        }
+    r.end(tw.world());
 }
 
 // A stream that began long before the window (a pool's bubbles) is already streaming at the
