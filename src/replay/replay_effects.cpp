@@ -117,8 +117,10 @@ void ReplayEffects::clear() {
 }
 
 void ReplayEffects::restart() {
-    for (auto& e : emissions_)
+    for (auto& e : emissions_) {
         e->simFrame = -1;
+        e->ranUp = false;
+    }
 }
 
 void ReplayEffects::warmUp(const ReplayBuffer& frames, Emission& e) {
@@ -146,7 +148,12 @@ void ReplayEffects::stepTo(const ReplayBuffer& frames, Emission& e, int frame) {
     const ParticleLook& look = *e.look;
     if (e.simFrame < 0 || e.simFrame > frame) {
         if (e.start < frames.frameTime(0)) {
-            warmUp(frames, e);
+            if (!e.ranUp) {
+                warmUp(frames, e);
+                e.atStart = e.sim;
+                e.ranUp = true;
+            }
+            e.sim = e.atStart;
             e.simFrame = 0;
         } else {
             // The same start as the live one's, and the same first step.
@@ -190,7 +197,9 @@ size_t ReplayEffects::bytesUsed() const {
                live_.size() * (sizeof(Live) + sizeof(uint64_t) + 16);
     for (const auto& e : emissions_)
         n += sizeof(Emission) + e->path.capacity() * sizeof(e->path[0]) +
-             (e->sim.particles().capacity() + e->shown.particles().capacity()) * sizeof(Particle);
+             (e->sim.particles().capacity() + e->shown.particles().capacity() +
+              e->atStart.particles().capacity()) *
+                 sizeof(Particle);
     return n;
 }
 

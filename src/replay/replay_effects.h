@@ -51,6 +51,9 @@ private:
         // The replay's copy: its state at `simFrame`, and what is shown between frames.
         ParticleSim sim;
         int simFrame = -1;
+        // Its state at the window's first frame, for one that started before it: run up once.
+        ParticleSim atStart;
+        bool ranUp = false;
         ParticleSim shown;
 
         double over() const;

@@ -195,6 +195,10 @@ TEST(ReplayEffects, AStreamStartedBeforeTheWindowIsThereFromItsStart) {
     EXPECT_EQ(r.shownPast().effects.size(), 1u);
     size_t shown = particlesOf(pw.drawn()).size();
     EXPECT_NEAR(static_cast<double>(shown), static_cast<double>(live), live * 0.2);
+    r.seekProgress(pw.tw.world(), 1.0f);
+    EXPECT_EQ(particlesOf(pw.drawn()).size(), live) << "at the end: as many as the live stream";
+    r.seekProgress(pw.tw.world(), 0.0f);
+    EXPECT_EQ(particlesOf(pw.drawn()).size(), shown) << "back at the start, as it was";
     r.end(pw.tw.world());
     EXPECT_EQ(r.effects().emissionCount(), 1u) << "the burst long over is forgotten";
 }
