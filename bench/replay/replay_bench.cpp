@@ -136,22 +136,16 @@ void run(benchmark::State& state, Scene scene, Recorder&& record) {
 
 // Ten minutes of a player spawning and deleting at 50 frames a second: every frame four
 // bodies go (the oldest first) and four new ones drop in, a blast every five seconds keeps
-// the lot moving. Without slots going back into service each new body would add one for good.
+// the lot moving, on the dressed Playground. Without slots going back into service each new body
+// would add one for good.
 constexpr int kChurnFrames = 10 * 60 * 50;
 constexpr int kChurnPerFrame = 4;
 
 template <class Recorder>
-void churn(benchmark::State& state, Scene scene, Recorder&& record) {
-    TestWorld tw{scene == Scene::Playground ? TestWorld::gameAssets()
-                                            : TestWorld::defaultOptions()};
-    int bodies = static_cast<int>(state.range(0));
-    if (scene == Scene::Playground)
-        playgroundHeap(tw, bodies);
-    else
-        fallingBoxes(tw, bodies);
-    auto* tool = scene == Scene::Playground
-                     ? tw->scene().find("itemSpawner_v2")->getComponent<itemSpawner_v2>()
-                     : nullptr;
+void churn(benchmark::State& state, Recorder&& record) {
+    TestWorld tw{TestWorld::gameAssets()};
+    playgroundHeap(tw, static_cast<int>(state.range(0)));
+    auto* tool = tw->scene().find("itemSpawner_v2")->getComponent<itemSpawner_v2>();
     // The bodies at the root in the order they came: the oldest go first.
     std::deque<Ref<Entity>> order;
     std::unordered_set<uint64_t> known;
@@ -170,20 +164,13 @@ void churn(benchmark::State& state, Scene scene, Recorder&& record) {
             if (Entity* e = order.front().get()) tw->destroy(e);
             order.pop_front();
             float x = static_cast<float>((frame * kChurnPerFrame + k) % 40) - 20.0f;
-            if (tool) {
-                tool->pointOfRaycast = {x * 0.5f, 4.0f, static_cast<float>(k) * 2.0f - 4.0f};
-                tool->Apply_ObjectID((frame + k) % 8);
-                tool->Do_Action_0();
-            } else {
-                Entity* e = tw.create("Box");
-                e->transform().setPosition({x * 2.0f, 2000.0f, static_cast<float>(k) * 2.0f});
-                e->addComponent<BoxCollider>();
-                e->addComponent<RigidBody>()->setUseGravity(true);
-            }
+            tool->pointOfRaycast = {x * 0.5f, 4.0f, static_cast<float>(k) * 2.0f - 4.0f};
+            tool->Apply_ObjectID((frame + k) % 8);
+            tool->Do_Action_0();
         }
         tw->frame(Time::kFixedDeltaTime);
         noteNew();
-        if (++frame % 250 == 0 && scene == Scene::Playground) blastHeap(tw.world());
+        if (++frame % 250 == 0) blastHeap(tw.world());
         state.ResumeTiming();
         record(tw.world());
     }
@@ -191,10 +178,10 @@ void churn(benchmark::State& state, Scene scene, Recorder&& record) {
         static_cast<double>(tw->componentsOfType(typeInfoOf<RigidBody>()).size());
 }
 
-void BM_RecorderChurn(benchmark::State& state, Scene scene) {
+void BM_RecorderChurn(benchmark::State& state) {
     InstantReplay recorder;
     size_t peak = 0;
-    churn(state, scene, [&](World& w) {
+    churn(state, [&](World& w) {
         recorder.endFrame(w);
         peak = std::max(peak, recorder.bytesUsed());
     });
@@ -203,9 +190,9 @@ void BM_RecorderChurn(benchmark::State& state, Scene scene) {
     state.counters["slots"] = static_cast<double>(recorder.buffer().slotCount());
 }
 
-void BM_PlainChurn(benchmark::State& state, Scene scene) {
+void BM_PlainChurn(benchmark::State& state) {
     PlainRecorder recorder;
-    churn(state, scene, [&](World& w) { recorder.record(w); });
+    churn(state, [&](World& w) { recorder.record(w); });
     state.counters["recording_MB"] = static_cast<double>(recorder.bytes()) / 1.0e6;
 }
 
@@ -246,22 +233,12 @@ BENCHMARK_CAPTURE(BM_PlainFullCopy, playground, Scene::Playground)
     ->Repetitions(3)
     ->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_CAPTURE(BM_RecorderChurn, falling, Scene::Falling)
+BENCHMARK(BM_RecorderChurn)
     ->Arg(2000)
     ->Iterations(kChurnFrames)
     ->Repetitions(3)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_PlainChurn, falling, Scene::Falling)
-    ->Arg(2000)
-    ->Iterations(kChurnFrames)
-    ->Repetitions(3)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_RecorderChurn, playground, Scene::Playground)
-    ->Arg(2000)
-    ->Iterations(kChurnFrames)
-    ->Repetitions(3)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_PlainChurn, playground, Scene::Playground)
+BENCHMARK(BM_PlainChurn)
     ->Arg(2000)
     ->Iterations(kChurnFrames)
     ->Repetitions(3)
