@@ -44,6 +44,8 @@ uint32_t InstantReplay::slotOf(Entity& e) {
     track = Track{};
     track.entity = Ref<Entity>(&e);
     track.open = true;
+    for (Entity* up = e.parent(); up && track.depth < UINT16_MAX; up = up->parent())
+        ++track.depth;
     takeLook(track, e);
     return slot;
 }
@@ -205,6 +207,13 @@ bool InstantReplay::begin(World& world) {
     for (Track& track : tracks_)
         if (Entity* e = track.open ? track.entity.get() : nullptr) saved_.push_back(save(*e));
     if (Camera* cam = Camera::main(world)) saved_.push_back(save(cam->entity()));
+    // A slot that served before may hold a child below its parent's: placing the parent
+    // after it would move it again.
+    showOrder_.resize(tracks_.size());
+    for (uint32_t i = 0; i < showOrder_.size(); ++i)
+        showOrder_[i] = i;
+    std::stable_sort(showOrder_.begin(), showOrder_.end(),
+                     [&](uint32_t a, uint32_t b) { return tracks_[a].depth < tracks_[b].depth; });
 
     int biggest = 0;
     Vector3 centre = buffer_.camera(0).position + buffer_.camera(0).rotation * Vector3{0, 0, 10};
@@ -358,12 +367,12 @@ void InstantReplay::show(World& world) {
 
 void InstantReplay::showBodies(float t) {
     past_.shapes.clear();
-    for (size_t slot = 0; slot < tracks_.size(); ++slot) {
+    for (uint32_t slot : showOrder_) {
         Track& track = tracks_[slot];
         Entity* e = track.open ? track.entity.get() : nullptr;
         if (e && !e->activeInHierarchy()) continue;
         bool known = slot < now_.known.size() && now_.known[slot];
-        if (!known || !buffer_.life(static_cast<uint32_t>(slot)).at(cursor_)) {
+        if (!known || !buffer_.life(slot).at(cursor_)) {
             // Not born yet at this moment: out of sight until it is.
             if (e) e->transform().setPositionAndRotation(kOutOfSight, Quaternion::identity());
             continue;

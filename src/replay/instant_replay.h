@@ -105,7 +105,8 @@ private:
         uint32_t stillFrames = 0;
         uint32_t seenFrame = 0;
         bool recorded = false;
-        bool open = false;  // the body is still there
+        bool open = false;   // the body is still there
+        uint16_t depth = 0;  // entities above it: a parent is placed before its children
         // Its look when it came, for the copy shown once it is gone.
         std::vector<GhostShape> look;
     };
@@ -148,6 +149,8 @@ private:
 
     bool active_ = false;
     std::vector<Saved> saved_;
+    // The slots in the order the replay places them: parents first.
+    std::vector<uint32_t> showOrder_;
     ReplayBuffer::State now_, next_;
     double cursor_ = 0.0;
     float speed_ = 1.0f;

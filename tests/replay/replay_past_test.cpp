@@ -279,6 +279,74 @@ TEST(ReplayLives, BodiesBornAndGoneInsideTheWindowShowOnlyWithinTheirLives) {
     EXPECT_EQ(dumpWorld(pw.tw.world()), before);
 }
 
+// The real map: a crate and a ragdoll go, and once their ends left the window a new ragdoll
+// takes their slots, its limbs in slots below its own, so a replay that placed slots in
+// order would move the limbs again with their parent. Every limb is where it was, frame by
+// frame, thrown about by real physics.
+TEST(ReplayLives, ARagdollInSlotsThatServedBeforeReplaysLimbByLimb) {
+    Playground map;
+    ASSERT_TRUE(map.load());
+    TestWorld& tw = map.tw;
+    itemSpawner_v2* tool = map.tool;
+    // The latest ragdoll: a root with bodies below it.
+    auto newest = [&]() -> Entity* {
+        tw.step(1);
+        const auto& roots = tw->scene().roots();
+        for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+            if ((*it)->getComponent<RigidBody>() && !(*it)->children().empty() &&
+                (*it)->children().front()->getComponent<RigidBody>())
+                return *it;
+        return nullptr;
+    };
+    tool->pointOfRaycast = {0, 1, 0};
+    tool->Apply_ObjectID(0);
+    tool->Do_Action_2();
+    Entity* first = newest();
+    ASSERT_NE(first, nullptr);
+    tool->pointOfRaycast = {3, 1, 0};
+    tool->Do_Action_0();
+    tw.step(1);
+    std::vector<Entity*> crates;
+    for (Entity* e : tw->scene().roots())
+        if (e->getComponent<RigidBody>() && e != first) crates.push_back(e);
+    ASSERT_FALSE(crates.empty());
+    tw->destroy(crates.back());
+    tw.step(10);
+    tw->destroy(first);
+    tw.seconds(11.0f);
+
+    tool->pointOfRaycast = {-2, 2, 1};
+    tool->Do_Action_2();
+    Entity* second = newest();
+    ASSERT_NE(second, nullptr);
+    std::vector<Entity*> limbs;
+    second->forEachInTree([&](Entity& e) {
+        if (e.getComponent<RigidBody>()) limbs.push_back(&e);
+    });
+    ASSERT_GT(limbs.size(), 5u);
+    std::vector<std::pair<double, std::vector<Vector3>>> truth;
+    for (int f = 0; f < 60; ++f) {
+        if (f == 10)
+            limbs[0]->getComponent<RigidBody>()->addExplosionForce(300, {-2, 0, 0}, 6, 1,
+                                                                   ForceMode::Impulse);
+        tw.step(1);
+        std::vector<Vector3> at;
+        for (Entity* l : limbs)
+            at.push_back(l->transform().position());
+        truth.emplace_back(tw->time().time(), std::move(at));
+    }
+    InstantReplay& r = *tw->module<InstantReplay>();
+    ASSERT_TRUE(r.begin(tw.world()));
+    for (const auto& [time, at] : truth) {
+        r.seekTime(tw.world(), time);
+        for (size_t i = 0; i < limbs.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "time " << time << " " << limbs[i]->name());
+            EXPECT_LT((limbs[i]->transform().position() - at[i]).magnitude(), 3e-3f);
+        }
+    }
+    r.end(tw.world());
+}
+
 // A slot goes back into service only once its body's end has left the window: until then the
 // replay still shows that body. The next body in it starts from nothing of the last one's.
 TEST(ReplayLives, ASlotServesAgainOnlyAfterItsBodyLeftTheWindow) {
