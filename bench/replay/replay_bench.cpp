@@ -1,7 +1,9 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <unordered_set>
 #include <vector>
 
 #include "interaction/itemSpawner_v2.h"
@@ -132,10 +134,72 @@ void run(benchmark::State& state, Scene scene, Recorder&& record) {
     }
 }
 
+// Ten minutes of a player spawning and deleting at 50 frames a second: every frame four
+// bodies go (the oldest first) and four new ones drop in, a blast every five seconds keeps
+// the lot moving, on the dressed Playground. Without slots going back into service each new body
+// would add one for good.
+constexpr int kChurnFrames = 10 * 60 * 50;
+constexpr int kChurnPerFrame = 4;
+
+template <class Recorder>
+void churn(benchmark::State& state, Recorder&& record) {
+    TestWorld tw{TestWorld::gameAssets()};
+    playgroundHeap(tw, static_cast<int>(state.range(0)));
+    auto* tool = tw->scene().find("itemSpawner_v2")->getComponent<itemSpawner_v2>();
+    // The bodies at the root in the order they came: the oldest go first.
+    std::deque<Ref<Entity>> order;
+    std::unordered_set<uint64_t> known;
+    auto noteNew = [&] {
+        for (Component* c : tw->componentsOfType(typeInfoOf<RigidBody>())) {
+            Entity& e = c->entity();
+            if (!c->isDestroyed() && !e.parent() && known.insert(e.objectId().key()).second)
+                order.emplace_back(&e);
+        }
+    };
+    noteNew();
+    int frame = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int k = 0; k < kChurnPerFrame && !order.empty(); ++k) {
+            if (Entity* e = order.front().get()) tw->destroy(e);
+            order.pop_front();
+            float x = static_cast<float>((frame * kChurnPerFrame + k) % 40) - 20.0f;
+            tool->pointOfRaycast = {x * 0.5f, 4.0f, static_cast<float>(k) * 2.0f - 4.0f};
+            tool->Apply_ObjectID((frame + k) % 8);
+            tool->Do_Action_0();
+        }
+        tw->frame(Time::kFixedDeltaTime);
+        noteNew();
+        if (++frame % 250 == 0) blastHeap(tw.world());
+        state.ResumeTiming();
+        record(tw.world());
+    }
+    state.counters["bodies"] =
+        static_cast<double>(tw->componentsOfType(typeInfoOf<RigidBody>()).size());
+}
+
+void BM_RecorderChurn(benchmark::State& state) {
+    InstantReplay recorder;
+    size_t peak = 0;
+    churn(state, [&](World& w) {
+        recorder.endFrame(w);
+        peak = std::max(peak, recorder.bytesUsed());
+    });
+    state.counters["recording_MB"] = static_cast<double>(recorder.bytesUsed()) / 1.0e6;
+    state.counters["peak_MB"] = static_cast<double>(peak) / 1.0e6;
+    state.counters["slots"] = static_cast<double>(recorder.buffer().slotCount());
+}
+
+void BM_PlainChurn(benchmark::State& state) {
+    PlainRecorder recorder;
+    churn(state, [&](World& w) { recorder.record(w); });
+    state.counters["recording_MB"] = static_cast<double>(recorder.bytes()) / 1.0e6;
+}
+
 void BM_Recorder(benchmark::State& state, Scene scene) {
     InstantReplay recorder;
     run(state, scene, [&](World& w) { recorder.endFrame(w); });
-    state.counters["ring_MB"] = static_cast<double>(recorder.buffer().bytesUsed()) / 1.0e6;
+    state.counters["ring_MB"] = static_cast<double>(recorder.bytesUsed()) / 1.0e6;
 }
 
 void BM_PlainFullCopy(benchmark::State& state, Scene scene) {
@@ -166,6 +230,17 @@ BENCHMARK_CAPTURE(BM_PlainFullCopy, playground, Scene::Playground)
     ->Arg(500)
     ->Arg(2000)
     ->Iterations(kFrames)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(BM_RecorderChurn)
+    ->Arg(2000)
+    ->Iterations(kChurnFrames)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainChurn)
+    ->Arg(2000)
+    ->Iterations(kChurnFrames)
     ->Repetitions(3)
     ->Unit(benchmark::kMicrosecond);
 

@@ -6,7 +6,7 @@
 #include "platform/audio/audio.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
-#include "platform/render/particle_effect.h"
+#include "platform/render/drawn_shapes.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/world.h"
 #include "replay/replay_control.h"
@@ -19,11 +19,8 @@ constexpr uint32_t kRestingFrames = 10;
 constexpr float kOrbitTurnDegPerSecond = 20.0f;
 constexpr float kLookDegPerPixel = 0.2f;
 constexpr float kFreeCameraSpeed = 10.0f;
-
-uint64_t keyOf(const Object& o) {
-    ObjectId id = o.objectId();
-    return static_cast<uint64_t>(id.index) << 32 | id.generation;
-}
+// Where a body waits, out of every view, for the moment it was born.
+const Vector3 kOutOfSight{0.0f, -100000.0f, 0.0f};
 
 Pose blend(const Pose& a, const Pose& b, float t) {
     if (t <= 0.0f) return a;
@@ -38,9 +35,54 @@ bool InstantReplay::takeBlastOffer() {
 }
 
 uint32_t InstantReplay::slotOf(Entity& e) {
-    auto [it, added] = slots_.try_emplace(keyOf(e), static_cast<uint32_t>(tracks_.size()));
-    if (added) tracks_.push_back({Ref<Entity>(&e)});
-    return it->second;
+    auto [it, added] = slots_.try_emplace(e.objectId().key(), 0u);
+    if (!added) return it->second;
+    uint32_t slot = buffer_.openSlot();
+    it->second = slot;
+    if (slot >= tracks_.size()) tracks_.resize(slot + 1);
+    Track& track = tracks_[slot];
+    track = Track{};
+    track.entity = Ref<Entity>(&e);
+    track.open = true;
+    for (Entity* up = e.parent(); up && track.depth < UINT16_MAX; up = up->parent())
+        ++track.depth;
+    takeLook(track, e);
+    return slot;
+}
+
+void InstantReplay::takeLook(Track& track, Entity& body) {
+    const Transform& t = body.transform();
+    Matrix4 fromWorld = Matrix4::trs(t.position(), t.rotation(), {1, 1, 1}).inverse();
+    forEachDrawnShape(body, [&](const DrawnShape& s) {
+        // A part with a body of its own is recorded, and copied, as its own.
+        for (Entity* up = s.owner; up && up != &body; up = up->parent())
+            if (up->getComponent<RigidBody>()) return;
+        std::shared_ptr<const Material> m = *s.material ? s.material->shared() : defaultMaterial();
+        Color c{m->color.r * s.color.r, m->color.g * s.color.g, m->color.b * s.color.b,
+                m->color.a * s.color.a};
+        track.look.push_back(
+            {s.mesh, m, c, fromWorld * Matrix4::trs(s.position, s.rotation, s.scale)});
+    });
+}
+
+size_t InstantReplay::bytesUsed() const {
+    size_t n = buffer_.bytesUsed() + effects_.bytesUsed() + tracks_.capacity() * sizeof(Track) +
+               slots_.size() * (sizeof(uint64_t) + sizeof(uint32_t) + 2 * sizeof(void*)) +
+               slots_.bucket_count() * sizeof(void*) +
+               listSlots_.capacity() * (sizeof(uint32_t) + sizeof(void*));
+    for (const Track& t : tracks_)
+        n += t.look.capacity() * sizeof(GhostShape);
+    return n;
+}
+
+void InstantReplay::closeUnseen() {
+    for (size_t slot = 0; slot < tracks_.size(); ++slot) {
+        Track& track = tracks_[slot];
+        if (!track.open || track.seenFrame == frameStamp_) continue;
+        track.open = false;
+        slots_.erase(track.entity.id().key());
+        buffer_.closeSlot(static_cast<uint32_t>(slot));
+    }
 }
 
 void InstantReplay::endFrame(World& world) {
@@ -67,6 +109,7 @@ void InstantReplay::recordFrame(World& world) {
     if (Camera* cam = Camera::main(world))
         camera = {cam->transform().position(), cam->transform().rotation()};
     buffer_.beginFrame(t, camera);
+    ++frameStamp_;
 
     int woke = 0;
     Vector3 sum;
@@ -81,12 +124,14 @@ void InstantReplay::recordFrame(World& world) {
         // The list rarely changes from one frame to the next: the slot found last time at
         // this place serves while it still names the same entity (memory may be reused).
         uint32_t slot = listSlots_[i];
-        if (listed_[i] != c || slot == kNoSlot || !(tracks_[slot].entity.id() == e.objectId())) {
+        if (listed_[i] != c || slot == kNoSlot || !tracks_[slot].open ||
+            !(tracks_[slot].entity.id() == e.objectId())) {
             slot = slotOf(e);
             listSlots_[i] = slot;
             listed_[i] = c;
         }
         Track& track = tracks_[slot];
+        track.seenFrame = frameStamp_;
         uint64_t version = e.transform().version();
         // The version grows with every move: an unchanged one is a body at rest, and costs
         // nothing more than this comparison.
@@ -113,42 +158,17 @@ void InstantReplay::recordFrame(World& world) {
     // A few bodies woken at once is a blast worth orbiting; a big one is worth offering.
     if (woke >= kBlastEvent) {
         ReplayEvent blast;
-        blast.kind = ReplayEvent::Kind::Blast;
         blast.time = t;
         blast.position = sum * (1.0f / static_cast<float>(woke));
         blast.size = woke;
         buffer_.addEvent(blast);
         if (woke >= kBlastOffer) blastOffer_ = true;
     }
-    recordEffects(world);
+    closeUnseen();
+    effects_.record(world, t);
+    effects_.forget(startTime());
     while (!sounds_.empty() && sounds_.front().gameTime < startTime())
         sounds_.pop_front();
-}
-
-void InstantReplay::recordEffects(World& world) {
-    const auto& effects = world.componentsOfType(typeInfoOf<ParticleEffect>());
-    for (Component* c : effects) {
-        if (c->isDestroyed()) continue;
-        auto* fx = static_cast<ParticleEffect*>(c);
-        bool& wasPlaying = effectsPlaying_[keyOf(*fx)];
-        bool playing = fx->isPlaying();
-        if (playing && !wasPlaying) {
-            ReplayEvent e;
-            e.kind = ReplayEvent::Kind::Effect;
-            e.time = lastTime_;
-            e.position = fx->transform().position();
-            e.rotation = fx->transform().rotation();
-            e.source = static_cast<uint32_t>(fx->entity().objectId().index);
-            buffer_.addEvent(e);
-        }
-        wasPlaying = playing;
-    }
-    // Effects come and go with every blast: forget the ones that went.
-    if (effectsPlaying_.size() > 2 * effects.size() + 64)
-        std::erase_if(effectsPlaying_, [](const auto& kv) {
-            ObjectId id{static_cast<uint32_t>(kv.first >> 32), static_cast<uint32_t>(kv.first)};
-            return Object::find(id) == nullptr;
-        });
 }
 
 double InstantReplay::startTime() const {
@@ -185,13 +205,20 @@ bool InstantReplay::begin(World& world) {
     if (active_ || buffer_.frameCount() < 2) return false;
     saved_.clear();
     for (Track& track : tracks_)
-        if (Entity* e = track.entity.get()) saved_.push_back(save(*e));
+        if (Entity* e = track.open ? track.entity.get() : nullptr) saved_.push_back(save(*e));
     if (Camera* cam = Camera::main(world)) saved_.push_back(save(cam->entity()));
+    // A slot that served before may hold a child below its parent's: placing the parent
+    // after it would move it again.
+    showOrder_.resize(tracks_.size());
+    for (uint32_t i = 0; i < showOrder_.size(); ++i)
+        showOrder_[i] = i;
+    std::stable_sort(showOrder_.begin(), showOrder_.end(),
+                     [&](uint32_t a, uint32_t b) { return tracks_[a].depth < tracks_[b].depth; });
 
     int biggest = 0;
     Vector3 centre = buffer_.camera(0).position + buffer_.camera(0).rotation * Vector3{0, 0, 10};
     for (const ReplayEvent& e : buffer_.events())
-        if (e.kind == ReplayEvent::Kind::Blast && e.size > biggest) {
+        if (e.size > biggest) {
             biggest = e.size;
             centre = e.position;
         }
@@ -209,6 +236,8 @@ bool InstantReplay::begin(World& world) {
     playing_ = true;
     active_ = true;
     world.setHeld(true);
+    effects_.restart();
+    if (Renderer* r = world.module<Renderer>()) r->showPast(&past_);
     show(world);
     return true;
 }
@@ -245,6 +274,9 @@ void InstantReplay::end(World& world) {
     saved_.clear();
     now_ = {};
     next_ = {};
+    // The copies of what is gone let go of their looks.
+    past_ = {};
+    if (Renderer* r = world.module<Renderer>()) r->showPast(nullptr);
     active_ = false;
     world.setHeld(false);
 }
@@ -328,14 +360,33 @@ void InstantReplay::show(World& world) {
     t = std::clamp(t, 0.0f, 1.0f);
     buffer_.seek(now_, frame);
     buffer_.seek(next_, next);
-    for (size_t slot = 0; slot < now_.known.size(); ++slot) {
-        if (!now_.known[slot]) continue;
-        Entity* e = tracks_[slot].entity.get();
-        if (!e || !e->activeInHierarchy()) continue;
-        Pose pose = blend(unpackPose(now_.poses[slot]), unpackPose(next_.poses[slot]), t);
-        e->transform().setPositionAndRotation(pose.position, pose.rotation);
-    }
+    showBodies(t);
+    effects_.show(buffer_, cursor_, past_.effects);
     placeCamera(world, frame, t);
+}
+
+void InstantReplay::showBodies(float t) {
+    past_.shapes.clear();
+    for (uint32_t slot : showOrder_) {
+        Track& track = tracks_[slot];
+        Entity* e = track.open ? track.entity.get() : nullptr;
+        if (e && !e->activeInHierarchy()) continue;
+        bool known = slot < now_.known.size() && now_.known[slot];
+        if (!known || !buffer_.life(slot).at(cursor_)) {
+            // Not born yet at this moment: out of sight until it is.
+            if (e) e->transform().setPositionAndRotation(kOutOfSight, Quaternion::identity());
+            continue;
+        }
+        Pose pose = blend(unpackPose(now_.poses[slot]), unpackPose(next_.poses[slot]), t);
+        if (e) {
+            e->transform().setPositionAndRotation(pose.position, pose.rotation);
+            continue;
+        }
+        // Gone since: a copy of its look where it was.
+        Matrix4 at = Matrix4::trs(pose.position, pose.rotation, {1, 1, 1});
+        for (const GhostShape& g : track.look)
+            past_.shapes.push_back({g.mesh, g.material.get(), {at * g.local, g.color}});
+    }
 }
 
 void InstantReplay::lateFrame(World& world) {
@@ -389,7 +440,8 @@ void InstantReplay::sceneUnloading(World& world) {
     tracks_.clear();
     listSlots_.clear();
     listed_.clear();
-    effectsPlaying_.clear();
+    effects_.clear();
+    frameStamp_ = 0;
     sounds_.clear();
     lastTime_ = -1.0;
     blastOffer_ = false;

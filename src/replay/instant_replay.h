@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "platform/audio/audio_backend.h"
+#include "platform/render/material.h"
+#include "platform/render/renderer.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/world_module.h"
 #include "replay/replay_buffer.h"
+#include "replay/replay_effects.h"
 
 namespace sb {
 
@@ -16,10 +19,13 @@ class Component;
 class Entity;
 
 // Instant replay: records every frame of game time what moved (bodies, ragdoll limbs, the
-// camera, blasts, effects and sounds starting) into a ten-second ring, and on demand holds the world
-// still and plays that ring back over it at 1, 1/2 or 1/4 speed, with a free or orbiting
-// camera and the sounds at the replay's speed (their pitch with it). Leaving puts every placement back bit for bit, with the versions the physics saw,
-// so the world goes on as if nothing had happened.
+// camera, blasts, effects and sounds starting) into a ten-second ring, and on demand holds the
+// world still and plays that ring back over it at 1, 1/2 or 1/4 speed, with a free or orbiting
+// camera, the effects of each moment in place of the live ones, and the sounds at the replay's
+// speed (their pitch with it). A body born inside the window shows from its first frame on;
+// one gone inside it shows as a copy of its look until its end. Leaving puts every placement
+// back bit for bit, with the versions the physics saw, so the world goes on as if nothing had
+// happened.
 class InstantReplay final : public WorldModule {
 public:
     // A blast that wakes this many resting bodies in one frame is worth offering a replay.
@@ -31,6 +37,11 @@ public:
     enum class CameraMode { Free, Orbit };
 
     const ReplayBuffer& buffer() const { return buffer_; }
+    const ReplayEffects& effects() const { return effects_; }
+    // Heap bytes of the whole recording: the ring, the effects, and the bodies' slots and looks.
+    size_t bytesUsed() const;
+    // What the renderer draws of the past while a replay is on.
+    const ShownPast& shownPast() const { return past_; }
     // A blast big enough to offer a replay was recorded since the last call.
     bool takeBlastOffer();
 
@@ -80,11 +91,24 @@ public:
     void sceneUnloading(World& world) override;
 
 private:
+    // A shape of a body's look, placed in the body's own space.
+    struct GhostShape {
+        MeshKind mesh;
+        std::shared_ptr<const Material> material;
+        Color color;
+        Matrix4 local;
+    };
+    // One body's life in a slot of the buffer.
     struct Track {
         Ref<Entity> entity;
         uint64_t version = 0;
         uint32_t stillFrames = 0;
+        uint32_t seenFrame = 0;
         bool recorded = false;
+        bool open = false;   // the body is still there
+        uint16_t depth = 0;  // entities above it: a parent is placed before its children
+        // Its look when it came, for the copy shown once it is gone.
+        std::vector<GhostShape> look;
     };
     // A placement taken before the replay, to put back exactly.
     struct Saved {
@@ -95,9 +119,12 @@ private:
     };
 
     uint32_t slotOf(Entity& e);
+    static void takeLook(Track& track, Entity& body);
     void recordFrame(World& world);
-    void recordEffects(World& world);
+    // Ends the life of every body not seen in this frame.
+    void closeUnseen();
     void show(World& world);
+    void showBodies(float blend);
     // Sounds started between two moments of the replay, again at its speed.
     void replaySounds(World& world, double from, double to);
     void placeCamera(World& world, int frame, float blend);
@@ -111,7 +138,9 @@ private:
     // The slots of the body list as it stood last frame, place by place.
     std::vector<uint32_t> listSlots_;
     std::vector<const Component*> listed_;
-    std::unordered_map<uint64_t, bool> effectsPlaying_;
+    uint32_t frameStamp_ = 0;
+    ReplayEffects effects_;
+    ShownPast past_;
     double lastTime_ = -1.0;
     // The playbacks of the window, to sound again as the replay passes them.
     std::deque<PlayRequest> sounds_;
@@ -120,6 +149,8 @@ private:
 
     bool active_ = false;
     std::vector<Saved> saved_;
+    // The slots in the order the replay places them: parents first.
+    std::vector<uint32_t> showOrder_;
     ReplayBuffer::State now_, next_;
     double cursor_ = 0.0;
     float speed_ = 1.0f;

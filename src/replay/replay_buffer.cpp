@@ -94,15 +94,43 @@ void ReplayBuffer::dropOldest() {
         events_.pop_front();
 }
 
+void ReplayBuffer::growTo(size_t slots) {
+    if (slots <= last_.size()) return;
+    last_.resize(slots);
+    hasLast_.resize(slots, 0);
+    base_.resize(slots);
+    hasBase_.resize(slots, 0);
+    lives_.resize(slots);
+}
+
+uint32_t ReplayBuffer::openSlot() {
+    double now = frames_.empty() ? 0.0 : frames_.back().time;
+    uint32_t slot;
+    // Every record of a body that ended before the oldest frame is folded into the base.
+    if (!closed_.empty() && !frames_.empty() &&
+        lives_[closed_.front()].ended < frames_.front().time) {
+        slot = closed_.front();
+        closed_.pop_front();
+        hasLast_[slot] = 0;
+        hasBase_[slot] = 0;
+    } else {
+        slot = static_cast<uint32_t>(last_.size());
+        growTo(slot + 1);
+    }
+    lives_[slot] = {now, Life{}.ended};
+    return slot;
+}
+
+void ReplayBuffer::closeSlot(uint32_t slot) {
+    if (slot >= lives_.size() || lives_[slot].ended != Life{}.ended) return;
+    lives_[slot].ended = frames_.empty() ? 0.0 : frames_.back().time;
+    closed_.push_back(slot);
+}
+
 bool ReplayBuffer::record(uint32_t slot, const Pose& pose) {
     if (frames_.empty()) return false;
     PackedPose packed = packPose(slot, pose);
-    if (slot >= last_.size()) {
-        last_.resize(slot + 1);
-        hasLast_.resize(slot + 1, 0);
-        base_.resize(slot + 1);
-        hasBase_.resize(slot + 1, 0);
-    }
+    growTo(slot + 1);
     if (hasLast_[slot] && last_[slot].samePlace(packed)) return false;
     last_[slot] = packed;
     hasLast_[slot] = 1;
@@ -124,6 +152,8 @@ void ReplayBuffer::clear() {
     hasLast_.clear();
     base_.clear();
     hasBase_.clear();
+    lives_.clear();
+    closed_.clear();
 }
 
 int ReplayBuffer::frameAt(double time) const {
@@ -135,7 +165,8 @@ int ReplayBuffer::frameAt(double time) const {
 
 size_t ReplayBuffer::bytesUsed() const {
     return records_.size() * sizeof(PackedPose) + frames_.size() * sizeof(Frame) +
-           events_.size() * sizeof(ReplayEvent) + last_.capacity() * 2 * (sizeof(PackedPose) + 1);
+           events_.size() * sizeof(ReplayEvent) + last_.capacity() * 2 * (sizeof(PackedPose) + 1) +
+           lives_.capacity() * sizeof(Life) + closed_.size() * sizeof(uint32_t);
 }
 
 void ReplayBuffer::apply(State& state, int frame) const {

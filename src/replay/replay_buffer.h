@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -29,17 +30,11 @@ struct PackedPose {
 PackedPose packPose(uint32_t slot, const Pose& pose);
 Pose unpackPose(const PackedPose& packed);
 
-// Something a replay shows again at its moment: a blast that woke bodies (its size is how
-// many), or an effect that started (particles, a flash) with the entity that played it.
+// A blast the replay may orbit: bodies woken together (its size is how many) around a spot.
 struct ReplayEvent {
-    enum class Kind : uint8_t { Blast, Effect, Sound };
-    Kind kind = Kind::Blast;
     double time = 0.0;
     Vector3 position;
-    Quaternion rotation;
     int size = 0;
-    // What played it: the effect's or the sound's template entity, as the recorder keys it.
-    uint32_t source = 0;
 };
 
 // The last seconds of game time, frame by frame: the camera of every frame, and of each body
@@ -59,6 +54,20 @@ public:
     bool record(uint32_t slot, const Pose& pose);
     void addEvent(const ReplayEvent& e);
     void clear();
+
+    // A slot holds one body from the frame it first showed in to the frame it was gone by.
+    // Once that end has left the window the slot serves another body, so a long session of
+    // spawning and deleting keeps as many slots as the window holds bodies.
+    struct Life {
+        double born = -std::numeric_limits<double>::infinity();
+        double ended = std::numeric_limits<double>::infinity();
+        bool at(double time) const { return time >= born && time < ended; }
+    };
+    // A slot for a body born in the open frame.
+    uint32_t openSlot();
+    // The body of `slot` is gone by the open frame.
+    void closeSlot(uint32_t slot);
+    const Life& life(uint32_t slot) const { return lives_[slot]; }
 
     int frameCount() const { return static_cast<int>(frames_.size()); }
     double frameTime(int frame) const { return frames_[frame].time; }
@@ -89,6 +98,7 @@ private:
     };
     void dropOldest();
     void apply(State& state, int frame) const;
+    void growTo(size_t slots);
 
     double window_;
     std::deque<Frame> frames_;
@@ -99,6 +109,9 @@ private:
     std::vector<uint8_t> hasLast_;
     std::vector<PackedPose> base_;
     std::vector<uint8_t> hasBase_;
+    std::vector<Life> lives_;
+    // Closed slots, the earliest ended first.
+    std::deque<uint32_t> closed_;
 };
 
 }  // namespace sb

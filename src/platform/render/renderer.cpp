@@ -206,6 +206,9 @@ void Renderer::collect(World& world, FrameData& f) const {
             b.instances.push_back({e.transform().localToWorldMatrix() * local, c});
         });
     }
+    if (past_)
+        for (const ShownPast::Shape& s : past_->shapes)
+            batchFor(f, used, s.mesh, s.material, true).instances.push_back(s.instance);
     if (!outlines_.empty()) collectOutlines(f, used);
     f.batches.resize(used);
     for (const MeshBatch& b : f.batches)
@@ -215,22 +218,12 @@ void Renderer::collect(World& world, FrameData& f) const {
     f.additiveParticles.clear();
     f.flatParticles.clear();
     f.pointLights.clear();
-    for (const ParticleEffect* e : effects_) {
-        auto& out = e->flat       ? f.flatParticles
-                    : e->additive ? f.additiveParticles
-                                  : f.alphaParticles;
-        for (const Particle& p : e->particles()) {
-            float t = p.age / p.lifetime;
-            out.push_back({p.position,
-                           (e->startSize + (e->endSize - e->startSize) * t) * p.sizeScale,
-                           Color::lerp(e->startColor, e->endColor, t)});
-        }
-        if (float flash = e->flashStrength(); flash > 0.0f) {
-            Color c = e->flashColor;
-            f.pointLights.push_back({e->transform().position(),
-                                     {c.r * flash, c.g * flash, c.b * flash, 1},
-                                     e->flashRange});
-        }
+    if (past_) {
+        for (const ShownPast::Effect& e : past_->effects)
+            collectEffect(f, *e.look, *e.sim, e.at);
+    } else {
+        for (const ParticleEffect* e : effects_)
+            collectEffect(f, *e, e->sim(), e->transform().position());
     }
     // Only the strongest flashes light the scene.
     if (f.pointLights.size() > kMaxPointLights) {
@@ -240,6 +233,23 @@ void Renderer::collect(World& world, FrameData& f) const {
                                      b.color.r + b.color.g + b.color.b;
                           });
         f.pointLights.resize(kMaxPointLights);
+    }
+}
+
+void Renderer::collectEffect(FrameData& f, const ParticleLook& look, const ParticleSim& sim,
+                             Vector3 at) {
+    auto& out = look.flat       ? f.flatParticles
+                : look.additive ? f.additiveParticles
+                                : f.alphaParticles;
+    for (const Particle& p : sim.particles()) {
+        float t = p.age / p.lifetime;
+        out.push_back({p.position,
+                       (look.startSize + (look.endSize - look.startSize) * t) * p.sizeScale,
+                       Color::lerp(look.startColor, look.endColor, t)});
+    }
+    if (float flash = sim.flashStrength(look); flash > 0.0f) {
+        Color c = look.flashColor;
+        f.pointLights.push_back({at, {c.r * flash, c.g * flash, c.b * flash, 1}, look.flashRange});
     }
 }
 

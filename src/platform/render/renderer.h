@@ -11,6 +11,7 @@
 #include "platform/render/fps_counter.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_library.h"
+#include "platform/render/particle_sim.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/world_module.h"
 
@@ -70,6 +71,23 @@ struct FrameData {
     std::vector<Billboard> flatParticles;  // lying on the ground, alpha-blended
     std::vector<PointLight> pointLights;   // the strongest few flashes
     size_t instanceCount = 0;
+};
+
+// What an instant replay draws while it shows the past over the held world: the effects of
+// that moment in place of the live ones, and copies of bodies that are gone by now.
+struct ShownPast {
+    struct Effect {
+        const ParticleLook* look;
+        const ParticleSim* sim;
+        Vector3 at;  // where its flash shines
+    };
+    struct Shape {
+        MeshKind mesh;
+        const Material* material;
+        MeshInstance instance;
+    };
+    std::vector<Effect> effects;
+    std::vector<Shape> shapes;
 };
 
 // Lines of the debug overlay beyond the renderer's own (body counts from physics, ...).
@@ -135,6 +153,10 @@ public:
     // How far the rim reaches past the object's surface, in metres.
     static constexpr float kOutlineWidth = 0.04f;
 
+    // Draws `past` (kept by the caller) instead of the live effects, and its shapes beside the
+    // scene's, until called with nullptr.
+    void showPast(const ShownPast* past) { past_ = past; }
+
     // Fills `out` from the world (reusing its storage).
     void collect(World& world, FrameData& out) const;
     void render(World& world) override;
@@ -160,6 +182,8 @@ private:
     std::vector<std::string> debugLines(World& world);
     bool insideOutline(const Entity& e) const;
     void collectOutlines(FrameData& f, size_t& used) const;
+    static void collectEffect(FrameData& f, const ParticleLook& look, const ParticleSim& sim,
+                              Vector3 at);
 
     std::unique_ptr<RenderBackend> backend_;
     std::vector<MeshRenderer*> meshes_;
@@ -169,6 +193,7 @@ private:
     std::vector<Light*> lights_;
     std::vector<RenderSettings*> settings_;
     std::vector<Ref<Entity>> outlines_;
+    const ShownPast* past_ = nullptr;
     FrameData frame_;
     std::string screenshotFile_;
     std::function<void(bool, const std::string&)> screenshotDone_;

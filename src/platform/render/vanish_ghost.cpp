@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/render/limb.h"
+#include "platform/render/drawn_shapes.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/render/skinned_mesh_renderer.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/world.h"
 
@@ -60,23 +59,8 @@ Entity* leaveVanishGhost(World& world, Entity& victim, Vector3 drift, float seco
                          Color tint) {
     Entity* ghost = world.createEntity("VanishGhost");
     ghost->transform().setPosition(victim.transform().position());
-    victim.forEachInTree([&](Entity& e) {
-        if (!e.activeInHierarchy()) return;
-        const Transform& tr = e.transform();
-        if (auto* m = e.getComponent<MeshRenderer>(); m && m->enabled())
-            ghostPart(world, *ghost, tr.position(), tr.rotation(), tr.lossyScale(), m->mesh,
-                      m->material, m->color);
-        // A figure's limbs are drawn by the skinned renderer above them, in its material.
-        auto* limb = e.getComponent<Limb>();
-        if (!limb || !limb->enabled()) return;
-        for (Entity* up = &e; up; up = up->parent())
-            if (auto* skin = up->getComponent<SkinnedMeshRenderer>()) {
-                Vector3 ls = tr.lossyScale();
-                ghostPart(world, *ghost, tr.transformPoint(limb->offset), tr.rotation(),
-                          {ls.x * limb->size.x, ls.y * limb->size.y, ls.z * limb->size.z},
-                          limb->shape, skin->material, skin->color);
-                break;
-            }
+    forEachDrawnShape(victim, [&](const DrawnShape& s) {
+        ghostPart(world, *ghost, s.position, s.rotation, s.scale, s.mesh, *s.material, s.color);
     });
     auto* g = ghost->addComponent<VanishGhost>();
     g->drift = drift;

@@ -11,6 +11,8 @@ struct ObjectId {
     uint32_t generation = 0;  // 0 means "no object"
     bool operator==(const ObjectId&) const = default;
     bool valid() const { return generation != 0; }
+    // One number for maps keyed by object.
+    uint64_t key() const { return static_cast<uint64_t>(index) << 32 | generation; }
 };
 
 class Object {
