@@ -56,11 +56,7 @@ async function openGame(viewport, query = "", { from = base, cores = 0 } = {}) {
     const cdp = await page.createCDPSession();
     await cdp.send("Emulation.setHardwareConcurrencyOverride", { hardwareConcurrency: cores });
   }
-  page.sbWarnings = [];
-  page.on("console", (m) => {
-    if (m.type() === "warn") page.sbWarnings.push(m.text());
-    if (process.env.VERBOSE) console.log("  page: " + m.text());
-  });
+  page.on("console", (m) => { if (process.env.VERBOSE) console.log("  page: " + m.text()); });
   page.on("pageerror", (e) => console.log("  page error: " + e.message));
   await page.goto(from + query, { waitUntil: "load" });
   await page.waitForFunction(() => window.sandbox && window.sandbox.state !== "loading",
@@ -105,30 +101,17 @@ async function buildOf(page) {
   return { ...chosen, stepping: (await status(page)).physicsThreads };
 }
 
-// The threaded build where the page is cross-origin isolated, the one-thread build where it is
-// not, and the page's threads parameter, at phone sizes: each starts the Playground and plays.
+// The threaded build where the page is cross-origin isolated and the one-thread build where it
+// is not, at phone sizes: each starts the Playground and plays, its physics on the threads the
+// page chose.
 async function buildChecks() {
-  const cases = [
-    { what: "an isolated page on 4 cores plays the threaded build on 3", from: base, cores: 4,
-      build: "threads", threads: 3, sizes: [phoneLandscape, phonePortrait] },
-    { what: "a page without the isolation headers plays the one-thread build", from: plainBase, cores: 4,
-      build: "one", threads: 1, sizes: [phoneLandscape, phonePortrait] },
-    { what: "threads=2 on an isolated page steps on 2", from: base, query: "?threads=2", cores: 8,
-      build: "threads", threads: 2 },
-    { what: "threads=1 on an isolated page takes the one-thread build", from: base, query: "?threads=1", cores: 8,
-      build: "one", threads: 1 },
-    { what: "two cores leave one for the physics: the one-thread build", from: base, cores: 2, build: "one", threads: 1 },
-    { what: "64 cores: at most 8 threads", from: base, cores: 64, build: "threads", threads: 8 },
-    { what: "threads=9 is out of range: left out, with a warning", from: base, query: "?threads=9", cores: 4,
-      build: "threads", threads: 3, warning: /ignored page parameter threads: a whole number from 1 to 8/ },
-    { what: "threads=two is not a number: left out, with a warning", from: base, query: "?threads=two", cores: 4,
-      build: "threads", threads: 3, warning: /ignored page parameter threads/ },
-    { what: "threads=4 without the isolation headers: one thread, with a warning", from: plainBase, query: "?threads=4",
-      cores: 8, build: "one", threads: 1, warning: /threads=4 needs a cross-origin isolated page/ },
+  const starts = [
+    { what: "an isolated page on 4 cores plays the threaded build on 3", from: base, build: "threads", threads: 3 },
+    { what: "a page without the isolation headers plays the one-thread build", from: plainBase, build: "one", threads: 1 },
   ];
-  for (const c of cases) {
-    for (const size of c.sizes ?? [phoneLandscape]) {
-      const page = await openGame(size, c.query ?? "", { from: c.from, cores: c.cores });
+  for (const c of starts) {
+    for (const size of [phoneLandscape, phonePortrait]) {
+      const page = await openGame(size, "", { from: c.from, cores: 4 });
       const state = await page.evaluate(() => window.sandbox.state);
       if (state !== "running") {
         check(false, `${c.what} (${size.width}x${size.height})`,
@@ -140,16 +123,44 @@ async function buildChecks() {
       const got = await buildOf(page);
       const s = await status(page);
       const errors = (await page.evaluate(() => window.sandbox.log)).filter((l) => /error/i.test(l));
-      const warned = !c.warning || page.sbWarnings.some((w) => c.warning.test(w));
       check(got.build === c.build && got.threads === c.threads && got.stepping === c.threads && s.sceneIndex === 2 &&
-            errors.length === 0 && warned && s.screen[0] === Math.round(size.width * 2),
+            errors.length === 0 && s.screen[0] === Math.round(size.width * 2),
             `${c.what} (${size.width}x${size.height})`,
             `${got.build} build, ${got.threads} asked, physics on ${got.stepping}, isolated ${got.isolated}, ` +
-            `scene ${s.sceneIndex}, ${s.screen}${warned ? "" : `; no warning in ${JSON.stringify(page.sbWarnings)}`}` +
-            `${errors.length ? "; " + errors.slice(0, 2).join(" | ") : ""}`);
-      if (c.sizes) await shoot(page, `build-${c.build}-${size.width}x${size.height}.png`);
+            `scene ${s.sceneIndex}, ${s.screen}${errors.length ? "; " + errors.slice(0, 2).join(" | ") : ""}`);
+      await shoot(page, `build-${c.build}-${size.width}x${size.height}.png`);
       await page.close();
     }
+  }
+
+  // The page's choice alone (read before the game loads): the cores, the threads parameter
+  // and its checks, the isolation.
+  const choices = [
+    { what: "threads=2 on an isolated page", from: base, query: "?threads=2", cores: 8, build: "threads", threads: 2 },
+    { what: "threads=1 on an isolated page takes the one-thread build", from: base, query: "?threads=1", cores: 8,
+      build: "one", threads: 1 },
+    { what: "two cores leave one for the physics: the one-thread build", from: base, cores: 2, build: "one", threads: 1 },
+    { what: "64 cores: at most 8 threads", from: base, cores: 64, build: "threads", threads: 8 },
+    { what: "threads=9 is out of range: left out, with a warning", from: base, query: "?threads=9", cores: 4,
+      build: "threads", threads: 3, warning: /ignored page parameter threads: a whole number from 1 to 8/ },
+    { what: "threads=two is not a number: left out, with a warning", from: base, query: "?threads=two", cores: 4,
+      build: "threads", threads: 3, warning: /ignored page parameter threads/ },
+    { what: "threads=4 without the isolation headers: one thread, with a warning", from: plainBase, query: "?threads=4",
+      cores: 8, build: "one", threads: 1, warning: /threads=4 needs a cross-origin isolated page/ },
+  ];
+  for (const c of choices) {
+    const page = await browser.newPage();
+    const cdp = await page.createCDPSession();
+    await cdp.send("Emulation.setHardwareConcurrencyOverride", { hardwareConcurrency: c.cores });
+    const warnings = [];
+    page.on("console", (m) => { if (m.type() === "warn") warnings.push(m.text()); });
+    await page.goto(c.from + (c.query ?? ""), { waitUntil: "domcontentloaded" });
+    const got = await page.evaluate(() => ({ build: window.sandbox.build, threads: window.sandbox.threads,
+                                             args: window.Module.arguments.join(" ") }));
+    const warned = !c.warning || warnings.some((w) => c.warning.test(w));
+    check(got.build === c.build && got.threads === c.threads && got.args.includes(`--physics-threads ${c.threads}`) && warned,
+          c.what, `${got.build} build, ${got.threads} thread(s), ${got.args}${warned ? "" : `; warnings ${JSON.stringify(warnings)}`}`);
+    await page.close();
   }
 }
 

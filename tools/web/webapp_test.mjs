@@ -6,7 +6,8 @@
 //   second visit and the time to the first frame on a 9 Mbit/s, 40 ms link, an offline
 //   reload, an update that replaces the cached version whole, audio that starts suspended and
 //   wakes at the first touch, goes quiet while hidden, the loss of the WebGL context, and the
-//   message for a scene that is not there.
+//   message for a scene that is not there; the service worker keeps the build the page plays
+//   (threaded where the page is cross-origin isolated, one-thread where not).
 // The page's state is read through the DevTools protocol without a user gesture (puppeteer's
 // own evaluate carries one and would wake the audio by itself).
 // --linked is the linked page (build-web/game/site) that the update check finishes again.
@@ -238,7 +239,7 @@ function loadPhases() {
   };
   return JSON.stringify({
     page: Math.round(performance.getEntriesByType("navigation")[0].responseEnd),
-    js: done(/index\.[0-9a-f]+\.js$/), wasm: done(/\.wasm$/), data: done(/\.data$/),
+    js: done(/index(-mt)?\.[0-9a-f]+\.js$/), wasm: done(/\.wasm$/), data: done(/\.data$/),
     runtime: mark("sandbox:runtime"), running: mark("sandbox:running"),
   });
 }
@@ -410,6 +411,44 @@ async function update(browser) {
   }
 }
 
+// The worker keeps the files of the build the page plays and none of the other's, with and
+// without the isolation headers, and that build starts again offline.
+async function cachedBuild(browser) {
+  for (const isolate of [true, false]) {
+    const server = await startServer(site, { port: 0, isolate });
+    const base = `http://127.0.0.1:${server.address().port}/`;
+    const context = await browser.createBrowserContext();
+    try {
+      const { page, cdp } = await openPage(context);
+      await cdp.send("Emulation.setHardwareConcurrencyOverride", { hardwareConcurrency: 4 });
+      await cdp.send("Page.navigate", { url: base });
+      await until(cdp, firstFrame);
+      await until(cdp, swActive);
+      const build = await read(cdp, "sandbox.build");
+      const cached = JSON.parse(await read(cdp, `caches.keys().then(async (names) => JSON.stringify(
+          (await Promise.all(names.map(async (n) => (await (await caches.open(n)).keys()).map((r) => new URL(r.url).pathname.slice(1))))).flat()))`) ?? "[]");
+      const threaded = cached.filter((n) => /^index-mt\./.test(n));
+      const single = cached.filter((n) => /^index\.[0-9a-f]{12}\.(js|wasm)$/.test(n));
+      const data = cached.filter((n) => /\.data$/.test(n));
+      const right = isolate ? build === "threads" && threaded.length === 3 && single.length === 0
+                            : build === "one" && single.length === 2 && threaded.length === 0;
+      await cdp.send("Network.enable");
+      await cdp.send("Network.emulateNetworkConditions", { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+      await cdp.send("Page.reload");
+      await sleep(200);
+      const offline = await until(cdp, firstFrame, 60000);
+      const offlineBuild = await read(cdp, "sandbox.build");
+      check(right && data.length === 1 && offline && offlineBuild === build,
+            `${isolate ? "an isolated page" : "a page without the isolation headers"} caches its ${build} build only, and plays it offline`,
+            `cached ${cached.filter((n) => /^index/.test(n)).join(", ")}; offline ${offline ? offlineBuild : "did not start"}`);
+      await page.close();
+    } finally {
+      await context.close();
+      server.close();
+    }
+  }
+}
+
 async function audioAndContext(browser) {
   const server = await startServer(site, { port: 0 });
   const base = `http://127.0.0.1:${server.address().port}/`;
@@ -554,7 +593,7 @@ if (browser && loadRuns) {
   process.exit(0);
 }
 if (browser) {
-  for (const part of [visits, update, audioAndContext, badScenes]) {
+  for (const part of [visits, cachedBuild, update, audioAndContext, badScenes]) {
     try {
       await part(browser);
     } catch (e) {
