@@ -8,7 +8,7 @@
 //   node tools/web/browser_test.mjs [--site DIR] [--out DIR]
 // With --shots it only takes screenshots of the page in phone viewports (landscape, portrait);
 // with --measure N it runs a heap session N times and prints the frame times: --script NAME
-// (default playground_200; playground_heap is 800 crates) and --threads 1,4 (the physics'
+// (default playground_200; playground_heap is 400 crates) and --threads 1,4 (the physics'
 // threads, one set of runs each, interleaved; 1 is the one-thread build).
 // Skipped, with the reason, only when Chromium cannot start on this machine.
 import { mkdirSync } from "node:fs";
@@ -170,7 +170,9 @@ async function measure() {
   for (let i = 0; i < measureRuns; i++) {
     for (const n of measureThreads) {
       const page = await openGame(landscape, `?script=${measureScript}&frametimes=1&threads=${n}`);
-      await page.waitForFunction(() => window.sandbox.state !== "running", { timeout: 600000, polling: 500 });
+      // Polled from here: one wait in the page would outlast the protocol's own timeout.
+      for (let waited = 0; waited < 1200 && (await page.evaluate(() => window.sandbox.state)) === "running"; waited++)
+        await new Promise((r) => setTimeout(r, 1000));
       const st = await status(page);
       const t = st.frameTimes;
       const got = await buildOf(page);

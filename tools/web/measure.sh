@@ -7,7 +7,7 @@
 # --measure N times the same session in the page itself, drawing included.
 #   load: the page's first frame in headless Chromium on a 9 Mbit/s, 40 ms link, from a fresh
 #   profile (with the bytes it took) and again from its cache.
-#   threads: the page's physics on THREADS (default "1,4"; 1 is the one-thread build) while 800
+#   threads: the page's physics on THREADS (default "1,4"; 1 is the one-thread build) while 400
 #   crates settle into a heap on the Playground (tools/web/scripts/playground_heap.json), in
 #   headless Chromium, the counts interleaved run by run.
 # Builds what it needs first: the desktop build (tools/build.sh) for frames, the page

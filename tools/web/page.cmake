@@ -74,3 +74,11 @@ target_link_options(sandbox_mt PRIVATE -pthread "-sPTHREAD_POOL_SIZE=Module.sbPh
 add_executable(sandbox_node ${CMAKE_SOURCE_DIR}/app/main.cpp)
 target_link_libraries(sandbox_node PRIVATE sb_session sb_window)
 target_link_options(sandbox_node PRIVATE -sNODERAWFS=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
+
+# The threaded build for node, built on request (tools/web/same_dump.sh): the same script on
+# the same thread count must leave the same dump in WebAssembly too. The runtime exits at the
+# end of the run, or node would wait on the idle workers.
+add_executable(sandbox_node_mt EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/app/main.cpp)
+target_link_libraries(sandbox_node_mt PRIVATE sb_session sb_window)
+target_link_options(sandbox_node_mt PRIVATE -sNODERAWFS=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  -pthread -sPTHREAD_POOL_SIZE=7 -sEXIT_RUNTIME=1)
