@@ -8,7 +8,7 @@
 //   node tools/web/browser_test.mjs [--site DIR] [--out DIR]
 // With --shots it only takes screenshots of the page in phone viewports (landscape, portrait);
 // with --measure N it runs a heap session N times and prints the frame times: --script NAME
-// (default playground_200; playground_heap is 400 crates) and --threads 1,4 (the physics'
+// (default playground_200, 200 crates) and --threads 1,4 (the physics'
 // threads, one set of runs each, interleaved; 1 is the one-thread build).
 // Skipped, with the reason, only when Chromium cannot start on this machine.
 import { mkdirSync } from "node:fs";
@@ -110,15 +110,16 @@ async function buildChecks() {
     { what: "a page without the isolation headers plays the one-thread build", from: plainBase, build: "one", threads: 1 },
   ];
   for (const c of starts) {
+    // Started in landscape, then turned upright as a phone in the hand.
+    const page = await openGame(phoneLandscape, "", { from: c.from, cores: 4 });
+    const state = await page.evaluate(() => window.sandbox.state);
+    if (state !== "running") {
+      check(false, c.what, `${state}: ${await page.evaluate(() => window.sandbox.log.slice(-3).join(" | "))}`);
+      await page.close();
+      continue;
+    }
     for (const size of [phoneLandscape, phonePortrait]) {
-      const page = await openGame(size, "", { from: c.from, cores: 4 });
-      const state = await page.evaluate(() => window.sandbox.state);
-      if (state !== "running") {
-        check(false, `${c.what} (${size.width}x${size.height})`,
-              `${state}: ${await page.evaluate(() => window.sandbox.log.slice(-3).join(" | "))}`);
-        await page.close();
-        continue;
-      }
+      await page.setViewport(size);
       await waitFrames(page, 60);
       const got = await buildOf(page);
       const s = await status(page);
@@ -129,8 +130,8 @@ async function buildChecks() {
             `${got.build} build, ${got.threads} asked, physics on ${got.stepping}, isolated ${got.isolated}, ` +
             `scene ${s.sceneIndex}, ${s.screen}${errors.length ? "; " + errors.slice(0, 2).join(" | ") : ""}`);
       await shoot(page, `build-${c.build}-${size.width}x${size.height}.png`);
-      await page.close();
     }
+    await page.close();
   }
 
   // The page's choice alone (read before the game loads): the cores, the threads parameter

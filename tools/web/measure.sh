@@ -7,8 +7,8 @@
 # --measure N times the same session in the page itself, drawing included.
 #   load: the page's first frame in headless Chromium on a 9 Mbit/s, 40 ms link, from a fresh
 #   profile (with the bytes it took) and again from its cache.
-#   threads: the page's physics on THREADS (default "1,4"; 1 is the one-thread build) while 400
-#   crates settle into a heap on the Playground (tools/web/scripts/playground_heap.json), in
+#   threads: the page's physics on THREADS (default "1,4"; 1 is the one-thread build) while 200
+#   crates drop into a heap on the Playground (tools/web/scripts/playground_200.json), in
 #   headless Chromium, the counts interleaved run by run.
 # Builds what it needs first: the desktop build (tools/build.sh) for frames, the page
 # (tools/web/build.sh) for both, the browser test's driver (npm) for load.
@@ -41,7 +41,7 @@ if [ "$mode" = load ] || [ "$mode" = threads ]; then
       exit 2
     fi
     exec node tools/web/browser_test.mjs --site "$web_build/site" --measure "$runs" \
-      --script playground_heap --threads "$threads"
+      --script playground_200 --threads "$threads"
   fi
   exec node tools/web/webapp_test.mjs --site "$web_build/site" --load-runs "$runs"
 fi

@@ -252,14 +252,22 @@ const bytes = (served) => served.reduce((n, s) => n + s.bytes, 0);
 const phone = { width: 800, height: 360, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
 const upright = { width: 360, height: 800, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: false };
 
+// Every page here sees a phone's 4 cores, so that it plays the same build on any machine: the
+// threaded one (3 physics threads) where the server sends the isolation headers.
 async function openPage(context, viewport = phone) {
   const page = await context.newPage();
   await page.setViewport(viewport);
   page.on("pageerror", (e) => console.log("  page error: " + e.message));
   const cdp = await page.createCDPSession();
   await cdp.send("Runtime.enable");
+  await cdp.send("Emulation.setHardwareConcurrencyOverride", { hardwareConcurrency: 4 });
   return { page, cdp };
 }
+// The names of the files the service worker keeps.
+const cachedFiles = async (cdp) => JSON.parse(await read(cdp, `caches.keys().then(async (names) => JSON.stringify(
+    (await Promise.all(names.map(async (n) => (await (await caches.open(n)).keys()).map((r) => new URL(r.url).pathname.slice(1))))).flat()))`) ?? "[]");
+const threadedFiles = (names) => names.filter((n) => /^index-mt\./.test(n));
+const singleFiles = (names) => names.filter((n) => /^index\.[0-9a-f]{12}\.(js|wasm)$/.test(n));
 async function shoot(page, name) {
   const file = join(outDir, name);
   await page.screenshot({ path: file });
@@ -289,6 +297,10 @@ async function visits(browser) {
           `after ${firstMs} ms (the goal is 3 s): ${phaseText(await phasesOf(cdp), firstMs)}`);
     const active = await until(cdp, swActive, 60000);
     check(active, "the service worker is active and controls the page");
+    const kept = await cachedFiles(cdp);
+    check(await read(cdp, "sandbox.build") === "threads" && threadedFiles(kept).length === 3 && singleFiles(kept).length === 0,
+          "an isolated page plays the threaded build and the service worker keeps that build only",
+          kept.filter((n) => /^index/.test(n)).join(", "));
     check(!(await read(cdp, updateShown)), "a first visit offers no new version");
     await sleep(300);
     const first = server.stats.served.splice(0);
@@ -411,41 +423,35 @@ async function update(browser) {
   }
 }
 
-// The worker keeps the files of the build the page plays and none of the other's, with and
-// without the isolation headers, and that build starts again offline.
+// Without the isolation headers the page plays the one-thread build; the worker keeps that
+// build and none of the threaded one, and it starts again offline.
 async function cachedBuild(browser) {
-  for (const isolate of [true, false]) {
-    const server = await startServer(site, { port: 0, isolate });
-    const base = `http://127.0.0.1:${server.address().port}/`;
-    const context = await browser.createBrowserContext();
-    try {
-      const { page, cdp } = await openPage(context);
-      await cdp.send("Emulation.setHardwareConcurrencyOverride", { hardwareConcurrency: 4 });
-      await cdp.send("Page.navigate", { url: base });
-      await until(cdp, firstFrame);
-      await until(cdp, swActive);
-      const build = await read(cdp, "sandbox.build");
-      const cached = JSON.parse(await read(cdp, `caches.keys().then(async (names) => JSON.stringify(
-          (await Promise.all(names.map(async (n) => (await (await caches.open(n)).keys()).map((r) => new URL(r.url).pathname.slice(1))))).flat()))`) ?? "[]");
-      const threaded = cached.filter((n) => /^index-mt\./.test(n));
-      const single = cached.filter((n) => /^index\.[0-9a-f]{12}\.(js|wasm)$/.test(n));
-      const data = cached.filter((n) => /\.data$/.test(n));
-      const right = isolate ? build === "threads" && threaded.length === 3 && single.length === 0
-                            : build === "one" && single.length === 2 && threaded.length === 0;
-      await cdp.send("Network.enable");
-      await cdp.send("Network.emulateNetworkConditions", { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
-      await cdp.send("Page.reload");
-      await sleep(200);
-      const offline = await until(cdp, firstFrame, 60000);
-      const offlineBuild = await read(cdp, "sandbox.build");
-      check(right && data.length === 1 && offline && offlineBuild === build,
-            `${isolate ? "an isolated page" : "a page without the isolation headers"} caches its ${build} build only, and plays it offline`,
-            `cached ${cached.filter((n) => /^index/.test(n)).join(", ")}; offline ${offline ? offlineBuild : "did not start"}`);
-      await page.close();
-    } finally {
-      await context.close();
-      server.close();
-    }
+  const server = await startServer(site, { port: 0, isolate: false });
+  const base = `http://127.0.0.1:${server.address().port}/`;
+  const context = await browser.createBrowserContext();
+  try {
+    const { page, cdp } = await openPage(context);
+    await cdp.send("Page.navigate", { url: base });
+    await until(cdp, firstFrame);
+    await until(cdp, swActive);
+    const build = await read(cdp, "sandbox.build");
+    const kept = await cachedFiles(cdp);
+    await cdp.send("Network.enable");
+    await cdp.send("Network.emulateNetworkConditions", { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    server.close();
+    server.closeAllConnections?.();
+    await cdp.send("Page.reload");
+    await sleep(200);
+    const offline = await until(cdp, firstFrame, 60000);
+    const offlineBuild = await read(cdp, "sandbox.build");
+    check(build === "one" && singleFiles(kept).length === 2 && threadedFiles(kept).length === 0 &&
+          kept.filter((n) => /\.data$/.test(n)).length === 1 && offline && offlineBuild === "one",
+          "a page without the isolation headers plays the one-thread build, the worker keeps that build only, and it plays offline",
+          `${build} build; cached ${kept.filter((n) => /^index/.test(n)).join(", ")}; offline ${offline ? offlineBuild : "did not start"}`);
+    await page.close();
+  } finally {
+    await context.close();
+    server.close();
   }
 }
 
