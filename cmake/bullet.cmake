@@ -15,10 +15,13 @@ if(sandbox_bullet_sources)
 endif()
 set(SANDBOX_BULLET_SOURCE "${sandbox_bullet_default_source}" CACHE PATH
     "Bullet's source tree (Debian's source package)")
-# ThreadSanitizer sees races only in code it instruments: its build gets a copy of its own.
+# ThreadSanitizer sees races only in code it instruments: its build gets a copy of its own,
+# unless told to link the plain one (CI: our own code on the physics threads is checked, and
+# the instrumented copy's compile, longer than the tests, is saved).
+option(SANDBOX_TSAN_BULLET "With SANDBOX_TSAN, instrument Bullet as well" ON)
 set(sandbox_bullet_flags "")
 set(sandbox_bullet_folder native-bullet-threads)
-if(SANDBOX_TSAN)
+if(SANDBOX_TSAN AND SANDBOX_TSAN_BULLET)
   set(sandbox_bullet_flags -fsanitize=thread)
   set(sandbox_bullet_folder native-bullet-threads-tsan)
 endif()

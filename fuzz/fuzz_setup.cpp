@@ -31,6 +31,17 @@ const fs::path& scratchAssets() {
     return root;
 }
 
+const fs::path& tinyPlayground() {
+    static const fs::path file = [] {
+        fs::path dir = scratchAssets() / "fuzz_maps";
+        fs::create_directories(dir);
+        fs::copy_file(fs::path(SANDBOX_FUZZ_MAPS) / "02_Playground.json",
+                      dir / "02_Playground.json", fs::copy_options::overwrite_existing);
+        return dir / "02_Playground.json";
+    }();
+    return file;
+}
+
 fs::path writeScratchInput(const char* name, const uint8_t* data, size_t size) {
     fs::path file = scratchAssets() / name;
     std::ofstream(file, std::ios::binary)

@@ -21,6 +21,10 @@ void prepareGame();
 const std::filesystem::path& scratchAssets();
 // Writes one fuzz input into the scratch folder under `name`; its path.
 std::filesystem::path writeScratchInput(const char* name, const uint8_t* data, size_t size);
+// A small stand-in for the Playground in the scratch folder (one floor, three of the map's props
+// under the names the real map gives them), saved as the Playground so that saves of it apply:
+// loading the real map for every input would spend nearly all the time on the map.
+const std::filesystem::path& tinyPlayground();
 // A world on the scratch assets with the modules of a headless run, for one input.
 std::unique_ptr<World> scratchWorld();
 

@@ -12,13 +12,6 @@ import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
-# The engine core's one known back edge, inside its one library: an entity makes its
-# components through the registry that describes them. Any other loop is a fault.
-KNOWN_BACK_EDGES = {
-    ("platform/scene", "platform/reflect"),
-}
-
-
 def folder_of(path):
     """The layer folder of a path relative to src/: platform/<part> or the game folder."""
     parts = path.split("/")
@@ -44,7 +37,7 @@ def collect(src):
                 text = f.read()
             for target in INCLUDE.findall(text):
                 there = folder_of(target)
-                if there is None or there == here or (here, there) in KNOWN_BACK_EDGES:
+                if there is None or there == here:
                     continue
                 edges.setdefault(here, {}).setdefault(there, rel)
     return edges

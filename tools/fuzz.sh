@@ -17,7 +17,7 @@ cmake --build "$build_dir" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 
 seed_files() {
   case "$1" in
-    scene_loader) find assets/scenes assets/templates assets/materials tests/fixtures -name '*.json' ;;
+    scene_loader) find assets/scenes assets/templates assets/materials tests/fixtures fuzz/maps -name '*.json' ;;
     script) find tests/session -name '*.json' ;;
     save | options) find "fuzz/seeds/$1" -type f ;;
   esac

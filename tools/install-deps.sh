@@ -9,7 +9,7 @@ packages=(
   fonts-dejavu-core nlohmann-json3-dev libfmt-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-format xvfb xauth sox vorbis-tools python3
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   dpkg-dev
   libavcodec-dev libavformat-dev libswscale-dev libavutil-dev ffmpeg
 )

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_random.h"
 #include "platform/core/math.h"
 #include "thread_time.h"
 
@@ -25,13 +26,8 @@ struct Spot {
 // A heap as players make one: boxes, spheres and capsules dropped at random, non-overlapping
 // places and turns in a volume over a 24 x 24 area, as high as the count needs.
 inline std::vector<Spot> pileLayout(int n) {
-    uint32_t state = 0x9e3779b9u;
-    auto next = [&state] {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return (state >> 8) * (1.0f / 16777216.0f);
-    };
+    BenchRandom random{0x9e3779b9u};
+    auto next = [&random] { return random.next(); };
     // Bounding spheres of the box, the sphere and the capsule, and a little air between.
     const float reach[] = {0.7f, 0.4f, 0.6f};
     const float area = 24.0f, gap = 0.05f, cell = 1.5f;

@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "bare_bullet.h"
+#include "bare_map.h"
 #include "platform/data/scene_list.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
@@ -43,13 +43,12 @@
 #include "platform/scene/entity.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/template.h"
+#include "playground_heap.h"
 #include "support/test_world.h"
 #include "thread_time.h"
 
 namespace sb {
 namespace {
-
-using test::TestWorld;
 
 enum class Tied { Plain, Joints, Chains };
 
@@ -59,19 +58,6 @@ constexpr int kLinks = 8;
 constexpr int kCartsAndFigures = 5;
 constexpr float kCrate = 0.6f;
 constexpr float kRopeLength = 2.0f;
-
-double medianOf(std::vector<double> v) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// Counts the fixed steps the frame loop runs, so plain Bullet takes as many.
-class StepCounter : public Component {
-public:
-    int steps = 0;
-    void fixedUpdate() override { ++steps; }
-};
 
 struct TiedPlayground {
     TestWorld tw{TestWorld::gameAssets()};
@@ -176,9 +162,8 @@ struct TiedPlayground {
 // Plain Bullet with its defaults holding what the built map holds: its static colliders and
 // the crates as they stand, tied as ours are (nothing on the plain map).
 struct BareMap {
-    BarePile pile{0, false, false};
-    std::vector<std::unique_ptr<btTriangleMesh>> meshes;
-    int skipped = 0;  // static colliders of a kind not copied
+    BareMapCopy copy;
+    BarePile& pile = copy.pile;
     struct Rope {
         const btRigidBody* crate;
         btVector3 end, knot;
@@ -198,11 +183,7 @@ struct BareMap {
     }
 
     BareMap(TiedPlayground& map, const std::vector<RigidBody*>& swung) {
-        map.tw->scene().forEachEntity([&](Entity& e) {
-            if (!e.activeInHierarchy()) return;
-            for (Collider* c : e.getComponents<Collider>())
-                if (c->enabled() && !c->isTrigger() && !c->attachedRigidbody()) addStatic(*c);
-        });
+        copy.addStatics(map.tw->scene());
         std::map<const RigidBody*, btRigidBody*> copies;
         for (RigidBody* rb : map.crates)
             copies[rb] = addCrate(*rb);
@@ -217,8 +198,6 @@ struct BareMap {
             copies[rb]->setLinearVelocity({2.0f, 0, 0});
     }
 
-    static btQuaternion btq(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
-
     btRigidBody* addCrate(const RigidBody& rb) {
         auto* box = rb.entity().getComponent<BoxCollider>();
         if (!box) std::abort();
@@ -226,50 +205,7 @@ struct BareMap {
         auto* shape = new btBoxShape(BarePile::bt(box->size() * 0.5f));
         pile.shapes.emplace_back(shape);
         return pile.add(shape, rb.mass(), BarePile::bt(t.transformPoint(box->center())), kCrate / 2,
-                        btq(t.rotation()));
-    }
-
-    void addStatic(const Collider& c) {
-        const Transform& t = c.entity().transform();
-        btCollisionShape* shape = nullptr;
-        btVector3 at(0, 0, 0);
-        btQuaternion turn = btQuaternion::getIdentity();
-        if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
-            shape =
-                new btBoxShape(BarePile::bt(Vector3::scale(box->size(), t.lossyScale()) * 0.5f));
-            at = BarePile::bt(t.transformPoint(box->center()));
-            turn = btq(t.rotation());
-        } else if (auto* mesh = dynamic_cast<const MeshCollider*>(&c)) {
-            // In world space already: placement and scale are in the points.
-            std::vector<Vector3> points = mesh->resolvedPoints();
-            std::vector<int> triangles = mesh->resolvedTriangles();
-            if (mesh->convex() || triangles.empty()) {
-                auto* hull = new btConvexHullShape();
-                for (Vector3 p : points)
-                    hull->addPoint(BarePile::bt(t.transformPoint(p + mesh->center())), false);
-                hull->recalcLocalAabb();
-                shape = hull;
-            } else {
-                meshes.push_back(std::make_unique<btTriangleMesh>());
-                for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
-                    auto corner = [&](size_t k) {
-                        return BarePile::bt(
-                            t.transformPoint(points.at(triangles[k]) + mesh->center()));
-                    };
-                    meshes.back()->addTriangle(corner(i), corner(i + 1), corner(i + 2));
-                }
-                shape = new btBvhTriangleMeshShape(meshes.back().get(), true);
-            }
-        } else if (auto* ball = dynamic_cast<const SphereCollider*>(&c)) {
-            Vector3 s = t.lossyScale();
-            shape = new btSphereShape(ball->radius() * std::max({s.x, s.y, s.z}));
-            at = BarePile::bt(t.transformPoint(ball->center()));
-        } else {
-            ++skipped;
-            return;
-        }
-        pile.shapes.emplace_back(shape);
-        pile.add(shape, 0, at, 0.0f, turn);
+                        BareMapCopy::btq(t.rotation()));
     }
 
     // A weld keeps the pair as it stands now.
@@ -363,24 +299,24 @@ void BM_JointsOnPlayground(benchmark::State& state) {
         }
         state.counters["first_1s_mean_physics_ms"] = firstSecond;
         state.counters["first_10s_peak_physics_ms"] = peak;
-        state.counters["first_10s_physics_ms"] = medianOf(settling);
-        state.counters["settled_physics_ms"] = medianOf(settled);
-        state.counters["first_10s_step_ms"] = medianOf(stepSettling);
-        state.counters["settled_step_ms"] = medianOf(stepSettled);
+        state.counters["first_10s_physics_ms"] = median(settling);
+        state.counters["settled_physics_ms"] = median(settled);
+        state.counters["first_10s_step_ms"] = median(stepSettling);
+        state.counters["settled_step_ms"] = median(stepSettled);
         if (!bare) continue;
         state.counters["bullet_steps_behind"] = map.counter->steps - startSteps - bareSteps;
         state.counters["bullet_longest_rope_span"] = bare->longestSpan();
         state.counters["bullet_bodies"] = static_cast<double>(map.crates.size());
-        state.counters["bullet_map_colliders_skipped"] = bare->skipped;
+        state.counters["bullet_map_colliders_skipped"] = bare->copy.skipped;
         state.counters["bullet_joints_holding"] =
             static_cast<double>(std::count_if(bare->pile.joints.begin(), bare->pile.joints.end(),
                                               [](const auto& j) { return j->isEnabled(); }));
         state.counters["bullet_asleep_s"] = bareAsleep;
         state.counters["bullet_awake_at_end"] = bare->pile.awakeBodyCount();
         state.counters["bullet_first_1s_mean_physics_ms"] = bareFirstSecond;
-        state.counters["bullet_first_10s_step_ms"] = medianOf(bareSettling);
-        state.counters["bullet_settled_step_ms"] = medianOf(bareSettled);
-        state.counters["bullet_step_cpu_ms"] = medianOf(bareCpu);
+        state.counters["bullet_first_10s_step_ms"] = median(bareSettling);
+        state.counters["bullet_settled_step_ms"] = median(bareSettled);
+        state.counters["bullet_step_cpu_ms"] = median(bareCpu);
     }
 }
 BENCHMARK(BM_JointsOnPlayground)

@@ -12,111 +12,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "interaction/itemSpawner_v2.h"
-#include "platform/data/scene_list.h"
-#include "platform/physics/body_budget.h"
-#include "platform/physics/physics_world.h"
-#include "platform/physics/rigid_body.h"
-#include "platform/scene/entity.h"
-#include "support/test_world.h"
-#include "thread_time.h"
+#include "playground_heap.h"
 
 namespace sb {
 namespace {
-
-using test::TestWorld;
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-struct FrameCost {
-    double cpuMs;
-    double physicsMs;
-    int awake;
-};
-
-// The Playground as a player fills it: taps that drop the catalogue's props in turn over
-// the middle of the map, a ragdoll every so often, a round of taps every tenth of a second.
-struct PlaygroundHeap {
-    TestWorld tw;
-    itemSpawner_v2* tool = nullptr;
-    PhysicsWorld* physics = nullptr;
-    int props, ragdolls;
-    int rounds, dollEvery;
-    int round = 0, spawned = 0, dolls = 0;
-    uint32_t state = 0x2545f491u;
-    static constexpr int kPerRound = 40;
-    static constexpr int kFramesPerRound = 6;
-
-    // `fill` false: the caller spawns the rounds (spawnRound) and steps between them.
-    // `layout` picks the drop spots: heaps settle differently from one layout to the next.
-    PlaygroundHeap(int props, int ragdolls, int threads = 1, bool fill = true, int layout = 0)
-        : tw(TestWorld::gameAssets(), threads), props(props), ragdolls(ragdolls) {
-        state += 0x9e3779b9u * static_cast<uint32_t>(layout);
-        const SceneEntry* entry = tw->sceneList().byIndex(2);
-        std::string error;
-        if (!entry || !tw->loadSceneNow(entry->file, &error, entry->index)) std::abort();
-        tw.step(1);
-        // The interstitial at a minute would stop time under the measurement.
-        if (Entity* ads = tw->scene().find("MapAds", true)) ads->setActive(false);
-        tool = tw->scene().find("itemSpawner_v2")->getComponent<itemSpawner_v2>();
-        physics = PhysicsWorld::of(tw.world());
-        // Measured past the body budget on purpose: nothing may fade out under the bench.
-        BodyBudget::of(tw.world())->setLimit(100000);
-        rounds = (props + kPerRound - 1) / kPerRound;
-        dollEvery = ragdolls > 0 ? std::max(rounds / ragdolls, 1) : 0;
-        while (fill && spawnRound())
-            tw.step(kFramesPerRound);
-    }
-
-    float next() {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return (state >> 8) * (1.0f / 16777216.0f);
-    }
-
-    // One round of taps; false once every prop is out.
-    bool spawnRound() {
-        if (round >= rounds) return false;
-        float height = 1.0f + 0.35f * static_cast<float>(round);
-        for (int i = 0; i < kPerRound && spawned < props; ++i, ++spawned) {
-            tool->pointOfRaycast = {-10.0f + 20.0f * next(), height + 2.0f * next(),
-                                    -10.0f + 20.0f * next()};
-            tool->Apply_ObjectID(spawned % 8);
-            tool->Do_Action_0();
-        }
-        if (dollEvery && dolls < ragdolls && round % dollEvery == dollEvery / 2) {
-            tool->pointOfRaycast = {-6.0f + 12.0f * next(), height + 2.5f, -6.0f + 12.0f * next()};
-            tool->Apply_ObjectID(dolls % 3);
-            tool->Do_Action_2();
-            ++dolls;
-        }
-        ++round;
-        return true;
-    }
-
-    FrameCost frame() {
-        double t0 = threadMs();
-        tw.step(1);
-        return {threadMs() - t0, tw->lastFixedStepSeconds() * 1e3, physics->awakeBodyCount()};
-    }
-
-    // Steps until no dynamic body is awake or `limitSeconds` passed: the seconds it took
-    // (negative when it never slept).
-    double stepUntilAsleep(float limitSeconds, std::vector<FrameCost>* costs = nullptr) {
-        int frames = static_cast<int>(limitSeconds / TestWorld::kFrame);
-        for (int i = 1; i <= frames; ++i) {
-            FrameCost c = frame();
-            if (costs) costs->push_back(c);
-            if (c.awake == 0) return i * TestWorld::kFrame;
-        }
-        return -1.0;
-    }
-};
 
 std::vector<double> physicsOf(const std::vector<FrameCost>& v) {
     std::vector<double> out;
@@ -228,61 +127,6 @@ void BM_PlaygroundTapSpawnBesideSleepingHeap(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PlaygroundTapSpawnBesideSleepingHeap)->Iterations(1)->Unit(benchmark::kSecond);
-
-// The Playground filled with props and ten ragdolls on one and on four physics threads,
-// stepped in turn frame by frame in one process: the frames while the heap is being filled and
-// the three seconds after, when it collides most. Wall time, the process's CPU time over all
-// its threads, and the physics the game reports, per frame, medians; the machine's load
-// beside them, since the four threads compete with whatever else runs. Give it at least four
-// cores: taskset -c 0-3 bench_physics --benchmark_filter=OnThreads
-void BM_PlaygroundFillingOnThreads(benchmark::State& state) {
-    int props = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        state.counters["load_1min"] = loadAverage();
-        PlaygroundHeap one(props, 10, 1, false), four(props, 10, 4, false);
-        struct Series {
-            std::vector<double> wall, cpu, physics;
-        } s1, s4;
-        auto frame = [](PlaygroundHeap& h, Series& s) {
-            double w0 = wallMs(), c0 = processMs();
-            h.tw.step(1);
-            s.wall.push_back(wallMs() - w0);
-            s.cpu.push_back(processMs() - c0);
-            s.physics.push_back(h.tw->lastFixedStepSeconds() * 1e3);
-        };
-        bool filling = true;
-        int after = 0;
-        for (int f = 0; filling || after < 180; ++f) {
-            if (f % PlaygroundHeap::kFramesPerRound == 0 && filling) {
-                bool more1 = one.spawnRound(), more4 = four.spawnRound();
-                filling = more1 && more4;
-            }
-            if (!filling) ++after;
-            // Which world goes first alternates, so neither always finds the caches warm.
-            if (f % 2) {
-                frame(one, s1);
-                frame(four, s4);
-            } else {
-                frame(four, s4);
-                frame(one, s1);
-            }
-        }
-        state.counters["frames"] = static_cast<double>(s1.wall.size());
-        state.counters["threads1_wall_ms"] = median(s1.wall);
-        state.counters["threads4_wall_ms"] = median(s4.wall);
-        state.counters["threads1_cpu_ms"] = median(s1.cpu);
-        state.counters["threads4_cpu_ms"] = median(s4.cpu);
-        state.counters["threads1_physics_ms"] = median(s1.physics);
-        state.counters["threads4_physics_ms"] = median(s4.physics);
-        state.counters["threads4_vs_1_physics"] = median(s4.physics) / median(s1.physics);
-        state.counters["threads4_vs_1_wall"] = median(s4.wall) / median(s1.wall);
-    }
-}
-BENCHMARK(BM_PlaygroundFillingOnThreads)
-    ->Arg(2000)
-    ->Arg(4000)
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace sb

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_random.h"
 #include "interaction/itemSpawner_v2.h"
 #include "platform/core/log.h"
 #include "platform/data/asset.h"
@@ -401,13 +402,8 @@ void BM_SixHundredRagdollsTappedIn(benchmark::State& state) {
         BareWorld bareDefault(0, false), bareOurs(0, true);
         std::deque<BareWorld::Spawned> dollsDefault, dollsOurs;
         std::vector<double> filling, steady, stepsDefault, stepsOurs;
-        uint32_t seed = 0x9e3779b9u;
-        auto next = [&seed] {
-            seed ^= seed << 13;
-            seed ^= seed >> 17;
-            seed ^= seed << 5;
-            return (seed >> 8) * (1.0f / 16777216.0f);
-        };
+        BenchRandom random{0x9e3779b9u};
+        auto next = [&random] { return random.next(); };
         float bareClock = 0.0f;
         state.ResumeTiming();
         for (int d = 0; d < kDolls; ++d) {

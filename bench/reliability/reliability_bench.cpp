@@ -10,11 +10,16 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <malloc.h>
+
+#include "bench_random.h"
 #include "interaction/itemSpawner_v2.h"
+#include "interaction/undo_history.h"
 #include "platform/core/log.h"
 #include "platform/data/scene_list.h"
 #include "platform/input/input.h"
@@ -24,6 +29,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
 #include "platform/scene/entity.h"
+#include "replay/instant_replay.h"
 #include "support/test_world.h"
 #include "thread_time.h"
 
@@ -33,11 +39,6 @@ namespace sb {
 namespace {
 
 using test::TestWorld;
-
-double wallMs() {
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
 
 // A size the kernel reports for this process ("VmRSS", or "VmHWM": the peak since the
 // last reset), in MB.
@@ -52,15 +53,16 @@ void resetPeakRss() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-// The Playground ready for taps on the scene: the menus, the camera and map controls and the
-// map's ads put away, so that every tap reaches the tool and time never stops.
+// A map (the Playground unless told) ready for taps on the scene: the menus, the camera and
+// map controls and the map's ads put away, so that every tap reaches the tool and time never
+// stops.
 struct TapPlayground {
     TestWorld tw{TestWorld::gameAssets()};
     itemSpawner_v2* tool = nullptr;
     PhysicsWorld* physics = nullptr;
 
-    TapPlayground() {
-        const SceneEntry* entry = tw->sceneList().byIndex(2);
+    explicit TapPlayground(int scene = 2) {
+        const SceneEntry* entry = tw->sceneList().byIndex(scene);
         std::string error;
         if (!entry || !tw->loadSceneNow(entry->file, &error, entry->index)) std::abort();
         tw.step(1);
@@ -182,13 +184,8 @@ void BM_DeleteAllCycles(benchmark::State& state) {
     const int cycles = static_cast<int>(state.range(0));
     for (auto _ : state) {
         TapPlayground pg;
-        uint32_t seed = 0x2545f491u;
-        auto next = [&seed] {
-            seed ^= seed << 13;
-            seed ^= seed >> 17;
-            seed ^= seed << 5;
-            return (seed >> 8) * (1.0f / 16777216.0f);
-        };
+        BenchRandom random{0x2545f491u};
+        auto next = [&random] { return random.next(); };
         std::vector<double> p99s, medians, rss, entities;
         for (int cycle = 0; cycle < cycles; ++cycle) {
             std::vector<double> frames;
@@ -216,6 +213,8 @@ void BM_DeleteAllCycles(benchmark::State& state) {
             }
             pg.tool->DeleteAll();
             pg.tw.seconds(2.0f);
+            // The test world keeps every log line; the game does not.
+            pg.tw.log().clear();
             std::sort(frames.begin(), frames.end());
             p99s.push_back(frames[frames.size() * 99 / 100]);
             medians.push_back(frames[frames.size() / 2]);
@@ -240,6 +239,164 @@ void BM_DeleteAllCycles(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DeleteAllCycles)->Arg(8)->Iterations(1)->Unit(benchmark::kSecond);
+
+// What a map holds at one moment, to tell a reset from a map that only looks reset.
+struct Holdings {
+    int entities = 0, bodies = 0, undoSteps = 0, undoKept = 0, replaySlots = 0;
+    double rssMb = 0.0, heapMb = 0.0, replayMb = 0.0;
+    std::map<std::string, int> named;  // entities by name
+
+    static Holdings of(TapPlayground& pg) {
+        Holdings h;
+        pg.tw->scene().forEachEntity([&h](Entity&) { ++h.entities; });
+        h.bodies = pg.physics->bodyCount();
+        h.rssMb = statusMb("VmRSS");
+        // What the program holds on the heap, not what the allocator keeps mapped for reuse.
+        struct mallinfo2 m = mallinfo2();
+        h.heapMb = static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+        pg.tw->scene().forEachEntity([&h](Entity& e) { ++h.named[e.name()]; });
+        for (Component* c : pg.tw->componentsOfType(typeInfoOf<undo_history>())) {
+            auto* undo = static_cast<undo_history*>(c);
+            h.undoSteps += static_cast<int>(undo->undoCount());
+            h.undoKept += undo->keptEntities();
+        }
+        if (auto* replay = pg.tw->module<InstantReplay>()) {
+            h.replaySlots = static_cast<int>(replay->buffer().slotCount());
+            h.replayMb = static_cast<double>(replay->buffer().bytesUsed()) / (1024.0 * 1024.0);
+        }
+        return h;
+    }
+    void print(const char* when) const {
+        std::fprintf(stderr,
+                     "  %s: %d entities, %d bodies, RSS %.1f MB, heap %.1f MB; undo %d steps "
+                     "holding %d entities; replay %d slots, %.2f MB\n",
+                     when, entities, bodies, rssMb, heapMb, undoSteps, undoKept, replaySlots,
+                     replayMb);
+    }
+    // The names of which there are more than the map had: what a reset left behind.
+    void printLeftBehind(const Holdings& map) const {
+        for (const auto& [name, n] : named) {
+            auto had = map.named.find(name);
+            int extra = n - (had == map.named.end() ? 0 : had->second);
+            if (extra > 0)
+                std::fprintf(stderr, "    left behind: %d x \"%s\"\n", extra, name.c_str());
+        }
+    }
+};
+
+// The real long session, in game time: every half second one thing a player does, tapped on
+// the screen through the tool (props, bombs placed and thrown, figures, specials; pushes,
+// duplicates, resizes and deletes of what is there), and every `reset_minutes` a Delete-all.
+// Each period's frames (thread CPU time: median, p99) go to stderr with what the map holds
+// right after the reset and 30 s later (the blasts' smoke and scorch gone by then), beside
+// what the freshly loaded map held. Arguments: scene, minutes, reset_minutes.
+//   taskset -c 2 bench_reliability --benchmark_filter=LongSession
+void BM_LongSession(benchmark::State& state) {
+    Log::setEchoToStderr(false);
+    const int scene = static_cast<int>(state.range(0));
+    const int periods = static_cast<int>(state.range(1) / state.range(2));
+    const int periodFrames = static_cast<int>(state.range(2)) * 60 * 60;
+    for (auto _ : state) {
+        TapPlayground pg(scene);
+        const Holdings fresh = Holdings::of(pg);
+        std::fprintf(stderr, "scene %d, %d periods of %d min\n", scene, periods,
+                     static_cast<int>(state.range(2)));
+        fresh.print("as loaded");
+        BenchRandom random{0x9e3779b9u};
+        auto next = [&random] { return random.next(); };
+        auto pick = [&next](int n) { return std::min(n - 1, static_cast<int>(next() * n)); };
+        const float w = static_cast<float>(pg.tw->screenWidth());
+        const float h = static_cast<float>(pg.tw->screenHeight());
+        // A body the player can see, to aim a tool at; the middle of the screen without one.
+        auto aimAtABody = [&]() -> Vector2 {
+            const auto& bodies = pg.tw->componentsOfType(typeInfoOf<RigidBody>());
+            for (int tries = 0; tries < 8 && !bodies.empty(); ++tries) {
+                Component* c = bodies[pick(static_cast<int>(bodies.size()))];
+                if (c->isDestroyed() || static_cast<RigidBody*>(c)->isKinematic()) continue;
+                Vector3 s = Camera::main(pg.tw.world())
+                                ->worldToScreenPoint(c->entity().transform().position());
+                if (s.z > 0 && s.x > 0 && s.x < w && s.y > 0 && s.y < h) return {s.x, s.y};
+            }
+            return {w * 0.5f, h * 0.4f};
+        };
+        auto act = [&] {
+            float roll = next();
+            itemSpawner_v2& tool = *pg.tool;
+            Vector2 at{w * (0.2f + 0.6f * next()), h * (0.15f + 0.45f * next())};
+            if (roll < 0.45f) {
+                tool.Apply_ActionID(0);
+                tool.Apply_ObjectID(pick(static_cast<int>(tool.itToSpawn_props.size())));
+            } else if (roll < 0.6f) {
+                tool.Apply_ActionID(1);
+                tool.Apply_ActionID2(pick(2));
+                tool.Apply_ObjectID(pick(static_cast<int>(tool.itToSpawn_bombs.size())));
+            } else if (roll < 0.66f) {
+                tool.Apply_ActionID(2);
+                tool.Apply_ObjectID(pick(static_cast<int>(tool.itToSpawn_ragdolls.size())));
+            } else if (roll < 0.7f) {
+                tool.Apply_ActionID(3);
+                tool.Apply_ObjectID(pick(static_cast<int>(tool.itToSpawn_special.size())));
+            } else {
+                // Push, delete, duplicate, enlarge, shrink (never Delete-all: that is the reset).
+                static constexpr int kTools[] = {0, 0, 2, 3, 4, 5};
+                tool.Apply_ActionID(4);
+                tool.Apply_ActionID2(kTools[pick(6)]);
+                at = aimAtABody();
+            }
+            tool.HandlePress(at);
+        };
+        std::vector<double> p99s, medians;
+        std::vector<Holdings> resets, settled;
+        for (int period = 0; period < periods; ++period) {
+            std::vector<double> frames;
+            frames.reserve(periodFrames);
+            int peakBodies = 0;
+            for (int f = 0; f < periodFrames; ++f) {
+                if (f % 30 == 0) act();
+                double t0 = threadMs();
+                pg.tw.step(1);
+                frames.push_back(threadMs() - t0);
+                peakBodies = std::max(peakBodies, pg.physics->bodyCount());
+                // The test world keeps every log line; the game does not.
+                if (f % 600 == 0) pg.tw.log().clear();
+            }
+            pg.tool->DeleteAll();
+            pg.tw.step(2);
+            std::sort(frames.begin(), frames.end());
+            medians.push_back(frames[frames.size() / 2]);
+            p99s.push_back(frames[frames.size() * 99 / 100]);
+            std::fprintf(stderr,
+                         "period %d: frame median %.2f ms, p99 %.2f ms, max %.2f ms; at most %d "
+                         "bodies\n",
+                         period + 1, medians.back(), p99s.back(), frames.back(), peakBodies);
+            resets.push_back(Holdings::of(pg));
+            resets.back().print("after the reset");
+            pg.tw.seconds(30.0f);
+            pg.tw.log().clear();
+            settled.push_back(Holdings::of(pg));
+            settled.back().print("30 s later");
+            settled.back().printLeftBehind(fresh);
+        }
+        state.counters["fresh_entities"] = fresh.entities;
+        state.counters["fresh_heap_mb"] = fresh.heapMb;
+        state.counters["first_p99_ms"] = p99s.front();
+        state.counters["last_p99_ms"] = p99s.back();
+        state.counters["first_median_ms"] = medians.front();
+        state.counters["last_median_ms"] = medians.back();
+        state.counters["first_settled_entities"] = settled.front().entities;
+        state.counters["last_settled_entities"] = settled.back().entities;
+        state.counters["first_settled_rss_mb"] = settled.front().rssMb;
+        state.counters["last_settled_rss_mb"] = settled.back().rssMb;
+        state.counters["first_settled_heap_mb"] = settled.front().heapMb;
+        state.counters["last_settled_heap_mb"] = settled.back().heapMb;
+    }
+}
+BENCHMARK(BM_LongSession)
+    ->ArgNames({"scene", "minutes", "reset_minutes"})
+    ->Args({2, 30, 10})
+    ->Args({3, 30, 10})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace sb

@@ -1,6 +1,6 @@
 #include "explosives/effect_cameraShake.h"
 
-#include "explosives/camera_Shake.h"
+#include "explosives/camera_shake.h"
 #include "platform/render/camera.h"
 #include "platform/scene/entity.h"
 
@@ -17,8 +17,8 @@ void effect_cameraShake::start() {
     float distance = Vector3::distance(view.transform().position(), transform().position());
     float falloff = 1.0f - distance / range;
     if (falloff <= 0.0f) return;
-    auto* shake = view.getComponent<camera_Shake>();
-    if (!shake) shake = view.addComponent<camera_Shake>();
+    auto* shake = view.getComponent<camera_shake>();
+    if (!shake) shake = view.addComponent<camera_shake>();
     shake->Kick(strength * falloff);
 }
 

@@ -5,7 +5,7 @@
 namespace sb {
 
 // On an explosion effect: kicks the main camera's shake, fading with distance to nothing
-// at `range`. The camera gets a camera_Shake the first time a blast reaches it.
+// at `range`. The camera gets a camera_shake the first time a blast reaches it.
 class effect_cameraShake : public Component {
 public:
     float strength = 0.6f;  // shake in 0..1 at the blast point

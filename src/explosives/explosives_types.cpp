@@ -7,7 +7,7 @@
 #include "explosives/bomb_gasBaloon_hole.h"
 #include "explosives/bomb_landingStop.h"
 #include "explosives/bomb_petard.h"
-#include "explosives/camera_Shake.h"
+#include "explosives/camera_shake.h"
 #include "explosives/effectExplosion.h"
 #include "explosives/effect_cameraShake.h"
 #include "explosives/effect_groundDecal.h"
@@ -33,7 +33,7 @@ void registerExplosivesTypes() {
     r.add<rocket_fly>("rocket_fly");
     r.add<bomb_petard>("bomb_petard");
     r.add<effect_cameraShake>("effect_cameraShake");
-    r.add<camera_Shake>("camera_Shake");
+    r.add<camera_shake>("camera_shake");
     r.add<effect_groundDecal>("effect_groundDecal");
     r.add<bomb_landingStop>("bomb_landingStop");
 }

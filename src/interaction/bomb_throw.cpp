@@ -1,6 +1,6 @@
 #include "interaction/bomb_throw.h"
 
-#include "interaction/undo_history.h"
+#include "interaction/tool_undoHistory.h"
 #include "platform/physics/body_budget.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/entity.h"
@@ -13,7 +13,7 @@ Entity* throwTowards(World& world, const Template& bomb, Vector3 from, Vector3 t
                      float speed) {
     Entity* e = world.instantiate(bomb, from, Quaternion::identity());
     if (!e) return nullptr;
-    undo_history::noteSpawn(world, e);
+    tool_undoHistory::noteSpawn(world, e);
     BodyBudget::noteSpawned(world, *e);
     Creations::noteMade(world, *e, bomb.path());
     e->transform().lookAt(towards, Vector3::up());

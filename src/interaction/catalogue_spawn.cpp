@@ -1,6 +1,6 @@
 #include "interaction/catalogue_spawn.h"
 
-#include "interaction/undo_history.h"
+#include "interaction/tool_undoHistory.h"
 #include "platform/core/log.h"
 #include "platform/core/text_form.h"
 #include "platform/physics/body_budget.h"
@@ -23,7 +23,7 @@ Entity* spawnEntry(World& world, const Template& entry, Vector3 point,
                    const Asset<Template>& effect) {
     Entity* e = world.instantiate(entry, point, Quaternion::identity());
     if (e && effect && effect->root()) world.instantiate(*effect, point, Quaternion::identity());
-    undo_history::noteSpawn(world, e);
+    tool_undoHistory::noteSpawn(world, e);
     if (e) BodyBudget::noteSpawned(world, *e);
     if (e) Creations::noteMade(world, *e, entry.path());
     return e;

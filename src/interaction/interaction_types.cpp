@@ -3,12 +3,12 @@
 #include "interaction/Button_DeleteAll.h"
 #include "interaction/VectorHelper01.h"
 #include "interaction/VectorHelper02.h"
-#include "interaction/grab_tool.h"
 #include "interaction/itemSpawner.h"
 #include "interaction/itemSpawner_v2.h"
 #include "interaction/joint_saves.h"
-#include "interaction/joint_tool.h"
-#include "interaction/undo_history.h"
+#include "interaction/tool_grab.h"
+#include "interaction/tool_joint.h"
+#include "interaction/tool_undoHistory.h"
 #include "platform/reflect/type_registry.h"
 
 namespace sb {
@@ -20,9 +20,9 @@ void registerInteractionTypes() {
     r.add<VectorHelper01>("VectorHelper01");
     r.add<VectorHelper02>("VectorHelper02");
     r.add<Button_DeleteAll>("Button_DeleteAll");
-    r.add<undo_history>("undo_history");
-    r.add<joint_tool>("joint_tool");
-    r.add<grab_tool>("grab_tool");
+    r.add<tool_undoHistory>("tool_undoHistory");
+    r.add<tool_joint>("tool_joint");
+    r.add<tool_grab>("tool_grab");
     registerJointSaves();
 }
 

@@ -9,8 +9,8 @@
 #include "interaction/catalogue_spawn.h"
 #include "interaction/delete_all.h"
 #include "interaction/joint_description.h"
-#include "interaction/joint_tool.h"
-#include "interaction/undo_history.h"
+#include "interaction/tool_joint.h"
+#include "interaction/tool_undoHistory.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/layers.h"
 #include "platform/core/log.h"
@@ -69,7 +69,7 @@ void itemSpawner_v2::Apply_RagdollMatID(int i) {
     int before = global_otherVals::Get_dudeMatVal();
     RagdollMatID = i;
     global_otherVals::Set_dudeMatVal(i);
-    undo_history::noteMaterial(world(), before, i);
+    tool_undoHistory::noteMaterial(world(), before, i);
 }
 
 void itemSpawner_v2::DeleteAll() {
@@ -83,7 +83,7 @@ void itemSpawner_v2::start() {
 
 void itemSpawner_v2::update() {
     // While the rope or weld tool is armed, the scene's taps are its own.
-    if (joint_tool::armedIn(world())) {
+    if (tool_joint::armedIn(world())) {
         taps_.clear();
         return;
     }
@@ -104,7 +104,7 @@ void itemSpawner_v2::carryOut(const ScenePress& tap) {
     pointOfRaycast = ReturnHitPosition(tap.ray);
     // The delete tool takes a rope or a weld away before the body it holds.
     bool deletes = ActionID == 4 && ActionID_2 == 2;
-    if (deletes && joint_tool::untieAt(world(), tap, liveBody(pushObj))) return;
+    if (deletes && tool_joint::untieAt(world(), tap, liveBody(pushObj))) return;
     ActionChoose();
 }
 
@@ -254,7 +254,7 @@ void itemSpawner_v2::DeleteObject() {
     RigidBody* body = liveBody(pushObj);
     if (!body) return;
     Entity& object = body->entity().root();
-    undo_history::noteDelete(world(), {&object});
+    tool_undoHistory::noteDelete(world(), {&object});
     world().destroy(&object);
 }
 
@@ -274,7 +274,7 @@ Entity* itemSpawner_v2::Duplicate(Entity& o) {
     if (copy) BodyBudget::noteSpawned(world(), *copy);
     if (copy) Creations::noteCopy(world(), o, *copy);
     if (copy) untieCopy(*copy);
-    undo_history::noteSpawn(world(), copy);
+    tool_undoHistory::noteSpawn(world(), copy);
     return copy;
 }
 
@@ -349,7 +349,7 @@ void itemSpawner_v2::action_changeSizeOfObj(bool bigger) {
         t.setLocalPosition(oldPosition);
         return;
     }
-    undo_history::noteResize(world(), traits->entity(), oldScale, oldPosition);
+    tool_undoHistory::noteResize(world(), traits->entity(), oldScale, oldPosition);
 }
 
 }  // namespace sb

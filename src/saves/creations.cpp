@@ -43,9 +43,13 @@ void Creations::noteMade(World& world, Entity& root, const std::string& template
     c->made_.push_back(std::move(made));
     // A spawn before the map's first frame: the map is noted without it.
     c->mapBodies(world);
-    // Things deleted by the player leave dead entries behind; sweep them now and then.
+    // Things deleted by the player leave dead entries behind; sweep them now and then. A thing
+    // whose bodies went while the rest of it stays (a pool whose water a black hole took) is
+    // kept, so that Delete-all can still clear it.
     if (c->made_.size() > 256 && c->made_.size() % 256 == 0)
-        std::erase_if(c->made_, [](const Made& m) { return !anyLeft(m.parts); });
+        std::erase_if(c->made_, [](const Made& m) {
+            return !anyLeft(m.parts) && !(m.root && !m.root->isDestroyed());
+        });
 }
 
 void Creations::noteCopy(World& world, const Entity& original, Entity& copy) {
@@ -59,6 +63,13 @@ std::vector<const Creations::Made*> Creations::made() const {
     std::vector<const Made*> out;
     for (const Made& m : made_)
         if (anyLeft(m.parts)) out.push_back(&m);
+    return out;
+}
+
+std::vector<Entity*> Creations::roots() const {
+    std::vector<Entity*> out;
+    for (const Made& m : made_)
+        if (Entity* root = m.root.get(); root && !root->isDestroyed()) out.push_back(root);
     return out;
 }
 

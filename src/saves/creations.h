@@ -43,6 +43,8 @@ public:
 
     // Things made that still have a body in the scene, oldest first.
     std::vector<const Made*> made() const;
+    // The roots of the things made that are still in the scene, bodies or not.
+    std::vector<Entity*> roots() const;
     // The map's own bodies, noted on first use after a scene load.
     const std::vector<MapBody>& mapBodies(World& world);
 

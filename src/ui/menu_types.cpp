@@ -30,26 +30,26 @@
 #include "ui/test_Awake.h"
 #include "ui/test_Awake_toggle.h"
 #include "ui/text_table.h"
-#include "ui/time_control.h"
 #include "ui/ui_GameMode_switch.h"
 #include "ui/ui_Items_lister.h"
 #include "ui/ui_category_lister.h"
-#include "ui/ui_click_sound.h"
+#include "ui/ui_clickSound.h"
 #include "ui/ui_gamemode_hideable.h"
-#include "ui/ui_grab_button.h"
-#include "ui/ui_hud_toggle.h"
-#include "ui/ui_input_hint.h"
-#include "ui/ui_item_button.h"
-#include "ui/ui_item_grid.h"
+#include "ui/ui_grabButton.h"
+#include "ui/ui_hudToggle.h"
+#include "ui/ui_inputHint.h"
+#include "ui/ui_itemButton.h"
+#include "ui/ui_itemGrid.h"
 #include "ui/ui_loadProgress.h"
 #include "ui/ui_mapEntry.h"
 #include "ui/ui_previewPicture.h"
-#include "ui/ui_save_slot.h"
-#include "ui/ui_save_slots.h"
-#include "ui/ui_selection_label.h"
+#include "ui/ui_saveSlot.h"
+#include "ui/ui_saveSlots.h"
+#include "ui/ui_selectionLabel.h"
 #include "ui/ui_spawn_menu.h"
-#include "ui/ui_tab_button.h"
-#include "ui/ui_view_mode.h"
+#include "ui/ui_tabButton.h"
+#include "ui/ui_timeControl.h"
+#include "ui/ui_viewMode.h"
 #include "ui/zaplatka_timescale0.h"
 
 namespace sb {
@@ -82,7 +82,7 @@ void registerMenuTypes() {
     r.add<lg_stringInit>("lg_stringInit");
     r.add<lg_textTable>("lg_textTable");
     registerTextTableLoader();
-    r.add<ui_input_hint>("ui_input_hint");
+    r.add<ui_inputHint>("ui_inputHint");
     r.add<lg_changeLang>("lg_changeLang");
     r.add<lg_SetUpDefaultLang>("lg_SetUpDefaultLang");
     r.add<lg_followTranslator>("lg_followTranslator");
@@ -97,17 +97,17 @@ void registerMenuTypes() {
     r.add<ItemsList_next>("ItemsList_next");
     r.add<component_Tip>("component_Tip");
     r.add<SelectTable_Manag>("SelectTable_Manag");
-    r.add<ui_item_button>("ui_item_button");
-    r.add<ui_grab_button>("ui_grab_button");
-    r.add<ui_tab_button>("ui_tab_button");
-    r.add<ui_item_grid>("ui_item_grid");
-    r.add<ui_selection_label>("ui_selection_label");
-    r.add<ui_view_mode>("ui_view_mode");
-    r.add<ui_hud_toggle>("ui_hud_toggle");
-    r.add<ui_click_sound>("ui_click_sound");
-    r.add<time_control>("time_control");
-    r.add<ui_save_slots>("ui_save_slots");
-    r.add<ui_save_slot>("ui_save_slot");
+    r.add<ui_itemButton>("ui_itemButton");
+    r.add<ui_grabButton>("ui_grabButton");
+    r.add<ui_tabButton>("ui_tabButton");
+    r.add<ui_itemGrid>("ui_itemGrid");
+    r.add<ui_selectionLabel>("ui_selectionLabel");
+    r.add<ui_viewMode>("ui_viewMode");
+    r.add<ui_hudToggle>("ui_hudToggle");
+    r.add<ui_clickSound>("ui_clickSound");
+    r.add<ui_timeControl>("ui_timeControl");
+    r.add<ui_saveSlots>("ui_saveSlots");
+    r.add<ui_saveSlot>("ui_saveSlot");
 }
 
 }  // namespace sb

@@ -5,11 +5,11 @@
 
 #include "interaction/itemSpawner.h"
 #include "interaction/sandbox_fixture.h"
-#include "interaction/undo_history.h"
+#include "interaction/tool_undoHistory.h"
 #include "platform/core/text_form.h"
 #include "platform/scene/entity.h"
 #include "support/expect_near.h"
-#include "ui/ui_item_button.h"
+#include "ui/ui_itemButton.h"
 
 namespace sb::test {
 namespace {
@@ -35,7 +35,7 @@ protected:
           {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
           {"name": "Ground", "transform": {"position": [0, -0.5, 0]},
            "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]},
-          {"name": "History", "components": [{"type": "undo_history"}]},
+          {"name": "History", "components": [{"type": "tool_undoHistory"}]},
           {"name": "Tool", "components": [{"type": "AudioSource"}, {"type": "itemSpawner",
             "itemsToSpawn": ["templates/prop.json", "templates/crate.json", null],
             "BombPrefab": "templates/bomb.json", "swing": ["sounds/swing_1.wav"])";
@@ -43,7 +43,7 @@ protected:
     }
 
     itemSpawner& old() { return *tool()->getComponent<itemSpawner>(); }
-    undo_history& history() { return *find("History")->getComponent<undo_history>(); }
+    tool_undoHistory& history() { return *find("History")->getComponent<tool_undoHistory>(); }
     Entity* newest(const std::string& name) {
         Entity* last = nullptr;
         tw->scene().forEachEntity([&](Entity& e) {
@@ -213,11 +213,11 @@ TEST_F(FirstToolTest, SpawnsAndThrowsGoIntoTheUndoHistory) {
 
 TEST_F(FirstToolTest, MenuEntriesArmTheFirstGenerationToolAndLightUpWithIt) {
     loadOldMap("", R"({"name": "Throw", "components": [
-        {"type": "ui_item_button", "actionID": 1}]},
+        {"type": "ui_itemButton", "actionID": 1}]},
       {"name": "Barrel", "components": [
-        {"type": "ui_item_button", "actionID": 0, "objectID": 1}]},
-      {"name": "Look", "components": [{"type": "ui_item_button", "ragdollMatID": 2}]})");
-    auto entry = [&](const char* name) { return find(name)->getComponent<ui_item_button>(); };
+        {"type": "ui_itemButton", "actionID": 0, "objectID": 1}]},
+      {"name": "Look", "components": [{"type": "ui_itemButton", "ragdollMatID": 2}]})");
+    auto entry = [&](const char* name) { return find(name)->getComponent<ui_itemButton>(); };
     entry("Barrel")->Choose();
     EXPECT_EQ(old().actionID, 0);
     EXPECT_EQ(old().itemToSpawnID, 1);

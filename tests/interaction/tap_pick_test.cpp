@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "explosives/camera_Shake.h"
+#include "explosives/camera_shake.h"
 #include "interaction/sandbox_fixture.h"
 #include "platform/ui/joystick.h"
 
@@ -89,7 +89,7 @@ TEST_F(SandboxTest, ATapDuringACameraShakeIsPickedFromTheSteadyCamera) {
     loadMap();
     tw.step(1);
     CameraView steady = camera()->view();
-    auto* shake = camera()->entity().addComponent<camera_Shake>();
+    auto* shake = camera()->entity().addComponent<camera_shake>();
     shake->maxAngle = 20.0f;
     shake->Kick(1.0f);
     tw.step(1);

@@ -21,7 +21,7 @@
 #include "saves/save_files.h"
 #include "saves/save_slots.h"
 #include "saves/tiny_map.h"
-#include "ui/ui_save_slots.h"
+#include "ui/ui_saveSlots.h"
 
 namespace sb::test {
 namespace {
@@ -55,16 +55,16 @@ protected:
             {"name": "Ground", "transform": {"position": [0, -0.5, 0], "scale": [20, 1, 20]},
              "components": [{"type": "BoxCollider"}]},
             {"name": "Controls",
-             "components": [{"type": "ui_save_slots", "panel": "panel", "status": "status"}],
+             "components": [{"type": "ui_saveSlots", "panel": "panel", "status": "status"}],
              "children": [
                {"id": "panel", "name": "Panel", "children": [
-                 {"name": "Cell", "components": [{"type": "ui_save_slot", "slot": 4}]}]},
+                 {"name": "Cell", "components": [{"type": "ui_saveSlot", "slot": 4}]}]},
                {"id": "status", "name": "Status", "components": [{"type": "Text"}]}]}]})",
                                      &errors))
             << errors;
         tw.step();
     }
-    ui_save_slots* panel() { return tw->scene().find("Controls")->getComponent<ui_save_slots>(); }
+    ui_saveSlots* panel() { return tw->scene().find("Controls")->getComponent<ui_saveSlots>(); }
     Text* statusLine() { return tw->scene().find("Status")->getComponent<Text>(); }
 };
 
@@ -243,11 +243,41 @@ TEST_F(SaveSlotsTest, LeavingAChangedMapKeepsItsLastSession) {
     EXPECT_EQ(made(), 2u);
 }
 
+// A last session of the map lies in the player's saves folder. Only a game that keeps last
+// sessions (a window, the browser) offers it: a headless run or a test that showed it could
+// have a scripted tap take it up and play on the player's map instead of its own.
+TEST_F(SaveSlotsTest, OnlyAGameThatKeepsLastSessionsOffersOne) {
+    const fs::path home = folder.parent_path() / "player-data";
+    const char* before = std::getenv("XDG_DATA_HOME");
+    const std::string kept = before ? before : "";
+    ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+    spawnBalls(1);
+    std::string error;
+    ASSERT_TRUE(SaveSlots(savesFolder()).saveLastSession(tw.world(), error)) << error;
+
+    constexpr const char* kOfferMap = R"({"name": "Tiny", "entities": [
+        {"name": "Controls", "components": [{"type": "ui_save_slots", "lastSessionOffer": "offer"}],
+         "children": [{"id": "offer", "name": "Offer"}]}]})";
+    // First as a headless run, then as a window, which keeps last sessions.
+    for (bool keepsLastSessions : {false, true}) {
+        SCOPED_TRACE(keepsLastSessions ? "window" : "headless");
+        if (keepsLastSessions) tw->addModule<LastSession>(savesFolder());
+        std::string errors;
+        ASSERT_TRUE(tw.loadSceneText(kOfferMap, &errors)) << errors;
+        tw.step();
+        EXPECT_EQ(tw->scene().find("Offer", true)->activeSelf(), keepsLastSessions);
+    }
+    if (before)
+        ::setenv("XDG_DATA_HOME", kept.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+}
+
 // The panel's buttons on a map with a slot cell: a save that fails says so in the panel,
 // and the slot keeps the save before it.
 TEST_F(SaveSlotsTest, TheSavePanelSaysWhenASaveFails) {
     ASSERT_NO_FATAL_FAILURE(loadPanelMap());
-    ui_save_slots* panel = this->panel();
+    ui_saveSlots* panel = this->panel();
     Text* status = statusLine();
     spawnBalls(2);
     panel->Open();
@@ -301,7 +331,7 @@ TEST_F(SaveSlotsTest, TheSavePanelSaysWhenASaveFails) {
 // not play the game meanwhile.
 TEST_F(SaveSlotsTest, ANameTypedInTheWindowRenamesTheSlot) {
     ASSERT_NO_FATAL_FAILURE(loadPanelMap());
-    ui_save_slots* panel = this->panel();
+    ui_saveSlots* panel = this->panel();
     Text* status = statusLine();
     Input& input = *tw->module<Input>();
     using Kind = Input::TextEdit::Kind;

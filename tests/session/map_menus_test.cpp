@@ -9,9 +9,9 @@
 #include "camera/FBasic_FreeCameraBehaviour_edited_android.h"
 #include "camera/FixedTouchField.h"
 #include "camera/freeCam_limiter.h"
-#include "interaction/grab_tool.h"
 #include "interaction/itemSpawner.h"
 #include "interaction/itemSpawner_v2.h"
+#include "interaction/tool_grab.h"
 #include "platform/data/scene_list.h"
 #include "platform/input/haptics.h"
 #include "platform/input/input.h"
@@ -30,10 +30,10 @@
 #include "ui/lg_currentLang.h"
 #include "ui/ui_Items_lister.h"
 #include "ui/ui_category_lister.h"
-#include "ui/ui_grab_button.h"
-#include "ui/ui_item_button.h"
-#include "ui/ui_selection_label.h"
-#include "ui/ui_tab_button.h"
+#include "ui/ui_grabButton.h"
+#include "ui/ui_itemButton.h"
+#include "ui/ui_selectionLabel.h"
+#include "ui/ui_tabButton.h"
 
 namespace sb {
 namespace {
@@ -129,7 +129,7 @@ protected:
             for (int i = 0; i < static_cast<int>(lister->categories.size()); ++i) {
                 const Entity* category = lister->categories[i].get();
                 if (!category || !isWithin(&entry, category) || lister->cat_current == i) continue;
-                for (ui_tab_button* tab : all<ui_tab_button>(tw.world()))
+                for (ui_tabButton* tab : all<ui_tabButton>(tw.world()))
                     if (tab->lister.get() == lister && tab->index == i) tapElement(tab->entity());
             }
         for (ui_Items_lister* pages : all<ui_Items_lister>(tw.world()))
@@ -141,7 +141,7 @@ protected:
 
     // Arms the menu entry of that name by taps on its tab, its page and itself.
     Entity* arm(const std::string& entryName) {
-        for (ui_item_button* b : all<ui_item_button>(tw.world()))
+        for (ui_itemButton* b : all<ui_itemButton>(tw.world()))
             if (b->entity().name() == entryName) {
                 reveal(b->entity());
                 tapElement(b->entity());
@@ -152,7 +152,7 @@ protected:
     }
 
     // The template a tap should create with this entry armed; nullptr for no catalogue entry.
-    const Template* catalogueTemplate(const ui_item_button& b) {
+    const Template* catalogueTemplate(const ui_itemButton& b) {
         if (b.objectID < 0) return nullptr;
         if (itemSpawner_v2* tool = findSpawner(tw.world())) {
             const std::vector<Asset<Template>>* list = nullptr;
@@ -205,12 +205,12 @@ TEST_F(MapPlay, EveryCatalogueEntryOfEveryMapSpawnsItsObjectByTaps) {
         open(map);
         ASSERT_FALSE(HasFatalFailure());
         // Entries that pick an object of a catalogue (not a tool, a delivery or a look).
-        std::vector<ui_item_button*> entries;
-        for (ui_item_button* b : all<ui_item_button>(tw.world()))
+        std::vector<ui_itemButton*> entries;
+        for (ui_itemButton* b : all<ui_itemButton>(tw.world()))
             if (b->objectID >= 0) entries.push_back(b);
         ASSERT_GE(entries.size(), 8u) << "map " << map;
         int spawned = 0;
-        for (ui_item_button* entry : entries) {
+        for (ui_itemButton* entry : entries) {
             SCOPED_TRACE(testing::Message() << "map " << map << ", " << entry->entity().name());
             const Template* expected = catalogueTemplate(*entry);
             if (!expected || !expected->root()) {
@@ -252,8 +252,8 @@ TEST_F(MapPlay, ABarrelStaysArmedWhileThePlayerLooksAtTheBombs) {
     ASSERT_TRUE(barrel);
     Entity* bombsTab = nullptr;
     tw->scene().forEachEntity([&](Entity& e) {
-        if (e.name() == "Tab_Bombs" && e.getComponent<ui_tab_button>() &&
-            e.getComponent<ui_tab_button>()->lister)
+        if (e.name() == "Tab_Bombs" && e.getComponent<ui_tabButton>() &&
+            e.getComponent<ui_tabButton>()->lister)
             bombsTab = &e;
     });
     ASSERT_TRUE(bombsTab);
@@ -391,7 +391,7 @@ TEST_F(MapPlay, EveryTextOfEveryMapIsRussianInRussian) {
                                       << t->text << "\" (\"" << w << "\")";
         };
         check("at the start");
-        for (ui_item_button* b : all<ui_item_button>(tw.world())) {
+        for (ui_itemButton* b : all<ui_itemButton>(tw.world())) {
             b->Choose();
             tw.step();
             check("with " + b->entity().name() + " armed");
@@ -455,11 +455,11 @@ TEST_F(MapPlay, TheGrabEntryArmsAHoldThatLiftsACrateWhileTapsStillSpawn) {
     open(2);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(arm("Item_Smallcrate"));
-    std::vector<ui_grab_button*> entries = all<ui_grab_button>(tw.world());
-    std::vector<grab_tool*> tools = all<grab_tool>(tw.world());
+    std::vector<ui_grabButton*> entries = all<ui_grabButton>(tw.world());
+    std::vector<tool_grab*> tools = all<tool_grab>(tw.world());
     ASSERT_EQ(entries.size(), 1u);
     ASSERT_EQ(tools.size(), 1u);
-    grab_tool& grab = *tools[0];
+    tool_grab& grab = *tools[0];
     reveal(entries[0]->entity());
     tapElement(entries[0]->entity());
     EXPECT_TRUE(grab.armed);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/test_world.h"
-#include "ui/ui_hud_toggle.h"
+#include "ui/ui_hudToggle.h"
 
 namespace sb {
 namespace {
@@ -14,7 +14,7 @@ const char* kHud = R"({"name": "Hud", "entities": [
   {"name": "Joystick", "tag": "hud"},
   {"name": "TimeBar", "tag": "hud", "active": false},
   {"name": "Banner"},
-  {"name": "HideButton", "components": [{"type": "ui_hud_toggle"}]}
+  {"name": "HideButton", "components": [{"type": "ui_hudToggle"}]}
 ]})";
 
 TEST(HudToggle, HidesTheShownPartsAndBringsBackExactlyThose) {
@@ -23,7 +23,7 @@ TEST(HudToggle, HidesTheShownPartsAndBringsBackExactlyThose) {
     ASSERT_TRUE(tw.loadSceneText(kHud, &errors)) << errors;
     tw.step();
     Scene& scene = tw->scene();
-    auto* toggle = scene.find("HideButton")->getComponent<ui_hud_toggle>();
+    auto* toggle = scene.find("HideButton")->getComponent<ui_hudToggle>();
     auto shown = [&](const char* name) { return scene.find(name) != nullptr; };
 
     toggle->Toggle();

@@ -6,10 +6,10 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "support/test_world.h"
-#include "ui/ui_item_button.h"
-#include "ui/ui_selection_label.h"
-#include "ui/ui_tab_button.h"
-#include "ui/ui_view_mode.h"
+#include "ui/ui_itemButton.h"
+#include "ui/ui_selectionLabel.h"
+#include "ui/ui_tabButton.h"
+#include "ui/ui_viewMode.h"
 
 namespace sb {
 namespace {
@@ -26,28 +26,28 @@ const char* kMenu = R"({"name": "Menu", "entities": [
    "children": [
      {"id": "props", "name": "Props", "children": [
        {"name": "Crate", "components": [{"type": "Image"},
-         {"type": "ui_item_button", "actionID": 0, "objectID": 0, "title": "Crate"}]},
+         {"type": "ui_itemButton", "actionID": 0, "objectID": 0, "title": "Crate"}]},
        {"name": "Barrel", "components": [{"type": "Image"},
-         {"type": "ui_item_button", "actionID": 0, "objectID": 1, "title": "Barrel"}]}]},
+         {"type": "ui_itemButton", "actionID": 0, "objectID": 1, "title": "Barrel"}]}]},
      {"id": "bombs", "name": "Bombs", "children": [
        {"name": "Grenade", "components": [
-         {"type": "ui_item_button", "actionID": 1, "objectID": 0, "title": "Grenade"}]}]}]},
+         {"type": "ui_itemButton", "actionID": 1, "objectID": 0, "title": "Grenade"}]}]}]},
   {"name": "Tab_Props", "components": [{"type": "Image"},
-     {"type": "ui_tab_button", "lister": "cats", "index": 0}]},
+     {"type": "ui_tabButton", "lister": "cats", "index": 0}]},
   {"name": "Tab_Bombs", "components": [{"type": "Image"},
-     {"type": "ui_tab_button", "lister": "cats", "index": 1}]},
+     {"type": "ui_tabButton", "lister": "cats", "index": 1}]},
   {"name": "Delete", "components": [
-     {"type": "ui_item_button", "actionID": 4, "actionID2": 2, "title": "Delete"}]},
+     {"type": "ui_itemButton", "actionID": 4, "actionID2": 2, "title": "Delete"}]},
   {"name": "Throw", "components": [
-     {"type": "ui_item_button", "actionID": 1, "actionID2": 1, "title": "Throw bomb"}]},
-  {"name": "Label", "components": [{"type": "Text"}, {"type": "ui_selection_label"}]},
-  {"name": "ViewMode", "active": false, "components": [{"type": "ui_view_mode"}]},
+     {"type": "ui_itemButton", "actionID": 1, "actionID2": 1, "title": "Throw bomb"}]},
+  {"name": "Label", "components": [{"type": "Text"}, {"type": "ui_selectionLabel"}]},
+  {"name": "ViewMode", "active": false, "components": [{"type": "ui_viewMode"}]},
   {"id": "memory", "name": "Memory", "components": [{"type": "local_scSettings"}]},
   {"id": "table", "name": "Table", "components": [{"type": "Button_menu_activation",
      "SelectPlanes": ["page0", "page1"], "localSet": "memory"}],
    "children": [{"id": "page0", "name": "Page0"}, {"id": "page1", "name": "Page1", "active": false},
      {"name": "TableTab1", "components": [{"type": "Image"},
-       {"type": "ui_tab_button", "table": "table", "index": 1}]}]}
+       {"type": "ui_tabButton", "table": "table", "index": 1}]}]}
 ]})";
 
 class MenuEntriesTest : public ::testing::Test {
@@ -70,12 +70,12 @@ protected:
         return found;
     }
     void choose(const std::string& name) {
-        on<ui_item_button>(name)->Choose();
+        on<ui_itemButton>(name)->Choose();
         tw.step();
     }
     std::string label() { return on<Text>("Label")->text; }
     bool lit(const std::string& name) {
-        return on<Image>(name)->color == on<ui_item_button>(name)->selectedColor;
+        return on<Image>(name)->color == on<ui_itemButton>(name)->selectedColor;
     }
 };
 
@@ -106,20 +106,20 @@ TEST_F(MenuEntriesTest, ABombKeepsItsDeliveryAndComesPlacedFromAnotherAction) {
 
 TEST_F(MenuEntriesTest, BrowsingATabKeepsTheArmedEntry) {
     choose("Barrel");
-    on<ui_tab_button>("Tab_Bombs")->Choose();
+    on<ui_tabButton>("Tab_Bombs")->Choose();
     tw.step();
-    EXPECT_EQ(on<Image>("Tab_Bombs")->color, on<ui_tab_button>("Tab_Bombs")->selectedColor);
+    EXPECT_EQ(on<Image>("Tab_Bombs")->color, on<ui_tabButton>("Tab_Bombs")->selectedColor);
     EXPECT_EQ(tool()->ActionID, 0) << "a look at the bombs leaves the barrel armed";
     EXPECT_EQ(tool()->ObjectID, 1);
-    EXPECT_TRUE(on<ui_item_button>("Barrel")->isArmed());
+    EXPECT_TRUE(on<ui_itemButton>("Barrel")->isArmed());
     EXPECT_EQ(label(), "Selected: Barrel") << "the top line still says what a tap does";
-    on<ui_tab_button>("Tab_Props")->Choose();
+    on<ui_tabButton>("Tab_Props")->Choose();
     tw.step();
     EXPECT_TRUE(lit("Barrel"));
 }
 
 TEST_F(MenuEntriesTest, AnOptionsTableTabSwitchesThePageAndLightsUpWithoutDisarming) {
-    auto* tab = on<ui_tab_button>("TableTab1");
+    auto* tab = on<ui_tabButton>("TableTab1");
     EXPECT_NE(on<Image>("TableTab1")->color, tab->selectedColor);
     tab->Choose();
     tw.step();
@@ -131,11 +131,11 @@ TEST_F(MenuEntriesTest, AnOptionsTableTabSwitchesThePageAndLightsUpWithoutDisarm
 
 TEST_F(MenuEntriesTest, ViewModeSwitchesTheToolOffAndBackWithItsChoice) {
     choose("Barrel");
-    Entity& viewMode = on<ui_view_mode>("ViewMode")->entity();
+    Entity& viewMode = on<ui_viewMode>("ViewMode")->entity();
     viewMode.setActive(true);
     tw.step();
     EXPECT_FALSE(tool()->isActiveAndEnabled());
-    EXPECT_EQ(label(), on<ui_selection_label>("Label")->viewText);
+    EXPECT_EQ(label(), on<ui_selectionLabel>("Label")->viewText);
     viewMode.setActive(false);
     tw.step();
     EXPECT_TRUE(tool()->isActiveAndEnabled());
@@ -148,7 +148,7 @@ TEST(ClickSoundTest, EveryButtonBelowTheMenuRootClicks) {
     ASSERT_TRUE(tw.loadSceneText(R"({"name": "Menu", "entities": [
       {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
       {"name": "Root", "components": [{"type": "Canvas"}, {"type": "AudioSource"},
-         {"type": "ui_click_sound", "clip": "sounds/ui_click.wav"}],
+         {"type": "ui_clickSound", "clip": "sounds/ui_click.wav"}],
        "children": [{"name": "Button", "components": [{"type": "RectTransform"},
          {"type": "Image"}, {"type": "Button"}]}]}]})",
                                  &errors))

@@ -6,7 +6,7 @@
 #include "ui/lg_currentLang.h"
 #include "ui/lg_textTable.h"
 #include "ui/text_table.h"
-#include "ui/ui_input_hint.h"
+#include "ui/ui_inputHint.h"
 
 namespace sb {
 namespace {
@@ -90,7 +90,7 @@ protected:
           {"name": "Number", "components": [{"type": "Text", "text": "2/3"}]},
           {"name": "Hidden", "active": false, "components": [{"type": "Text", "text": "On"}]},
           {"name": "Hint", "components": [{"type": "Text"},
-             {"type": "ui_input_hint", "keyboardText": "Esc: menu", "touchText": "Tap"}]}
+             {"type": "ui_inputHint", "keyboardText": "Esc: menu", "touchText": "Tap"}]}
         ]})",
                                      &errors))
             << errors;

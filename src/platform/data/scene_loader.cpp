@@ -206,12 +206,14 @@ void readComponents(Entity& e, const json& list, FileContext& ctx, bool override
             ctx.error("a component needs \"type\": its type name");
             continue;
         }
-        std::string typeName = typeIt->get<std::string>();
-        const TypeInfo* type = TypeRegistry::instance().find(typeName);
+        const std::string& named = typeIt->get_ref<const std::string&>();
+        const TypeInfo* type = TypeRegistry::instance().find(named);
         if (!type) {
-            ctx.error("unknown component type \"" + typeName + "\"");
+            ctx.error("unknown component type \"" + named + "\"");
             continue;
         }
+        // A type's former name and its current one are the same type to a template's list.
+        const std::string& typeName = type->name;
         Component* target =
             overrideExisting ? nthComponent(e, typeName, listed[typeName]++) : nullptr;
         if (!target) target = e.addComponent(*type);

@@ -97,13 +97,14 @@ private:
         int chunks = 0;
     };
     static constexpr int kSpinsBeforeBlocking = 4000;  // some tens of microseconds
+    static constexpr uint64_t kSpent = 0xffffffffu;    // a claim past any loop's chunks
 
     // Runs the loop on the workers and this thread; false when it is better run inline.
     bool share(Loop& loop) {
         loop.chunks = (loop.end - loop.begin + loop.grain - 1) / loop.grain;
         if (threads_ < 2 || loop.chunks < 2 || running_.exchange(true)) return false;
         loop_ = loop;
-        chunks_.store(loop.chunks, std::memory_order_relaxed);
+        chunks_.store(loop.chunks, std::memory_order_release);
         if (loop.sumBody) sums_.assign(loop.chunks, 0);
         done_.store(0, std::memory_order_relaxed);
         uint64_t gen = generation_.load(std::memory_order_relaxed) + 1;
@@ -118,6 +119,10 @@ private:
                 cpuPause();
             else
                 std::this_thread::yield();
+        // Every chunk is claimed, but a worker late for this loop may still hold the last
+        // claim it read and set it against the next loop's chunk count: marking the claim
+        // spent makes its claim fail, so it can never run a chunk of the next loop's body.
+        claim_.store(gen << 32 | kSpent, std::memory_order_release);
         running_.store(false);
         return true;
     }
@@ -128,7 +133,7 @@ private:
             // A worker late for this loop may look while the next one is being set up: only
             // atomics until it holds a chunk, which keeps the loop from finishing.
             if ((c >> 32) != gen ||
-                static_cast<int>(c & 0xffffffffu) >= chunks_.load(std::memory_order_relaxed))
+                (c & kSpent) >= static_cast<uint64_t>(chunks_.load(std::memory_order_acquire)))
                 return;
             if (!claim_.compare_exchange_weak(c, c + 1, std::memory_order_acq_rel)) continue;
             int chunk = static_cast<int>(c & 0xffffffffu);
@@ -146,7 +151,10 @@ private:
         uint64_t seen = 0;
         for (;;) {
             uint64_t gen = generation_.load(std::memory_order_acquire);
-            for (int spins = 0; gen == seen && spins < kSpinsBeforeBlocking; ++spins) {
+            // A worker the current count leaves out blocks at once: spinning through every
+            // loop of the step, the spare ones cost more CPU than the working ones.
+            int spinsLeft = index < threads_ ? kSpinsBeforeBlocking : 0;
+            for (int spins = 0; gen == seen && spins < spinsLeft; ++spins) {
                 cpuPause();
                 gen = generation_.load(std::memory_order_acquire);
             }

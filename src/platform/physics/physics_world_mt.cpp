@@ -5,6 +5,7 @@
 #include "platform/physics/physics_world_mt.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcherMt.h>
+#include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolverMt.h>
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorldMt.h>
 #include <BulletDynamics/Dynamics/btSimulationIslandManagerMt.h>
 #include <LinearMath/btThreads.h>
@@ -143,8 +144,9 @@ protected:
 class OrderedDynamicsWorldMt : public btDiscreteDynamicsWorldMt {
 public:
     OrderedDynamicsWorldMt(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
-                           btConstraintSolverPoolMt* pool, btCollisionConfiguration* config)
-        : btDiscreteDynamicsWorldMt(dispatcher, broadphase, pool, nullptr, config) {
+                           btConstraintSolverPoolMt* pool, btConstraintSolver* islandSolver,
+                           btCollisionConfiguration* config)
+        : btDiscreteDynamicsWorldMt(dispatcher, broadphase, pool, islandSolver, config) {
         // Bullet made its own island manager and frees whichever one is in place at the end.
         int batch =
             static_cast<btSimulationIslandManagerMt*>(m_islandManager)->getMinimumSolverBatchSize();
@@ -232,8 +234,9 @@ BulletWorld makeBulletWorld(int threads, btCollisionConfiguration& config,
         w.threads = std::min(threads, kMaxPhysicsThreads);
         w.dispatcher = std::make_unique<OrderedCollisionDispatcherMt>(&config);
         auto pool = std::make_unique<btConstraintSolverPoolMt>(w.threads);
+        w.islandSolver = std::make_unique<btSequentialImpulseConstraintSolverMt>();
         auto world = std::make_unique<RestingWorld<OrderedDynamicsWorldMt>>(
-            w.dispatcher.get(), &broadphase, pool.get(), &config);
+            w.dispatcher.get(), &broadphase, pool.get(), w.islandSolver.get(), &config);
         world->beforeIslands = std::move(beforeIslands);
         w.world = std::move(world);
         w.solver = std::move(pool);

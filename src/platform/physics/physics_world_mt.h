@@ -16,6 +16,9 @@ namespace sb {
 struct BulletWorld {
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btConstraintSolver> solver;
+    // More threads: solves a big island (a heap) in batches of contacts that share no body,
+    // the batches of a phase in parallel.
+    std::unique_ptr<btConstraintSolver> islandSolver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
     int threads = 1;  // as many as it got: 1 when Bullet has no threads
 };

@@ -27,8 +27,9 @@ nlohmann::json argToJson(const ArgValue& a) {
     }
 }
 
-// The argument kind an operation takes, or nullopt-like false when there is no such operation.
-bool operationArgKind(const std::string& type, const std::string& op, ArgKind& kind) {
+// The argument kind an operation takes, or false when there is no such operation. A type
+// named by a former name becomes its current name, the one its components answer to.
+bool operationArgKind(std::string& type, const std::string& op, ArgKind& kind) {
     if (type == kEntityPseudoType) {
         if (op != "SetActive") return false;
         kind = ArgKind::Bool;
@@ -36,6 +37,7 @@ bool operationArgKind(const std::string& type, const std::string& op, ArgKind& k
     }
     const TypeInfo* t = TypeRegistry::instance().find(type);
     if (!t) return false;
+    type = t->name;
     const OperationInfo* o = t->operation(op);
     if (!o) return false;
     kind = o->arg;

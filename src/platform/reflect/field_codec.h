@@ -9,6 +9,8 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/core/math.h"
+#include "platform/scene/component.h"
+#include "platform/scene/component_type.h"
 #include "platform/scene/ref.h"
 
 namespace sb {
@@ -41,14 +43,9 @@ public:
     virtual void writeId(const Entity* e, nlohmann::json& out) = 0;
 };
 
-// Maps an object of a cloned tree to its copy; objects outside the tree map to themselves.
-using RefRemap = std::function<Object*(Object*)>;
-
 const char* jsonTypeName(const nlohmann::json& j);
 // Reports "expected <what>, got <json type>" at the context's path.
 void expectedError(ReadContext& ctx, const char* what, const nlohmann::json& j);
-// The first live component on an entity that `matches` accepts (for component references).
-Component* findComponentOfType(Entity* e, bool (*matches)(Component*));
 // The written id of the entity that carries a component.
 void writeOwnerId(WriteContext& ctx, const Component* c, nlohmann::json& out);
 

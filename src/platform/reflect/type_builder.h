@@ -43,16 +43,9 @@ struct OperationInfo {
 
 // Everything the engine knows about one component type: how to make one, its fields and
 // defaults, the operations scenes may bind, which ticks it has and its execution order.
-struct TypeInfo {
-    std::string name;
-    std::type_index cppType = typeid(void);
-    std::function<std::unique_ptr<Component>()> create;
+struct TypeInfo final : ComponentType {
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
-    int executionOrder = 0;
-    bool hasUpdate = false;
-    bool hasLateUpdate = false;
-    bool hasFixedUpdate = false;
     // Optional: what a template's component expects of its entity and fields, each unmet
     // expectation appended as a sentence. The scene checker warns with them.
     std::function<void(const Component&, std::vector<std::string>&)> templateCheck;
@@ -64,6 +57,8 @@ struct TypeInfo {
 
     const FieldInfo* field(std::string_view n) const;
     const OperationInfo* operation(std::string_view n) const;
+    void copyFields(Component& dst, const Component& src) const override;
+    void remapFields(Component& c, const RefRemap& remap) const override;
 };
 
 template <class T>
@@ -253,6 +248,11 @@ template <class T>
 const TypeInfo& typeInfoOf() {
     static_assert(std::is_base_of_v<Component, T>, "only components are registered");
     return registeredType(typeid(T), &detail::fillTypeInfo<T>);
+}
+
+template <class T>
+const ComponentType& componentTypeOf() {
+    return typeInfoOf<T>();
 }
 
 }  // namespace sb

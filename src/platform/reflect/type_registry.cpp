@@ -36,6 +36,21 @@ const OperationInfo* TypeInfo::operation(std::string_view n) const {
     return nullptr;
 }
 
+void TypeInfo::copyFields(Component& dst, const Component& src) const {
+    for (const FieldInfo& f : fields)
+        f.access->copy(dst, src);
+}
+
+void TypeInfo::remapFields(Component& c, const RefRemap& remap) const {
+    for (const FieldInfo& f : fields)
+        f.access->remap(c, remap);
+}
+
+// Every component's type is made by the registry, so the scene's view of it is a TypeInfo.
+const TypeInfo& Component::type() const {
+    return static_cast<const TypeInfo&>(*type_);
+}
+
 TypeRegistry& TypeRegistry::instance() {
     static TypeRegistry registry;
     return registry;
@@ -60,9 +75,17 @@ const TypeInfo& registeredType(std::type_index type, void (*fill)(TypeInfo&)) {
     return registry.add(demangledName(type.name()), type, fill);
 }
 
+bool TypeRegistry::addFormerName(std::string former, std::string_view current) {
+    auto it = byName_.find(current);
+    if (it == byName_.end() || byName_.count(former)) return false;
+    byFormerName_[std::move(former)] = it->second;
+    return true;
+}
+
 const TypeInfo* TypeRegistry::find(std::string_view name) const {
-    auto it = byName_.find(name);
-    return it == byName_.end() ? nullptr : it->second;
+    if (auto it = byName_.find(name); it != byName_.end()) return it->second;
+    auto it = byFormerName_.find(name);
+    return it == byFormerName_.end() ? nullptr : it->second;
 }
 
 const TypeInfo* TypeRegistry::find(std::type_index type) const {

@@ -25,7 +25,12 @@ public:
         return add(std::move(name), typeid(T), &detail::fillTypeInfo<T>);
     }
     TypeInfo& add(std::string name, std::type_index type, void (*fill)(TypeInfo&));
+    // Lets files that still name a type by what it was called before it was renamed load as
+    // the type now registered as `current`; whatever is written uses the current name. False
+    // when `current` is not registered or `former` is some type's name now.
+    bool addFormerName(std::string former, std::string_view current);
 
+    // A type by its name or by a former name.
     const TypeInfo* find(std::string_view name) const;
     const TypeInfo* find(std::type_index type) const;
     std::vector<const TypeInfo*> all() const;
@@ -33,6 +38,7 @@ public:
 private:
     std::vector<std::unique_ptr<TypeInfo>> types_;
     std::map<std::string, TypeInfo*, std::less<>> byName_;
+    std::map<std::string, TypeInfo*, std::less<>> byFormerName_;
     std::map<std::type_index, TypeInfo*> byType_;
 };
 

@@ -24,7 +24,7 @@ void registerRenderTypes() {
     r.add<Light>("Light");
     r.add<RenderSettings>("RenderSettings");
     r.add<ParticleEffect>("ParticleEffect");
-    r.add<vanish_ghost>("vanish_ghost");
+    r.add<VanishGhost>("VanishGhost");
     registerMaterialLoader();
 }
 

@@ -10,20 +10,20 @@
 
 namespace sb {
 
-void vanish_ghost::reflect(TypeBuilder<vanish_ghost>& t) {
-    t.field("drift", &vanish_ghost::drift)
-        .field("seconds", &vanish_ghost::seconds, 0.05f, 30.0f)
-        .field("shrinkTo", &vanish_ghost::shrinkTo, 0.0f, 1.0f)
-        .field("tint", &vanish_ghost::tint);
+void VanishGhost::reflect(TypeBuilder<VanishGhost>& t) {
+    t.field("drift", &VanishGhost::drift)
+        .field("seconds", &VanishGhost::seconds, 0.05f, 30.0f)
+        .field("shrinkTo", &VanishGhost::shrinkTo, 0.0f, 1.0f)
+        .field("tint", &VanishGhost::tint);
 }
 
-void vanish_ghost::start() {
+void VanishGhost::start() {
     from_ = transform().position();
     for (Entity* c : entity().children())
         if (auto* m = c->getComponent<MeshRenderer>()) colours_.push_back(m->color);
 }
 
-void vanish_ghost::update() {
+void VanishGhost::update() {
     age_ += world().time().deltaTime();
     float t = std::clamp(age_ / seconds, 0.0f, 1.0f);
     // Eased in: it lingers a moment where it was, then goes.
@@ -78,7 +78,7 @@ Entity* leaveVanishGhost(World& world, Entity& victim, Vector3 drift, float seco
                 break;
             }
     });
-    auto* g = ghost->addComponent<vanish_ghost>();
+    auto* g = ghost->addComponent<VanishGhost>();
     g->drift = drift;
     g->seconds = seconds;
     g->shrinkTo = shrinkTo;

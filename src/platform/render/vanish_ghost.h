@@ -12,14 +12,14 @@ class World;
 // body, that drifts by `drift`, shrinks to `shrinkTo` of its size and turns to `tint` over
 // `seconds`, then goes. Water that devours and a hole that swallows leave one, so a player
 // sees the thing sink or get sucked in instead of blinking out.
-class vanish_ghost : public Component {
+class VanishGhost : public Component {
 public:
     Vector3 drift{0.0f, -1.2f, 0.0f};
     float seconds = 1.2f;
     float shrinkTo = 0.4f;
     Color tint{0.3f, 0.8f, 0.2f, 1.0f};
 
-    static void reflect(TypeBuilder<vanish_ghost>& t);
+    static void reflect(TypeBuilder<VanishGhost>& t);
     void start() override;
     void update() override;
 

@@ -27,10 +27,9 @@ Entity* copyEntity(const Entity& src, Scene& into, Entity* parent, CloneState& s
     state.copies[src.objectId().index] = e;
     for (const auto& c : src.components()) {
         if (c->isDestroyed()) continue;
-        const TypeInfo& type = c->type();
+        const ComponentType& type = c->componentType();
         std::unique_ptr<Component> copy = type.create();
-        for (const FieldInfo& f : type.fields)
-            f.access->copy(*copy, *c);
+        type.copyFields(*copy, *c);
         copy->setEnabled(c->enabled());
         Component* added = e->addComponent(type, std::move(copy));
         state.copies[c->objectId().index] = added;
@@ -52,10 +51,8 @@ Entity* cloneTree(const Entity& source, Scene& into, Entity* parent) {
         if (it != state.copies.end() && Object::find(o->objectId()) == o) return it->second;
         return o;
     };
-    for (auto& [src, copy] : state.components) {
-        for (const FieldInfo& f : copy->type().fields)
-            f.access->remap(*copy, remap);
-    }
+    for (auto& [src, copy] : state.components)
+        copy->componentType().remapFields(*copy, remap);
     for (auto& [src, copy] : state.components)
         copy->onCloned(*src);
     return root;

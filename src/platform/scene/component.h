@@ -5,6 +5,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/scene/component_type.h"
 #include "platform/scene/object.h"
 #include "platform/scene/routine.h"
 
@@ -29,7 +30,10 @@ public:
     Transform& transform() const;
     World& world() const;
     Scene& scene() const;
-    const TypeInfo& type() const { return *type_; }
+    // What the scene knows of its type; type() adds its fields and operations (defined with
+    // the registry, for whoever includes it).
+    const ComponentType& componentType() const { return *type_; }
+    const TypeInfo& type() const;
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
@@ -77,7 +81,7 @@ private:
     friend class TypeRegistry;
 
     Entity* entity_ = nullptr;
-    const TypeInfo* type_ = nullptr;
+    const ComponentType* type_ = nullptr;
     bool enabled_ = true;
     bool enabledState_ = false;  // onEnable delivered and no onDisable since
     bool awoken_ = false;
@@ -85,5 +89,8 @@ private:
     bool destroyMarked_ = false;
     bool destroyDelivered_ = false;
 };
+
+// The first live component on an entity that `matches` accepts.
+Component* findComponentOfType(Entity* e, bool (*matches)(Component*));
 
 }  // namespace sb

@@ -99,15 +99,15 @@ Entity* Entity::findInDescendants(std::string_view name) {
     return nullptr;
 }
 
-Component* Entity::addComponent(const TypeInfo& type) {
+Component* Entity::addComponent(const ComponentType& type) {
     return attach(type.create(), type);
 }
 
-Component* Entity::addComponent(const TypeInfo& type, std::unique_ptr<Component> made) {
+Component* Entity::addComponent(const ComponentType& type, std::unique_ptr<Component> made) {
     return attach(std::move(made), type);
 }
 
-Component* Entity::attach(std::unique_ptr<Component> c, const TypeInfo& type) {
+Component* Entity::attach(std::unique_ptr<Component> c, const ComponentType& type) {
     Component* raw = c.get();
     raw->entity_ = this;
     raw->type_ = &type;
@@ -119,7 +119,7 @@ Component* Entity::attach(std::unique_ptr<Component> c, const TypeInfo& type) {
 
 Component* Entity::getComponent(std::string_view typeName) const {
     for (const auto& c : components_)
-        if (c->type().name == typeName && !c->isDestroyed()) return c.get();
+        if (c->componentType().name == typeName && !c->isDestroyed()) return c.get();
     return nullptr;
 }
 

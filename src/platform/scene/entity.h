@@ -13,7 +13,7 @@ namespace sb {
 
 class Scene;
 class World;
-struct TypeInfo;
+struct ComponentType;
 
 // A scene object: name, tag, layer, active flag, a place in a hierarchy, a transform and
 // the components that give it behaviour. Entities are owned by their scene.
@@ -57,8 +57,8 @@ public:
 
     template <class T>
     T* addComponent();
-    Component* addComponent(const TypeInfo& type);
-    Component* addComponent(const TypeInfo& type, std::unique_ptr<Component> made);
+    Component* addComponent(const ComponentType& type);
+    Component* addComponent(const ComponentType& type, std::unique_ptr<Component> made);
 
     template <class T>
     T* getComponent() const;
@@ -83,7 +83,7 @@ private:
     friend class World;
     friend class Component;
 
-    Component* attach(std::unique_ptr<Component> c, const TypeInfo& type);
+    Component* attach(std::unique_ptr<Component> c, const ComponentType& type);
     void refreshActiveInHierarchy(bool parentActive);
 
     Scene* scene_;

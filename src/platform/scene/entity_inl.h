@@ -1,13 +1,13 @@
 #pragma once
 
 // Template members of Entity and Component; included at the end of entity.h.
-#include "platform/reflect/type_builder.h"
+#include "platform/scene/component_type.h"
 
 namespace sb {
 
 template <class T>
 T* Entity::addComponent() {
-    const TypeInfo& type = typeInfoOf<T>();
+    const ComponentType& type = componentTypeOf<T>();
     return static_cast<T*>(attach(std::make_unique<T>(), type));
 }
 

@@ -25,7 +25,7 @@ class Component;
 class Entity;
 class SceneList;
 class Template;
-struct TypeInfo;
+struct ComponentType;
 
 struct WorldOptions {
     // Folder that holds scenes/, templates/ and the other assets.
@@ -109,7 +109,7 @@ public:
     // Components of exactly this type in the current scene, in scene order, without walking
     // the scene: the list is rebuilt only after entities or components came or went. It may
     // still hold components marked for destruction this frame; callers check isDestroyed().
-    const std::vector<Component*>& componentsOfType(const TypeInfo& type);
+    const std::vector<Component*>& componentsOfType(const ComponentType& type);
 
     // --- used by Entity, Component and the engine modules ---
     // Something moved in the scene's order (a reparent, a scene switch): every list is
@@ -211,7 +211,7 @@ private:
     void sweepGone(ListState& s, std::vector<Component*>& list) const;
     void updateTypeLists();
     // Looked up by type only, never iterated, so the pointer keys cannot change any order.
-    std::map<const TypeInfo*, std::vector<Component*>> byType_;
+    std::map<const ComponentType*, std::vector<Component*>> byType_;
     double lastFixedStepSeconds_ = 0.0;
     FrameProfile* profile_ = nullptr;
     std::vector<Component*> updateList_, lateList_, fixedList_;

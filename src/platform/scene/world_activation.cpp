@@ -6,7 +6,6 @@
 #include <functional>
 
 #include "platform/core/log.h"
-#include "platform/reflect/type_registry.h"
 #include "platform/scene/clone.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/template.h"
@@ -51,7 +50,7 @@ void World::refreshActivation(Entity& e) {
     walk(e, parentActive);
     if (touched.empty()) return;
     std::stable_sort(touched.begin(), touched.end(), [](const Component* a, const Component* b) {
-        return a->type().executionOrder < b->type().executionOrder;
+        return a->componentType().executionOrder < b->componentType().executionOrder;
     });
     std::vector<Ref<Component>> refs(touched.begin(), touched.end());
     for (auto& r : refs)

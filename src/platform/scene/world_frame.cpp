@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cmath>
 
-#include "platform/reflect/type_registry.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/frame_profile.h"
 
@@ -133,8 +132,8 @@ void World::runStarts() {
                      [](const Ref<Component>& a, const Ref<Component>& b) {
                          const Component* ca = a.get();
                          const Component* cb = b.get();
-                         int oa = ca ? ca->type().executionOrder : 0;
-                         int ob = cb ? cb->type().executionOrder : 0;
+                         int oa = ca ? ca->componentType().executionOrder : 0;
+                         int ob = cb ? cb->componentType().executionOrder : 0;
                          return oa < ob;
                      });
     // Index loop: a creation step may instantiate more, and those start in this frame too.

@@ -6,7 +6,6 @@
 // entity the lists already know, a scene switch) takes a full walk.
 #include <algorithm>
 
-#include "platform/reflect/type_registry.h"
 #include "platform/scene/entity.h"
 #include "platform/scene/world.h"
 
@@ -78,10 +77,10 @@ void World::rebuildTickLists() {
         fixedList_.clear();
         std::vector<Component*> all = componentsInSceneOrder(s);
         std::stable_sort(all.begin(), all.end(), [](const Component* a, const Component* b) {
-            return a->type().executionOrder < b->type().executionOrder;
+            return a->componentType().executionOrder < b->componentType().executionOrder;
         });
         for (Component* c : all) {
-            const TypeInfo& t = c->type();
+            const ComponentType& t = c->componentType();
             if (t.hasUpdate) updateList_.push_back(c);
             if (t.hasLateUpdate) lateList_.push_back(c);
             if (t.hasFixedUpdate) fixedList_.push_back(c);
@@ -95,9 +94,11 @@ void World::rebuildTickLists() {
         s.gone.clear();
     }
     if (s.newRoots.empty()) return;
-    auto after = [](int order, const Component* c) { return order < c->type().executionOrder; };
+    auto after = [](int order, const Component* c) {
+        return order < c->componentType().executionOrder;
+    };
     for (Component* c : takeNewComponents(s)) {
-        const TypeInfo& t = c->type();
+        const ComponentType& t = c->componentType();
         for (auto [wanted, list] :
              {std::pair{t.hasUpdate, &updateList_}, std::pair{t.hasLateUpdate, &lateList_},
               std::pair{t.hasFixedUpdate, &fixedList_}})
@@ -112,7 +113,7 @@ void World::updateTypeLists() {
     if (s.full) {
         byType_.clear();
         for (Component* c : componentsInSceneOrder(s))
-            byType_[&c->type()].push_back(c);
+            byType_[&c->componentType()].push_back(c);
         return;
     }
     if (!s.gone.empty()) {
@@ -123,10 +124,10 @@ void World::updateTypeLists() {
     }
     if (s.newRoots.empty()) return;
     for (Component* c : takeNewComponents(s))
-        byType_[&c->type()].push_back(c);
+        byType_[&c->componentType()].push_back(c);
 }
 
-const std::vector<Component*>& World::componentsOfType(const TypeInfo& type) {
+const std::vector<Component*>& World::componentsOfType(const ComponentType& type) {
     updateTypeLists();
     static const std::vector<Component*> kNone;
     auto it = byType_.find(&type);

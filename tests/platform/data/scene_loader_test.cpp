@@ -147,6 +147,37 @@ TEST_F(SceneLoaderTest, APlacementListingATypeTwiceOverridesEachOfTheTemplatesIn
     }
 }
 
+// A file written before a type was renamed: its components, its callbacks and a placement's
+// overrides of a template all name the type as it was, and the scene saves the name it has.
+TEST_F(SceneLoaderTest, AFormerTypeNameLoadsAsTheTypeAndSavesAsItsCurrentName) {
+    ASSERT_TRUE(TypeRegistry::instance().addFormerName("OldGadget", "Gadget"));
+    ASSERT_EQ(load(R"({"entities": [
+        {"id": "a", "name": "A", "components": [{"type": "OldGadget", "count": 4,
+            "onFire": [{"target": "b", "operation": "OldGadget.SetCount", "argument": 6}]}]},
+        {"id": "b", "name": "B", "components": [{"type": "Gadget"}]},
+        {"template": "templates/ball.json", "name": "Ball2",
+         "components": [{"type": "OldGadget", "power": 8}]}]})"),
+              "");
+    Entity* a = tw->scene().find("A");
+    Entity* ball = tw->scene().find("Ball2");
+    ASSERT_TRUE(a && ball);
+    EXPECT_EQ(a->getComponent<Gadget>()->count, 4);
+    a->getComponent<Gadget>()->Fire();
+    EXPECT_EQ(tw->scene().find("B")->getComponent<Gadget>()->lastArg, 6);
+    EXPECT_EQ(ball->components().size(), 1u) << "the former name overrides the template's own";
+    EXPECT_EQ(ball->getComponent<Gadget>()->power, 8.0f);
+    std::string saved = saveScene(tw->scene()).dump();
+    EXPECT_EQ(saved.find("OldGadget"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Gadget.SetCount"), std::string::npos) << saved;
+}
+
+TEST_F(SceneLoaderTest, AFormerNameIsRefusedWhereItWouldShadowOrPointNowhere) {
+    TypeRegistry& r = TypeRegistry::instance();
+    EXPECT_FALSE(r.addFormerName("Gadget", "Gadget")) << "a type's own name";
+    EXPECT_FALSE(r.addFormerName("Lost", "NoSuchType")) << "a type nobody registered";
+    EXPECT_EQ(r.find("Lost"), nullptr);
+}
+
 TEST_F(SceneLoaderTest, FaultsAreReportedWithFileAndJsonPathAndNothingIsBuilt) {
     struct Case {
         const char* name;

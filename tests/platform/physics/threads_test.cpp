@@ -84,6 +84,46 @@ TEST(PhysicsThreads, BusyHeapGivesTheSameRunOnEveryCountAboveOne) {
     }
 }
 
+// A packed block of crates settling onto the ground: one island of several hundred contacts,
+// big enough that the threaded world solves it in batches on every thread. Where the crates
+// end up, and the run's hash.
+struct Block {
+    uint64_t state = 0;
+    std::vector<float> heights;
+};
+
+Block settleBlock(int threads) {
+    TestWorld tw(TestWorld::defaultOptions(), threads);
+    makeGround(tw);
+    std::vector<Entity*> crates;
+    for (int y = 0; y < 3; ++y)
+        for (int z = 0; z < 10; ++z)
+            for (int x = 0; x < 12; ++x) {
+                Vector3 at{(x - 6) * 0.62f, 0.32f + y * 0.62f, (z - 5) * 0.62f};
+                crates.push_back(makeBox(tw, "Crate", at, Vector3::one() * 0.6f));
+            }
+    tw.step(120);
+    Block b;
+    b.state = physicsOf(tw).stateHash();
+    for (Entity* e : crates)
+        b.heights.push_back(e->transform().position().y);
+    return b;
+}
+
+TEST(PhysicsThreads, ABigIslandSolvedInBatchesIsTheSameEveryRunAndRestsAsOnOne) {
+    Block one = settleBlock(1);
+    for (int threads : {2, 4, kMaxPhysicsThreads}) {
+        Block first = settleBlock(threads), second = settleBlock(threads);
+        EXPECT_EQ(first.state, second.state) << threads << " threads";
+        ASSERT_EQ(first.heights.size(), one.heights.size());
+        // The batches solve the contacts in another order than one thread does, so the
+        // crates may settle a hair apart, but each stands where it stands on one thread.
+        for (size_t i = 0; i < one.heights.size(); ++i)
+            ASSERT_NEAR(first.heights[i], one.heights[i], 0.02f)
+                << "crate " << i << " on " << threads << " threads";
+    }
+}
+
 // A ragdoll held kinematic keeps its joints: a joint with no moving body belongs to no island.
 TEST(PhysicsThreads, AJointBetweenTwoKinematicBodiesSteps) {
     TestWorld tw(TestWorld::defaultOptions(), 4);

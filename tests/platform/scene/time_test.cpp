@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/data/scene_list.h"
+#include "platform/reflect/type_builder.h"
 #include "support/test_world.h"
 
 namespace sb {
