@@ -425,14 +425,20 @@ async function update(browser) {
 
 // Without the isolation headers the page plays the one-thread build; the worker keeps that
 // build and none of the threaded one, and it starts again offline.
-async function cachedBuild(browser) {
-  const server = await startServer(site, { port: 0, isolate: false });
-  const base = `http://127.0.0.1:${server.address().port}/`;
+// A server and a browser context of their own, the game open in a page of it. The caller
+// closes the context and the server.
+async function openRunning(browser, { isolate = true } = {}) {
+  const server = await startServer(site, { port: 0, isolate });
   const context = await browser.createBrowserContext();
+  const { page, cdp } = await openPage(context);
+  await cdp.send("Page.navigate", { url: `http://127.0.0.1:${server.address().port}/` });
+  await until(cdp, firstFrame);
+  return { server, context, page, cdp };
+}
+
+async function cachedBuild(browser) {
+  const { server, context, page, cdp } = await openRunning(browser, { isolate: false });
   try {
-    const { page, cdp } = await openPage(context);
-    await cdp.send("Page.navigate", { url: base });
-    await until(cdp, firstFrame);
     await until(cdp, swActive);
     const build = await read(cdp, "sandbox.build");
     const kept = await cachedFiles(cdp);
@@ -456,13 +462,8 @@ async function cachedBuild(browser) {
 }
 
 async function audioAndContext(browser) {
-  const server = await startServer(site, { port: 0 });
-  const base = `http://127.0.0.1:${server.address().port}/`;
-  const context = await browser.createBrowserContext();
+  const { server, context, page, cdp } = await openRunning(browser);
   try {
-    const { page, cdp } = await openPage(context);
-    await cdp.send("Page.navigate", { url: base });
-    await until(cdp, firstFrame);
     await sleep(1000);
     const audio = () => read(cdp, "JSON.stringify(sandbox.audioStates())");
     const before = await audio();
