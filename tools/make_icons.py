@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the time-control, undo and save icons as white-on-clear PNGs (the UI tints them).
+"""Draws the time-control, undo, save and replay icons as white-on-clear PNGs (the UI tints them).
 
 Run from the repository root: python3 tools/make_icons.py. Each icon is a signed-distance
 shape sampled 4x4 per pixel, so edges come out smooth at any size the UI scales them to.
@@ -67,6 +67,17 @@ def floppy(x, y):
     return (body and not shutter and not label) or slot
 
 
+def replay_ring(x, y):
+    # Play inside a ring that runs back round to its arrowhead: the last seconds again.
+    cx, cy, r, w = 0.5, 0.5, 0.36, 0.075
+    d = math.hypot(x - cx, y - cy)
+    ang = math.degrees(math.atan2(cy - y, x - cx)) % 360
+    on_ring = abs(d - r) <= w / 2 and not (95 <= ang <= 135)
+    head = in_triangle(x, y, (0.28, 0.14), (0.48, 0.02), (0.48, 0.26))
+    play = in_triangle(x, y, (0.42, 0.34), (0.42, 0.66), (0.68, 0.50))
+    return on_ring or head or play
+
+
 ICONS = {
     "pause": lambda x, y: bar(0.28, 0.43, 0.22, 0.78)(x, y) or bar(0.57, 0.72, 0.22, 0.78)(x, y),
     "play": tri((0.30, 0.20), (0.30, 0.80), (0.80, 0.50)),
@@ -76,6 +87,7 @@ ICONS = {
     "redo": arc_arrow(True),
     "speed": gauge,
     "save": floppy,
+    "replay": replay_ring,
 }
 
 

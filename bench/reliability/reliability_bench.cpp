@@ -19,7 +19,7 @@
 
 #include "bench_random.h"
 #include "interaction/itemSpawner_v2.h"
-#include "interaction/undo_history.h"
+#include "interaction/tool_undoHistory.h"
 #include "platform/core/log.h"
 #include "platform/data/scene_list.h"
 #include "platform/input/input.h"
@@ -255,8 +255,8 @@ struct Holdings {
         struct mallinfo2 m = mallinfo2();
         h.heapMb = static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
         pg.tw->scene().forEachEntity([&h](Entity& e) { ++h.named[e.name()]; });
-        for (Component* c : pg.tw->componentsOfType(typeInfoOf<undo_history>())) {
-            auto* undo = static_cast<undo_history*>(c);
+        for (Component* c : pg.tw->componentsOfType(typeInfoOf<tool_undoHistory>())) {
+            auto* undo = static_cast<tool_undoHistory*>(c);
             h.undoSteps += static_cast<int>(undo->undoCount());
             h.undoKept += undo->keptEntities();
         }

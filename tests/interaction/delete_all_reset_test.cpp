@@ -4,7 +4,7 @@
 #include <string>
 
 #include "interaction/itemSpawner_v2.h"
-#include "interaction/undo_history.h"
+#include "interaction/tool_undoHistory.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/entity.h"
@@ -97,9 +97,9 @@ TEST(DeleteAllReset, ABusyPlaygroundGoesBackToTheMapsOwn) {
     EXPECT_LE(physics.bodyCount(), mapBodies);
 
     // The reset is still one step to take back, whole things and all.
-    const auto& histories = tw->componentsOfType(typeInfoOf<undo_history>());
+    const auto& histories = tw->componentsOfType(typeInfoOf<tool_undoHistory>());
     ASSERT_EQ(histories.size(), 1u);
-    static_cast<undo_history*>(histories[0])->Undo();
+    static_cast<tool_undoHistory*>(histories[0])->Undo();
     tw.step(2);
     auto back = entitiesByName(tw), loaded = asLoaded;
     EXPECT_EQ(back["BlackHole"] - loaded["BlackHole"], 2);

@@ -1,6 +1,7 @@
 // The layout check in the browser: headless Chromium opens the built page at phone sizes
 // (800x360 and 360x800 CSS px at devicePixelRatio 3), reaches the main menu, the map
-// selection and every map with its spawn menu open and folded, and asks
+// selection and every map with its spawn menu open and folded (each map in English and in
+// Russian, whose words run longer), and asks
 // the game's own layout check that every shown button is thumb-sized, inside the safe area
 // and clear of the others and of the banner, and that every label fits. It saves a
 // screenshot of each screen and prints the HUD's share of the screen.
@@ -23,15 +24,16 @@ const viewports = {
 const pages = [
   { scene: 1, screens: [{ name: "main_menu", taps: [] }, { name: "map_selection", taps: ["StartButton"] },
                         { name: "main_menu_back", taps: ["BackButton"] }] },
-  { scene: 2, screens: [{ name: "playground_open", taps: [] }, { name: "playground_folded", taps: ["MenuToggle"] },
+  { scene: 2, langs: ["en", "ru"], screens: [{ name: "playground_open", taps: [] }, { name: "playground_folded", taps: ["MenuToggle"] },
                         { name: "playground_unfolded", taps: ["MenuToggle"] },
                         { name: "playground_rope_hint", taps: ["Tab_Tools", "NextPage", "Item_Rope"],
                           after: ["Item_Rope", "PrevPage"] },
+                        { name: "playground_time_bar", taps: ["TimeToggle"], after: ["TimeToggle"] },
                         { name: "playground_save_panel", taps: ["TimeToggle", "SaveButton", "Slot02"],
                           after: ["SlotsClose", "TimeToggle"] }] },
-  { scene: 3, screens: [{ name: "yard_open", taps: [] }, { name: "yard_folded", taps: ["MenuToggle"] },
+  { scene: 3, langs: ["en", "ru"], screens: [{ name: "yard_open", taps: [] }, { name: "yard_folded", taps: ["MenuToggle"] },
                         { name: "yard_unfolded", taps: ["MenuToggle"] }] },
-  { scene: 4, screens: [{ name: "classic", taps: [] }] },
+  { scene: 4, langs: ["en", "ru"], screens: [{ name: "classic", taps: [] }] },
 ];
 
 const tally = checks();
@@ -45,11 +47,11 @@ async function frames(page, n) {
                              { timeout: 60000, polling: 50 }, start + n);
 }
 
-async function checkScreen(page, screen, vpName) {
+async function checkScreen(page, screen, where) {
   for (const name of screen.taps) {
     const at = await page.evaluate((n) => window.sandbox.locate(n), name);
     if (!at) {
-      check(false, `${screen.name} ${vpName}: ${name} is shown`);
+      check(false, `${screen.name} ${where}: ${name} is shown`);
       return;
     }
     await page.touchscreen.tap(at.x, at.y);
@@ -57,16 +59,16 @@ async function checkScreen(page, screen, vpName) {
   }
   const report = await page.evaluate(() => window.sandbox.layout());
   check(report && report.faults.length === 0,
-        `${screen.name} ${vpName}: controls thumb-sized, inside the safe area, clear of each other and the banner; labels fit`,
+        `${screen.name} ${where}: controls thumb-sized, inside the safe area, clear of each other and the banner; labels fit`,
         report ? report.faults.slice(0, 5).join(" | ") : "no report");
   if (report)
     console.log(`     HUD coverage ${(report.hudCoverage * 100).toFixed(1)} % at ${report.pixelsPerCssPx} px per CSS px`);
-  await page.screenshot({ path: join(outDir, `${screen.name}_${vpName}.png`) });
+  await page.screenshot({ path: join(outDir, `${screen.name}_${where.replace(" ", "_")}.png`) });
   // The menu keeps its page and armed tool across viewports: put back what the taps changed.
   for (const name of screen.after ?? []) {
     const at = await page.evaluate((n) => window.sandbox.locate(n), name);
     if (!at) {
-      check(false, `${screen.name} ${vpName}: ${name} is shown to undo the screen's taps`);
+      check(false, `${screen.name} ${where}: ${name} is shown to undo the screen's taps`);
       return;
     }
     await page.touchscreen.tap(at.x, at.y);
@@ -75,11 +77,11 @@ async function checkScreen(page, screen, vpName) {
 }
 
 try {
-  for (const { scene, screens } of pages) {
+  for (const { scene, screens, langs = ["en"] } of pages) for (const lang of langs) {
     const page = await browser.newPage();
     page.on("pageerror", (e) => console.log("  page error: " + e.message));
     await page.setViewport(viewports["800x360"]);
-    await page.goto(`${base}?scene=${scene}&lang=en`, { waitUntil: "load" });
+    await page.goto(`${base}?scene=${scene}&lang=${lang}`, { waitUntil: "load" });
     await page.waitForFunction(() => window.sandbox && window.sandbox.state !== "loading",
                                { timeout: 180000, polling: 200 });
     // A map's banner arrives after its load latency: the layout is checked with it shown.
@@ -90,7 +92,7 @@ try {
     for (const [vpName, viewport] of Object.entries(viewports)) {
       await page.setViewport(viewport);
       await frames(page, 3);
-      for (const screen of screens) await checkScreen(page, screen, vpName);
+      for (const screen of screens) await checkScreen(page, screen, `${vpName} ${lang}`);
     }
     await page.close();
   }
