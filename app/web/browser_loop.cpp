@@ -378,6 +378,7 @@ EMSCRIPTEN_KEEPALIVE const char* sandbox_status() {
     if (PhysicsWorld* physics = PhysicsWorld::of(*gGame->world)) {
         s["bodies"] = physics->bodyCount();
         s["awakeBodies"] = physics->awakeBodyCount();
+        s["physicsThreads"] = physics->threads();
     }
     s["screen"] = {gGame->world->screenWidth(), gGame->world->screenHeight()};
     gGame->statusText = s.dump();

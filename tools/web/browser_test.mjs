@@ -2,13 +2,18 @@
 // viewport, waits for the Playground, taps a spawn-menu item and then the ground, drags on the
 // touch field while a second finger holds the joystick, and checks through the game's own
 // status that the item spawned and the camera turned and moved; a save made by taps survives
-// a reload of the page; a replay's clip is recorded from the canvas. It saves screenshots.
+// a reload of the page; a replay's clip is recorded from the canvas. The page plays its
+// threaded build where it is cross-origin isolated and the one-thread build on a server without
+// those headers, at 800x360 and 360x800 CSS px. It saves screenshots.
 //   node tools/web/browser_test.mjs [--site DIR] [--out DIR]
 // With --shots it only takes screenshots of the page in phone viewports (landscape, portrait);
-// with --measure N it runs the 200-crate heap session N times and prints the frame times.
+// with --measure N it runs a heap session N times and prints the frame times: --script NAME
+// (default playground_200, 200 crates) and --threads 1,4 (the physics'
+// threads, one set of runs each, interleaved; 1 is the one-thread build).
 // Skipped, with the reason, only when Chromium cannot start on this machine.
 import { mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
+import { startServer } from "./static_server.mjs";
 import { checks, openSite, optionReader } from "./test_support.mjs";
 
 const argv = process.argv.slice(2);
@@ -17,22 +22,43 @@ const site = resolve(option("--site", "build-web/site"));
 const outDir = resolve(option("--out", "build-web/browser-test"));
 const shotsOnly = argv.includes("--shots");
 const measureRuns = Number(option("--measure", "0"));
+const measureScript = option("--script", "playground_200");
+const measureThreads = option("--threads", "1").split(",").map(Number);
+function usage(text) {
+  console.error(`browser test: ${text}`);
+  process.exit(2);
+}
+if (!Number.isInteger(measureRuns) || measureRuns < 0 || measureRuns > 100)
+  usage(`--measure takes a whole number 0..100, got "${option("--measure")}"`);
+if (!/^[A-Za-z0-9_]{1,40}$/.test(measureScript)) usage(`--script takes a packed script's name, got "${measureScript}"`);
+if (!measureThreads.every((n) => Number.isInteger(n) && n >= 1 && n <= 8))
+  usage(`--threads takes thread counts 1..8 separated by commas, got "${option("--threads")}"`);
 mkdirSync(outDir, { recursive: true });
 
 const landscape = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
 const portrait = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: false };
+const phoneLandscape = { width: 800, height: 360, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
+const phonePortrait = { width: 360, height: 800, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: false };
 
 const tally = checks();
 const check = tally.check;
 
 const { server, base, browser } = await openSite(site, "browser test");
+// The same site from a server that does not send the cross-origin isolation headers.
+const plainServer = await startServer(site, { host: "127.0.0.1", port: 0, isolate: false });
+const plainBase = `http://127.0.0.1:${plainServer.address().port}/`;
 
-async function openGame(viewport, query = "") {
+// `cores` stands in for the browser's navigator.hardwareConcurrency (this machine's otherwise).
+async function openGame(viewport, query = "", { from = base, cores = 0 } = {}) {
   const page = await browser.newPage();
   await page.setViewport(viewport);
+  if (cores > 0) {
+    const cdp = await page.createCDPSession();
+    await cdp.send("Emulation.setHardwareConcurrencyOverride", { hardwareConcurrency: cores });
+  }
   page.on("console", (m) => { if (process.env.VERBOSE) console.log("  page: " + m.text()); });
   page.on("pageerror", (e) => console.log("  page error: " + e.message));
-  await page.goto(base + query, { waitUntil: "load" });
+  await page.goto(from + query, { waitUntil: "load" });
   await page.waitForFunction(() => window.sandbox && window.sandbox.state !== "loading",
                              { timeout: 180000, polling: 200 });
   return page;
@@ -67,22 +93,108 @@ async function touch(cdp, type, points) {
   });
 }
 
-try {
-  if (measureRuns > 0) {
-    const runs = [];
-    for (let i = 0; i < measureRuns; i++) {
-      const page = await openGame(landscape, "?script=playground_200&frametimes=1");
-      await page.waitForFunction(() => window.sandbox.state !== "running", { timeout: 300000, polling: 500 });
+// Which build a page plays and on how many threads its physics steps: the page's choice
+// (sandbox.build, sandbox.threads) and the game's own count.
+async function buildOf(page) {
+  const chosen = await page.evaluate(() => ({ build: window.sandbox.build, threads: window.sandbox.threads,
+                                              isolated: window.crossOriginIsolated }));
+  return { ...chosen, stepping: (await status(page)).physicsThreads };
+}
+
+// The threaded build where the page is cross-origin isolated and the one-thread build where it
+// is not, at phone sizes: each starts the Playground and plays, its physics on the threads the
+// page chose.
+async function buildChecks() {
+  const starts = [
+    { what: "an isolated page on 4 cores plays the threaded build on 3", from: base, build: "threads", threads: 3 },
+    { what: "a page without the isolation headers plays the one-thread build", from: plainBase, build: "one", threads: 1 },
+  ];
+  for (const c of starts) {
+    // Started in landscape, then turned upright as a phone in the hand.
+    const page = await openGame(phoneLandscape, "", { from: c.from, cores: 4 });
+    const state = await page.evaluate(() => window.sandbox.state);
+    if (state !== "running") {
+      check(false, c.what, `${state}: ${await page.evaluate(() => window.sandbox.log.slice(-3).join(" | "))}`);
+      await page.close();
+      continue;
+    }
+    for (const size of [phoneLandscape, phonePortrait]) {
+      await page.setViewport(size);
+      await waitFrames(page, 60);
+      const got = await buildOf(page);
+      const s = await status(page);
+      const errors = (await page.evaluate(() => window.sandbox.log)).filter((l) => /error/i.test(l));
+      check(got.build === c.build && got.threads === c.threads && got.stepping === c.threads && s.sceneIndex === 2 &&
+            errors.length === 0 && s.screen[0] === Math.round(size.width * 2),
+            `${c.what} (${size.width}x${size.height})`,
+            `${got.build} build, ${got.threads} asked, physics on ${got.stepping}, isolated ${got.isolated}, ` +
+            `scene ${s.sceneIndex}, ${s.screen}${errors.length ? "; " + errors.slice(0, 2).join(" | ") : ""}`);
+      await shoot(page, `build-${c.build}-${size.width}x${size.height}.png`);
+    }
+    await page.close();
+  }
+
+  // The page's choice alone (read before the game loads): the cores, the threads parameter
+  // and its checks, the isolation.
+  const choices = [
+    { what: "threads=2 on an isolated page", from: base, query: "?threads=2", cores: 8, build: "threads", threads: 2 },
+    { what: "threads=1 on an isolated page takes the one-thread build", from: base, query: "?threads=1", cores: 8,
+      build: "one", threads: 1 },
+    { what: "two cores leave one for the physics: the one-thread build", from: base, cores: 2, build: "one", threads: 1 },
+    { what: "64 cores: at most 8 threads", from: base, cores: 64, build: "threads", threads: 8 },
+    { what: "threads=9 is out of range: left out, with a warning", from: base, query: "?threads=9", cores: 4,
+      build: "threads", threads: 3, warning: /ignored page parameter threads: a whole number from 1 to 8/ },
+    { what: "threads=two is not a number: left out, with a warning", from: base, query: "?threads=two", cores: 4,
+      build: "threads", threads: 3, warning: /ignored page parameter threads/ },
+    { what: "threads=4 without the isolation headers: one thread, with a warning", from: plainBase, query: "?threads=4",
+      cores: 8, build: "one", threads: 1, warning: /threads=4 needs a cross-origin isolated page/ },
+  ];
+  for (const c of choices) {
+    const page = await browser.newPage();
+    const cdp = await page.createCDPSession();
+    await cdp.send("Emulation.setHardwareConcurrencyOverride", { hardwareConcurrency: c.cores });
+    const warnings = [];
+    page.on("console", (m) => { if (m.type() === "warn") warnings.push(m.text()); });
+    await page.goto(c.from + (c.query ?? ""), { waitUntil: "domcontentloaded" });
+    const got = await page.evaluate(() => ({ build: window.sandbox.build, threads: window.sandbox.threads,
+                                             args: window.Module.arguments.join(" ") }));
+    const warned = !c.warning || warnings.some((w) => c.warning.test(w));
+    check(got.build === c.build && got.threads === c.threads && got.args.includes(`--physics-threads ${c.threads}`) && warned,
+          c.what, `${got.build} build, ${got.threads} thread(s), ${got.args}${warned ? "" : `; warnings ${JSON.stringify(warnings)}`}`);
+    await page.close();
+  }
+}
+
+// The heap session's frame times, for each thread count in turn, interleaved run by run.
+async function measure() {
+  const runs = Object.fromEntries(measureThreads.map((n) => [n, []]));
+  for (let i = 0; i < measureRuns; i++) {
+    for (const n of measureThreads) {
+      const page = await openGame(landscape, `?script=${measureScript}&frametimes=1&threads=${n}`);
+      // Polled from here: one wait in the page would outlast the protocol's own timeout.
+      for (let waited = 0; waited < 1200 && (await page.evaluate(() => window.sandbox.state)) === "running"; waited++)
+        await new Promise((r) => setTimeout(r, 1000));
       const st = await status(page);
       const t = st.frameTimes;
-      console.log(`run ${i + 1}: ${await page.evaluate(() => window.sandbox.state)}, ${named(st, "SmallCrate")} crates, median frame ${t.medianFrameMs.toFixed(2)} ms, physics ${t.medianPhysicsMs.toFixed(2)} ms over ${t.frames} frames`);
+      const got = await buildOf(page);
+      console.log(`run ${i + 1}, ${n} thread(s) (${got.build} build, physics on ${got.stepping}): ` +
+                  `${await page.evaluate(() => window.sandbox.state)}, ${named(st, "SmallCrate")} crates, ` +
+                  `${st.awakeBodies} of ${st.bodies} bodies awake at the end, median frame ${t.medianFrameMs.toFixed(2)} ms, ` +
+                  `physics ${t.medianPhysicsMs.toFixed(2)} ms over ${t.frames} frames`);
       if ((await page.evaluate(() => window.sandbox.state)) !== "finished")
         console.log("     " + (await page.evaluate(() => window.sandbox.log.slice(-3).join(" | "))));
-      runs.push(t);
+      runs[n].push(t);
       await page.close();
     }
-    const median = (v) => v.sort((a, b) => a - b)[Math.floor(v.length / 2)];
-    console.log(`median of ${runs.length} runs: frame ${median(runs.map((r) => r.medianFrameMs)).toFixed(2)} ms, physics ${median(runs.map((r) => r.medianPhysicsMs)).toFixed(2)} ms`);
+  }
+  const median = (v) => v.sort((a, b) => a - b)[Math.floor(v.length / 2)];
+  for (const n of measureThreads)
+    console.log(`${measureScript}, ${n} thread(s), median of ${runs[n].length} runs: frame ${median(runs[n].map((r) => r.medianFrameMs)).toFixed(2)} ms, physics ${median(runs[n].map((r) => r.medianPhysicsMs)).toFixed(2)} ms`);
+}
+
+try {
+  if (measureRuns > 0) {
+    await measure();
   } else if (shotsOnly) {
     for (const [name, viewport] of [["landscape", landscape], ["portrait", portrait]]) {
       const page = await openGame(viewport);
@@ -91,6 +203,7 @@ try {
       await page.close();
     }
   } else {
+    await buildChecks();
     const page = await openGame(landscape);
     const cdp = await page.createCDPSession();
     check(await page.evaluate(() => window.sandbox.state) === "running", "the game starts in the page",
@@ -252,6 +365,7 @@ try {
 } finally {
   await browser.close();
   server.close();
+  plainServer.close();
 }
 if (!shotsOnly && !measureRuns) console.log(`browser: ${tally.passed} passed, ${tally.failed} failed`);
 process.exit(tally.failed === 0 ? 0 : 1);

@@ -32,6 +32,9 @@ include_directories(SYSTEM "${host_include}" "${host_include}/stb")
 
 add_library(sb_web_bullet INTERFACE)
 target_include_directories(sb_web_bullet SYSTEM INTERFACE "${SANDBOX_WEB_BULLET_SOURCE}/src")
+# Bullet is compiled with its threads (BULLET2_MULTITHREADING); its headers lock their pools
+# and counters only when the including code says so too.
+target_compile_definitions(sb_web_bullet INTERFACE BT_THREADSAFE=1)
 target_link_libraries(sb_web_bullet INTERFACE
   "${SANDBOX_WEB_BULLET_BUILD}/src/BulletDynamics/libBulletDynamics.a"
   "${SANDBOX_WEB_BULLET_BUILD}/src/BulletCollision/libBulletCollision.a"
@@ -42,6 +45,10 @@ include_directories(SYSTEM "${CMAKE_CURRENT_LIST_DIR}/compat")
 # Clang 14 flags a capture that only some instantiations of an `if constexpr` use; GCC builds
 # keep every other warning.
 add_compile_options(-Wno-unused-lambda-capture)
+# Everything is compiled once with atomics and bulk memory (-pthread): the page's two builds,
+# with threads (for a cross-origin isolated page) and without, link the same objects. The
+# one-thread link leaves threads out, and the game then steps its physics on the main thread.
+add_compile_options(-pthread)
 # Loaders report bad data by exception: without these a throw would end the page.
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1)

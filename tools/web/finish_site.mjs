@@ -1,8 +1,10 @@
-// Turns the linked page (index.html, index.js, index.wasm, index.data) into the site that is
-// served: the three big files get names after their content (index.<hash>.wasm, cached for a
-// year and never stale), the page names them, the app's manifest and icons are added, the
-// service worker is written for this version's file list, and every compressible file gets
-// its brotli and gzip twin for the server to send as they are.
+// Turns the linked page (index.html with the one-thread build's index.js, index.wasm and
+// index.data, and the threaded build's index-mt.js, .wasm, .worker.js and .data) into the site
+// that is served: the big files get names after their content (index.<hash>.wasm, cached for
+// a year and never stale; the two builds' data packs are the same bytes and so one file), the
+// page names them, the app's manifest and icons are added, the service worker is written for
+// this version's file lists, and every compressible file gets its brotli and gzip twin for the
+// server to send as they are.
 //   node tools/web/finish_site.mjs LINKED_DIR SITE_DIR
 import { createHash } from "node:crypto";
 import { copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
@@ -17,7 +19,12 @@ if (!from || !to) {
 const here = new URL(".", import.meta.url).pathname;
 const appDir = join(here, "app");
 
-for (const name of ["index.html", "index.js", "index.wasm", "index.data"])
+// The files of each build; the page picks one build, the service worker caches that one.
+const builds = {
+  one: ["index.js", "index.wasm", "index.data"],
+  threads: ["index-mt.js", "index-mt.wasm", "index-mt.worker.js", "index-mt.data"],
+};
+for (const name of ["index.html", ...builds.one, ...builds.threads])
   if (!existsSync(join(from, name))) {
     console.error(`finish_site: ${join(from, name)} is missing: link the page first`);
     process.exit(1);
@@ -27,13 +34,14 @@ const hashOf = (bytes) => createHash("sha256").update(bytes).digest("hex").slice
 // No file of an older build lingers in the site; only this script's own files are removed
 // (the folder may be one the user named).
 mkdirSync(to, { recursive: true });
-const ours = /^(index(\.[0-9a-f]{12})?\.(js|wasm|data)|index\.html|sw\.js|manifest\.webmanifest|icon-[a-z0-9-]+\.png)(\.br|\.gz)?$/;
+const ours = /^(index(-mt)?(\.worker)?(\.[0-9a-f]{12})?\.(js|wasm|data)|index\.html|sw\.js|manifest\.webmanifest|icon-[a-z0-9-]+\.png)(\.br|\.gz)?$/;
 for (const name of readdirSync(to)) if (ours.test(name)) rmSync(join(to, name));
 
 const renamed = {};
-for (const name of ["index.js", "index.wasm", "index.data"]) {
+for (const name of [...builds.one, ...builds.threads]) {
   const bytes = readFileSync(join(from, name));
-  const hashed = name.replace(/\.([a-z]+)$/, `.${hashOf(bytes)}.$1`);
+  // The data pack is the same for both builds: one name after its content serves both.
+  const hashed = (name === "index-mt.data" ? "index.data" : name).replace(/\.([a-z]+)$/, `.${hashOf(bytes)}.$1`);
   writeFileSync(join(to, hashed), bytes);
   renamed[name] = hashed;
 }
@@ -51,8 +59,14 @@ writeFileSync(join(to, "index.html"), html);
 
 for (const name of readdirSync(appDir)) copyFileSync(join(appDir, name), join(to, name));
 
-const cached = ["index.html", ...Object.values(renamed), ...readdirSync(appDir)];
-const version = hashOf(Buffer.from(cached.map((n) => n + ":" + hashOf(readFileSync(join(to, n)))).join("\n")));
+const common = ["index.html", ...readdirSync(appDir)];
+const cached = {
+  common,
+  one: builds.one.map((n) => renamed[n]),
+  threads: builds.threads.map((n) => renamed[n]),
+};
+const everyFile = [...new Set([...common, ...Object.values(renamed)])];
+const version = hashOf(Buffer.from(everyFile.map((n) => n + ":" + hashOf(readFileSync(join(to, n)))).join("\n")));
 const worker = readFileSync(join(here, "sw.js"), "utf8")
   .replace('"@VERSION@"', JSON.stringify(version))
   .replace("@FILES@", JSON.stringify(cached));
@@ -77,3 +91,12 @@ for (const name of readdirSync(to)) {
   console.log(`  ${basename(name).padEnd(28)} ${(bytes.length / 1024).toFixed(0).padStart(6)} KB, brotli ${(br.length / 1024).toFixed(0).padStart(6)} KB, gzip ${(gz.length / 1024).toFixed(0).padStart(6)} KB`);
 }
 console.log(`finish_site: version ${version}: ${(plain / 1048576).toFixed(2)} MB of page files, ${(brotli / 1048576).toFixed(2)} MB with brotli`);
+// What a first visit transfers with each build (the page, its icons and manifest included).
+for (const [build, files] of Object.entries(cached).filter(([b]) => b !== "common")) {
+  const sent = (n) => {
+    const br = join(to, n + ".br");
+    return existsSync(br) ? readFileSync(br).length : readFileSync(join(to, n)).length;
+  };
+  const total = [...common, ...files].reduce((sum, n) => sum + sent(n), 0);
+  console.log(`finish_site: the ${build === "one" ? "one-thread" : "threaded"} build transfers ${(total / 1048576).toFixed(2)} MB with brotli`);
+}

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# tools/web/measure.sh [frames|load]   (RUNS=5 by default; medians printed)
+# tools/web/measure.sh [frames|load|threads]   (RUNS=5 by default; medians printed)
 #   frames: frame times of the WebAssembly build against the desktop build on one scene: the Playground
 # while 200 small crates are dropped into a heap (tools/web/scripts/playground_200.json), run
 # headless at a fixed 60 frames a second, RUNS times each (default 5), medians printed.
@@ -7,6 +7,9 @@
 # --measure N times the same session in the page itself, drawing included.
 #   load: the page's first frame in headless Chromium on a 9 Mbit/s, 40 ms link, from a fresh
 #   profile (with the bytes it took) and again from its cache.
+#   threads: the page's physics on THREADS (default "1,4"; 1 is the one-thread build) while 200
+#   crates drop into a heap on the Playground (tools/web/scripts/playground_200.json), in
+#   headless Chromium, the counts interleaved run by run.
 # Builds what it needs first: the desktop build (tools/build.sh) for frames, the page
 # (tools/web/build.sh) for both, the browser test's driver (npm) for load.
 set -euo pipefail
@@ -14,8 +17,8 @@ cd "$(dirname "$0")/../.."
 mode=${1:-frames}
 runs=${RUNS:-5}
 case "$mode" in
-  frames | load) ;;
-  *) echo "measure: unknown measure \"$mode\" (frames or load)" >&2; exit 2 ;;
+  frames | load | threads) ;;
+  *) echo "measure: unknown measure \"$mode\" (frames, load or threads)" >&2; exit 2 ;;
 esac
 if ! [[ "$runs" =~ ^[0-9]+$ ]] || [ "$runs" -lt 1 ] || [ "$runs" -gt 100 ]; then
   echo "measure: RUNS takes a whole number 1..100, got \"$runs\"" >&2
@@ -26,10 +29,19 @@ if [ ! -f "$web_build/site/index.html" ] || [ ! -f "$web_build/game/app/sandbox_
   echo "measure: building the page first (tools/web/build.sh)"
   tools/web/build.sh
 fi
-if [ "$mode" = load ]; then
+if [ "$mode" = load ] || [ "$mode" = threads ]; then
   if [ ! -d tools/web/node_modules/puppeteer-core ]; then
     echo "measure: installing the browser test's driver (puppeteer-core from npm, no browser download)"
     (cd tools/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+  fi
+  if [ "$mode" = threads ]; then
+    threads=${THREADS:-1,4}
+    if ! [[ "$threads" =~ ^[1-8](,[1-8])*$ ]]; then
+      echo "measure: THREADS takes thread counts 1..8 separated by commas, got \"$threads\"" >&2
+      exit 2
+    fi
+    exec node tools/web/browser_test.mjs --site "$web_build/site" --measure "$runs" \
+      --script playground_200 --threads "$threads"
   fi
   exec node tools/web/webapp_test.mjs --site "$web_build/site" --load-runs "$runs"
 fi

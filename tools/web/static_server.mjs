@@ -48,11 +48,13 @@ function slots(size) {
   };
 }
 
-function commonHeaders(res) {
+function commonHeaders(res, isolate) {
   res.setHeader("X-Content-Type-Options", "nosniff");
   // Cross-origin isolation: SharedArrayBuffer (wasm threads) needs both.
-  res.setHeader("Cross-Origin-Opener-Policy", "same-origin");
-  res.setHeader("Cross-Origin-Embedder-Policy", "require-corp");
+  if (isolate) {
+    res.setHeader("Cross-Origin-Opener-Policy", "same-origin");
+    res.setHeader("Cross-Origin-Embedder-Policy", "require-corp");
+  }
   res.setHeader("Cross-Origin-Resource-Policy", "same-origin");
 }
 
@@ -95,7 +97,9 @@ function parseRange(header, size) {
   return { start, end };
 }
 
-export function startServer(folder, { host = "127.0.0.1", port = 8080, log = () => {} } = {}) {
+// `isolate: false` leaves out the cross-origin isolation headers, as a server that does not
+// know them would: the page then plays its one-thread build.
+export function startServer(folder, { host = "127.0.0.1", port = 8080, log = () => {}, isolate = true } = {}) {
   const root = resolve(folder);
   const limit = openFileLimit();
   // Leave room for node itself; half of the rest for connections, a quarter for files.
@@ -105,7 +109,7 @@ export function startServer(folder, { host = "127.0.0.1", port = 8080, log = () 
 
   const server = createServer(async (req, res) => {
     stats.requests++;
-    commonHeaders(res);
+    commonHeaders(res, isolate);
     if (req.method !== "GET" && req.method !== "HEAD") {
       plain(res, 405, "only GET and HEAD", { Allow: "GET, HEAD" });
       return;

@@ -6,10 +6,16 @@
 // "new version ready" notice may ask the waiting version to take over at once: that page then
 // reloads, and a page of the old version still open keeps running the files it loaded at its
 // start (it loads none later).
-// tools/web/finish_site.mjs fills in the version and the file list.
+// The page comes in two builds, threaded (for a cross-origin isolated page) and one-thread; the
+// page registers the worker as sw.js?build=threads or sw.js?build=one after the one it runs,
+// and only that build's files are kept. A page that changes build (the server's headers
+// changed) registers the other address, which installs as a new version.
+// tools/web/finish_site.mjs fills in the version and the file lists.
 const VERSION = "@VERSION@";
-const FILES = @FILES@;
-const CACHE = `sandbox-${VERSION}`;
+const LISTS = @FILES@;
+const BUILD = new URL(self.location.href).searchParams.get("build") === "threads" ? "threads" : "one";
+const FILES = [...new Set([...LISTS.common, ...LISTS[BUILD]])];
+const CACHE = `sandbox-${VERSION}-${BUILD}`;
 
 self.addEventListener("install", (event) => {
   event.waitUntil((async () => {

@@ -37,8 +37,8 @@ export function launchChromium() {
 
 // Serves `site` on a free loopback port and starts Chromium for a test named `name`; a browser
 // that cannot start fails the test. { server, base, browser }.
-export async function openSite(site, name) {
-  const server = await startServer(site, { host: "127.0.0.1", port: 0 });
+export async function openSite(site, name, { isolate = true } = {}) {
+  const server = await startServer(site, { host: "127.0.0.1", port: 0, isolate });
   const base = `http://127.0.0.1:${server.address().port}/`;
   try {
     return { server, base, browser: await launchChromium() };

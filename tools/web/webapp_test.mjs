@@ -6,7 +6,8 @@
 //   second visit and the time to the first frame on a 9 Mbit/s, 40 ms link, an offline
 //   reload, an update that replaces the cached version whole, audio that starts suspended and
 //   wakes at the first touch, goes quiet while hidden, the loss of the WebGL context, and the
-//   message for a scene that is not there.
+//   message for a scene that is not there; the service worker keeps the build the page plays
+//   (threaded where the page is cross-origin isolated, one-thread where not).
 // The page's state is read through the DevTools protocol without a user gesture (puppeteer's
 // own evaluate carries one and would wake the audio by itself).
 // --linked is the linked page (build-web/game/site) that the update check finishes again.
@@ -238,7 +239,7 @@ function loadPhases() {
   };
   return JSON.stringify({
     page: Math.round(performance.getEntriesByType("navigation")[0].responseEnd),
-    js: done(/index\.[0-9a-f]+\.js$/), wasm: done(/\.wasm$/), data: done(/\.data$/),
+    js: done(/index(-mt)?\.[0-9a-f]+\.js$/), wasm: done(/\.wasm$/), data: done(/\.data$/),
     runtime: mark("sandbox:runtime"), running: mark("sandbox:running"),
   });
 }
@@ -251,14 +252,22 @@ const bytes = (served) => served.reduce((n, s) => n + s.bytes, 0);
 const phone = { width: 800, height: 360, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
 const upright = { width: 360, height: 800, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: false };
 
+// Every page here sees a phone's 4 cores, so that it plays the same build on any machine: the
+// threaded one (3 physics threads) where the server sends the isolation headers.
 async function openPage(context, viewport = phone) {
   const page = await context.newPage();
   await page.setViewport(viewport);
   page.on("pageerror", (e) => console.log("  page error: " + e.message));
   const cdp = await page.createCDPSession();
   await cdp.send("Runtime.enable");
+  await cdp.send("Emulation.setHardwareConcurrencyOverride", { hardwareConcurrency: 4 });
   return { page, cdp };
 }
+// The names of the files the service worker keeps.
+const cachedFiles = async (cdp) => JSON.parse(await read(cdp, `caches.keys().then(async (names) => JSON.stringify(
+    (await Promise.all(names.map(async (n) => (await (await caches.open(n)).keys()).map((r) => new URL(r.url).pathname.slice(1))))).flat()))`) ?? "[]");
+const threadedFiles = (names) => names.filter((n) => /^index-mt\./.test(n));
+const singleFiles = (names) => names.filter((n) => /^index\.[0-9a-f]{12}\.(js|wasm)$/.test(n));
 async function shoot(page, name) {
   const file = join(outDir, name);
   await page.screenshot({ path: file });
@@ -288,6 +297,10 @@ async function visits(browser) {
           `after ${firstMs} ms (the goal is 3 s): ${phaseText(await phasesOf(cdp), firstMs)}`);
     const active = await until(cdp, swActive, 60000);
     check(active, "the service worker is active and controls the page");
+    const kept = await cachedFiles(cdp);
+    check(await read(cdp, "sandbox.build") === "threads" && threadedFiles(kept).length === 3 && singleFiles(kept).length === 0,
+          "an isolated page plays the threaded build and the service worker keeps that build only",
+          kept.filter((n) => /^index/.test(n)).join(", "));
     check(!(await read(cdp, updateShown)), "a first visit offers no new version");
     await sleep(300);
     const first = server.stats.served.splice(0);
@@ -410,14 +423,47 @@ async function update(browser) {
   }
 }
 
-async function audioAndContext(browser) {
-  const server = await startServer(site, { port: 0 });
-  const base = `http://127.0.0.1:${server.address().port}/`;
+// Without the isolation headers the page plays the one-thread build; the worker keeps that
+// build and none of the threaded one, and it starts again offline.
+// A server and a browser context of their own, the game open in a page of it. The caller
+// closes the context and the server.
+async function openRunning(browser, { isolate = true } = {}) {
+  const server = await startServer(site, { port: 0, isolate });
   const context = await browser.createBrowserContext();
+  const { page, cdp } = await openPage(context);
+  await cdp.send("Page.navigate", { url: `http://127.0.0.1:${server.address().port}/` });
+  await until(cdp, firstFrame);
+  return { server, context, page, cdp };
+}
+
+async function cachedBuild(browser) {
+  const { server, context, page, cdp } = await openRunning(browser, { isolate: false });
   try {
-    const { page, cdp } = await openPage(context);
-    await cdp.send("Page.navigate", { url: base });
-    await until(cdp, firstFrame);
+    await until(cdp, swActive);
+    const build = await read(cdp, "sandbox.build");
+    const kept = await cachedFiles(cdp);
+    await cdp.send("Network.enable");
+    await cdp.send("Network.emulateNetworkConditions", { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    server.close();
+    server.closeAllConnections?.();
+    await cdp.send("Page.reload");
+    await sleep(200);
+    const offline = await until(cdp, firstFrame, 60000);
+    const offlineBuild = await read(cdp, "sandbox.build");
+    check(build === "one" && singleFiles(kept).length === 2 && threadedFiles(kept).length === 0 &&
+          kept.filter((n) => /\.data$/.test(n)).length === 1 && offline && offlineBuild === "one",
+          "a page without the isolation headers plays the one-thread build, the worker keeps that build only, and it plays offline",
+          `${build} build; cached ${kept.filter((n) => /^index/.test(n)).join(", ")}; offline ${offline ? offlineBuild : "did not start"}`);
+    await page.close();
+  } finally {
+    await context.close();
+    server.close();
+  }
+}
+
+async function audioAndContext(browser) {
+  const { server, context, page, cdp } = await openRunning(browser);
+  try {
     await sleep(1000);
     const audio = () => read(cdp, "JSON.stringify(sandbox.audioStates())");
     const before = await audio();
@@ -554,7 +600,7 @@ if (browser && loadRuns) {
   process.exit(0);
 }
 if (browser) {
-  for (const part of [visits, update, audioAndContext, badScenes]) {
+  for (const part of [visits, cachedBuild, update, audioAndContext, badScenes]) {
     try {
       await part(browser);
     } catch (e) {

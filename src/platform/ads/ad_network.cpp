@@ -1,8 +1,9 @@
 #include "platform/ads/ad_network.h"
 
-// A browser page built without threads has no worker: advanceTo answers the due requests
-// itself, in the same order and with the same draws, so the answers are the same.
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+// In the browser there is no worker: advanceTo answers the due requests itself, in the same
+// order and with the same draws, so the answers are the same. The page's one-thread build
+// cannot start a thread, and the threaded one keeps its few threads for the physics.
+#ifdef __EMSCRIPTEN__
 #define SB_AD_NETWORK_WITHOUT_THREADS 1
 #endif
 

@@ -2,13 +2,19 @@
 // the main thread. Bullet's own scheduler keeps its idle workers polling a clock and hands
 // out its jobs per thread queue; on a busy machine its main thread did nearly all the work
 // while the workers spun. Here every thread claims the next chunk of a loop from one
-// counter, and an idle worker spins only briefly before it blocks.
+// counter, and an idle worker spins only briefly before it blocks. Workers are started as
+// the count asks for them: a page has only the few it set aside before the game started.
 #include "platform/physics/physics_threads.h"
 
 #include <LinearMath/btThreads.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/threading.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
+#include <cmath>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -27,23 +33,46 @@ void cpuPause() {
 #endif
 }
 
+// A worker blocks on the loop counter until it moves past `seen`. Emscripten's libc++ waits
+// on an atomic by polling with a growing sleep (milliseconds late for the next step); its
+// futex wakes at once. The futex watches the counter's low word, which every loop changes.
+void waitPast(std::atomic<uint64_t>& counter, uint64_t seen) {
+#ifdef __EMSCRIPTEN__
+    static_assert(sizeof(std::atomic<uint64_t>) == sizeof(uint64_t), "a plain 64-bit word");
+    if (counter.load(std::memory_order_acquire) == seen)
+        emscripten_futex_wait(&counter, static_cast<uint32_t>(seen), INFINITY);
+#else
+    counter.wait(seen, std::memory_order_acquire);
+#endif
+}
+
+void wakeAll(std::atomic<uint64_t>& counter) {
+#ifdef __EMSCRIPTEN__
+    emscripten_futex_wake(&counter, INT_MAX);
+#else
+    counter.notify_all();
+#endif
+}
+
 class PhysicsTaskScheduler final : public btITaskScheduler {
 public:
-    PhysicsTaskScheduler() : btITaskScheduler("sandbox physics") {
-        for (int i = 1; i < kMaxPhysicsThreads; ++i)
-            workers_.emplace_back([this, i] { workerLoop(i); });
-    }
+    PhysicsTaskScheduler() : btITaskScheduler("sandbox physics") {}
     ~PhysicsTaskScheduler() override {
         stop_.store(true);
         generation_.fetch_add(1, std::memory_order_release);
-        generation_.notify_all();
+        wakeAll(generation_);
         for (std::thread& t : workers_)
             t.join();
     }
 
     int getMaxNumThreads() const override { return kMaxPhysicsThreads; }
     int getNumThreads() const override { return threads_; }
-    void setNumThreads(int n) override { threads_ = std::clamp(n, 1, kMaxPhysicsThreads); }
+    // Called between loops only (a world sets its count before it steps).
+    void setNumThreads(int n) override {
+        threads_ = std::clamp(n, 1, kMaxPhysicsThreads);
+        for (int i = static_cast<int>(workers_.size()) + 1; i < threads_; ++i)
+            workers_.emplace_back([this, i] { workerLoop(i); });
+    }
 
     void parallelFor(int begin, int end, int grain, const btIParallelForBody& body) override {
         Loop loop{&body, nullptr, begin, end, std::max(grain, 1)};
@@ -83,7 +112,7 @@ private:
         // can never take a chunk of the next loop for one of this one.
         claim_.store(gen << 32, std::memory_order_relaxed);
         generation_.store(gen, std::memory_order_release);
-        generation_.notify_all();
+        wakeAll(generation_);
         runChunks(gen);
         for (int spins = 0; done_.load(std::memory_order_acquire) < loop.chunks; ++spins)
             if (spins < kSpinsBeforeBlocking)
@@ -130,7 +159,7 @@ private:
                 gen = generation_.load(std::memory_order_acquire);
             }
             if (gen == seen) {
-                generation_.wait(seen, std::memory_order_acquire);
+                waitPast(generation_, seen);
                 continue;
             }
             seen = gen;
@@ -158,6 +187,10 @@ struct SchedulerHolder {
 };
 
 btITaskScheduler* scheduler() {
+#ifdef __EMSCRIPTEN__
+    // The page's one-thread build links the same objects without threads.
+    if (!emscripten_has_threading_support()) return nullptr;
+#endif
     static SchedulerHolder holder;
     return holder.scheduler.get();
 }
@@ -165,7 +198,7 @@ btITaskScheduler* scheduler() {
 #else
 
 btITaskScheduler* scheduler() {
-    return nullptr;  // Bullet built without threads (the browser build)
+    return nullptr;  // Bullet built without threads
 }
 
 #endif
