@@ -30,6 +30,7 @@
 #include "platform/scene/world.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_module.h"
+#include "replay/instant_replay.h"
 #include "session/options.h"
 #include "session/script_runner.h"
 #include "session/session.h"
@@ -172,6 +173,9 @@ public:
         if (&world_.scene() != scene_) sceneChanged();
         int count = 0;
         bool ok = true;
+        const InstantReplay* replay = world_.module<InstantReplay>();
+        const bool replaying = replay && replay->active();
+        if (replaying) under_.clear();
         world_.scene().forEachEntity([&](Entity& e) {
             ++count;
             if (!ok) return;
@@ -183,6 +187,9 @@ public:
             }
             RigidBody* rb = e.getComponent<RigidBody>();
             if (!rb || rb->isKinematic() || !e.activeInHierarchy()) return;
+            // During an instant replay the world stands still and the replay places the
+            // bodies, a body not yet born far out of sight: no physics to judge.
+            if (replaying) return;
             uint32_t id = e.objectId().index;
             if (p.y >= bounds_.floorY - 1.0f) {
                 under_.erase(id);

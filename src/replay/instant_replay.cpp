@@ -166,7 +166,12 @@ void InstantReplay::recordFrame(World& world) {
     }
     closeUnseen();
     effects_.record(world, t);
-    effects_.forget(startTime());
+    // Ended effects leave with the window; a sweep twice a second keeps that bounded
+    // without walking every record each frame.
+    if (++framesSinceForget_ >= kForgetEveryFrames) {
+        framesSinceForget_ = 0;
+        effects_.forget(startTime());
+    }
     while (!sounds_.empty() && sounds_.front().gameTime < startTime())
         sounds_.pop_front();
 }

@@ -140,6 +140,8 @@ private:
     std::vector<const Component*> listed_;
     uint32_t frameStamp_ = 0;
     ReplayEffects effects_;
+    static constexpr int kForgetEveryFrames = 30;
+    int framesSinceForget_ = 0;
     ShownPast past_;
     double lastTime_ = -1.0;
     // The playbacks of the window, to sound again as the replay passes them.
