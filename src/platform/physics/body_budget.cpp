@@ -14,8 +14,6 @@ namespace sb {
 
 namespace {
 
-constexpr float kSinkAcceleration = 9.81f;
-
 uint64_t listVersion(const World& world) {
     PhysicsWorld* physics = PhysicsWorld::of(world);
     return physics ? physics->bodyListVersion() : 0;
@@ -98,12 +96,10 @@ void BodyBudget::startFading(World& world, Made made, int bodies, bool shown) {
     }
     if (shown) {
         auto under = [&](const Entity& e) {
-            for (const Entity* up = e.parent(); up; up = up->parent())
-                if (up == made.root.get() ||
-                    std::any_of(made.parts.begin(), made.parts.end(),
-                                [&](const Ref<Entity>& p) { return p.get() == up; }))
-                    return true;
-            return false;
+            return (alive(made.root) && e.isDescendantOf(*made.root)) ||
+                   std::any_of(made.parts.begin(), made.parts.end(), [&](const Ref<Entity>& p) {
+                       return alive(p) && e.isDescendantOf(*p);
+                   });
         };
         if (alive(made.root)) f.sinking.push_back(made.root);
         for (const Ref<Entity>& part : made.parts)
@@ -151,6 +147,8 @@ void BodyBudget::keepWithinLimit(World& world) {
 
 void BodyBudget::lateFrame(World& world) {
     float dt = world.time().deltaTime();
+    PhysicsWorld* physics = PhysicsWorld::of(world);
+    const float fall = physics ? -physics->gravity().y : 9.81f;
     for (Fading& f : fading_) {
         if (f.gone) continue;
         // Deleted by the player meanwhile: no fade to wait for.
@@ -161,7 +159,7 @@ void BodyBudget::lateFrame(World& world) {
         // Falling from rest, as it would through the ground without its colliders.
         float before = f.seconds;
         f.seconds += dt;
-        float drop = 0.5f * kSinkAcceleration * (f.seconds * f.seconds - before * before);
+        float drop = 0.5f * fall * (f.seconds * f.seconds - before * before);
         for (const Ref<Entity>& e : f.sinking)
             if (alive(e))
                 e->transform().setPosition(e->transform().position() - Vector3{0, drop, 0});

@@ -79,6 +79,30 @@ TEST(PhysicsPileGuard, PartsPiecesAndLaterSpawnsStartWhereTheyWereMade) {
     }
 }
 
+// What is not spread onto a heap (here the parts of one thing, all made into one spot) still
+// starts on top of a pile it would be buried in, and the pile stays whole.
+TEST(PhysicsPileGuard, BodiesOfOneThingSpawnedIntoOneSpotStackUpwardsAndSettle) {
+    TestWorld tw;
+    makeGround(tw);
+    std::vector<Entity*> crates{makeBox(tw, "Crate", {0, 0.5f, 0})};
+    for (int i = 1; i < 200; ++i) {
+        crates.push_back(makeBox(tw, "Crate", {0, 0.5f, 0}));
+        crates.back()->setParent(crates.front());
+    }
+    physicsOf(tw).flush();
+    int atTheSpot = 0;
+    for (Entity* e : crates)
+        if (e->transform().position().y < 1.0f) ++atTheSpot;
+    EXPECT_LE(atTheSpot, 40) << "only the first few share the spot";
+    EXPECT_GT(crates.back()->transform().position().y, 5.0f);
+    EXPECT_TRUE(tw.log().contains("spawned into a pile")) << tw.log().dump();
+
+    tw.seconds(3.0f);
+    for (Entity* e : crates)
+        ASSERT_TRUE(e->transform().position().isFinite());
+    EXPECT_EQ(physicsOf(tw).bodyCount(), 200) << "nothing is thrown away";
+}
+
 // Bodies whose colliders are all switched off (as the body budget does to what fades out)
 // touch nothing: however many wait at a spot, a new crate there starts where it was made.
 TEST(PhysicsPileGuard, BodiesWithoutCollidersMakeNoPile) {
