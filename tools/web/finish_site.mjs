@@ -7,7 +7,7 @@
 // server to send as they are.
 //   node tools/web/finish_site.mjs LINKED_DIR SITE_DIR
 import { createHash } from "node:crypto";
-import { copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { basename, extname, join, resolve } from "node:path";
 import { brotliCompressSync, constants, gzipSync } from "node:zlib";
 
@@ -75,6 +75,8 @@ writeFileSync(join(to, "sw.js"), worker);
 const compressible = new Set([".html", ".js", ".wasm", ".data", ".json", ".webmanifest"]);
 let plain = 0;
 let brotli = 0;
+// What the server sends of each file: its brotli twin where one is kept.
+const sentBytes = new Map();
 for (const name of readdirSync(to)) {
   if (!compressible.has(extname(name))) continue;
   const bytes = readFileSync(join(to, name));
@@ -87,16 +89,14 @@ for (const name of readdirSync(to)) {
   if (br.length < bytes.length) writeFileSync(join(to, name + ".br"), br);
   if (gz.length < bytes.length) writeFileSync(join(to, name + ".gz"), gz);
   plain += bytes.length;
-  brotli += Math.min(br.length, bytes.length);
+  sentBytes.set(name, Math.min(br.length, bytes.length));
+  brotli += sentBytes.get(name);
   console.log(`  ${basename(name).padEnd(28)} ${(bytes.length / 1024).toFixed(0).padStart(6)} KB, brotli ${(br.length / 1024).toFixed(0).padStart(6)} KB, gzip ${(gz.length / 1024).toFixed(0).padStart(6)} KB`);
 }
 console.log(`finish_site: version ${version}: ${(plain / 1048576).toFixed(2)} MB of page files, ${(brotli / 1048576).toFixed(2)} MB with brotli`);
 // What a first visit transfers with each build (the page, its icons and manifest included).
 for (const [build, files] of Object.entries(cached).filter(([b]) => b !== "common")) {
-  const sent = (n) => {
-    const br = join(to, n + ".br");
-    return existsSync(br) ? readFileSync(br).length : readFileSync(join(to, n)).length;
-  };
+  const sent = (n) => sentBytes.get(n) ?? statSync(join(to, n)).size;
   const total = [...common, ...files].reduce((sum, n) => sum + sent(n), 0);
   console.log(`finish_site: the ${build === "one" ? "one-thread" : "threaded"} build transfers ${(total / 1048576).toFixed(2)} MB with brotli`);
 }
