@@ -114,6 +114,7 @@ void InstantReplay::recordFrame(World& world) {
     int woke = 0;
     Vector3 sum;
     const auto& bodies = world.componentsOfType(typeInfoOf<RigidBody>());
+    size_t seen = 0;
     listSlots_.resize(bodies.size(), kNoSlot);
     listed_.resize(bodies.size(), nullptr);
     for (size_t i = 0; i < bodies.size(); ++i) {
@@ -131,6 +132,7 @@ void InstantReplay::recordFrame(World& world) {
             listed_[i] = c;
         }
         Track& track = tracks_[slot];
+        if (track.seenFrame != frameStamp_) ++seen;
         track.seenFrame = frameStamp_;
         uint64_t version = e.transform().version();
         // The version grows with every move: an unchanged one is a body at rest, and costs
@@ -164,7 +166,8 @@ void InstantReplay::recordFrame(World& world) {
         buffer_.addEvent(blast);
         if (woke >= kBlastOffer) blastOffer_ = true;
     }
-    closeUnseen();
+    // Every open slot is in `slots_`: when all of them were seen, no body ended.
+    if (seen != slots_.size()) closeUnseen();
     effects_.record(world, t);
     // Ended effects leave with the window; a sweep twice a second keeps that bounded
     // without walking every record each frame.
