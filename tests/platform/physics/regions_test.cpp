@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "physics_fixture.h"
+#include "platform/physics/body_budget.h"
 
 namespace sb::test {
 namespace {
@@ -124,6 +125,43 @@ TEST(PhysicsRegions, WhatHoldsASleepingBodyUpOrPushesItWakesIt) {
             EXPECT_LT(after.y, before.y - 0.5f);
         else
             EXPECT_GT(Vector3::distance(after, before), 0.5f);
+    }
+}
+
+// What only lay on a sleeping body leaving the simulation takes nothing from under it: the
+// body sleeps on where it was (a crowd fading in turn would keep the ones below awake). What
+// it lay on going still drops it (the test above).
+TEST(PhysicsRegions, WhatOnlyLayOnASleepingBodyGoesItSleepsOn) {
+    struct Case {
+        const char* name;
+        void (*remove)(TestWorld&, Entity* upper);
+    };
+    const Case cases[] = {
+        {"destroyed", [](TestWorld& tw, Entity* upper) { tw->destroy(upper); }},
+        {"switched off", [](TestWorld&, Entity* upper) { upper->setActive(false); }},
+        {"faded by the body budget",
+         [](TestWorld& tw, Entity* upper) {
+             BodyBudget::noteSpawned(tw.world(), *upper);
+             BodyBudget::of(tw.world())->setLimit(physicsOf(tw).bodyCount());
+             BodyBudget::noteSpawned(tw.world(), *makeBox(tw, "Far", {20, 0.5f, 0}));
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TestWorld tw;
+        makeGround(tw);
+        Entity* lower = makeBox(tw, "Lower", {0, 0.5f, 0});
+        Entity* upper = makeBox(tw, "Upper", {0, 1.5f, 0});
+        tw.seconds(2.0f);
+        auto* body = lower->getComponent<RigidBody>();
+        ASSERT_TRUE(body->isSleeping());
+        Vector3 before = lower->transform().position();
+        k.remove(tw, upper);
+        for (int frame = 0; frame < 30; ++frame) {
+            tw.step();
+            ASSERT_TRUE(body->isSleeping()) << "frame " << frame;
+        }
+        EXPECT_EQ(lower->transform().position(), before);
     }
 }
 
