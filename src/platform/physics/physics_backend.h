@@ -108,9 +108,6 @@ struct Partner {
     // velocities of the step in which it touches are already the slowed ones.
     uint64_t approachStamp = 0;
     Vector3 velA{}, velB{};
-    // While touching: +1 when this side lay on the other (their contact faced up from it),
-    // -1 when the other lay on this one, 0 side by side.
-    int8_t lay = 0;
 };
 
 struct PhysicsCollider {
@@ -453,11 +450,8 @@ struct PhysicsWorld::Impl {
     void expirePairs(bool quiet);
     void expireAround(PhysicsBody& b);
     static void dropPartner(PhysicsCollider& c, const PhysicsCollider* other);
-    // The entry of c's i-th pair that holds its state (the lower serial's side).
-    static const Partner& pairState(const PhysicsCollider& c, size_t i);
-    // A touching pair ended: `aLay` as Partner::lay, seen from a.
-    void wakeLeftBehind(const PhysicsCollider& a, const PhysicsCollider& b, int aLay);
-    void endTouch(const PhysicsCollider& c, size_t i);
+    static bool touchingPair(const PhysicsCollider& c, size_t i);
+    void wakeLeftBehind(const PhysicsCollider& a, const PhysicsCollider& b);
     void expireFrom(PhysicsCollider& c);
     static void deliver(const PendingEvent& ev);
 };

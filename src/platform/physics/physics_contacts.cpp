@@ -9,17 +9,6 @@ namespace {
 // How long a near pair remembers an approach: a fast body is slowed over one or two steps
 // before it touches; a body lingering near longer than this is not on its way in.
 constexpr uint64_t kApproachMemorySteps = 5;
-// A contact this close to level (within about 45 degrees) has one side lying on the other.
-constexpr float kLyingNormalUp = 0.7f;
-
-// Which of the two lay on the other, from a contact's normal (Bullet's points from the
-// manifold's second body towards its first): +1 when `a`, the first in serial order, lay on
-// the other.
-int8_t layOf(const btManifoldPoint& pt, bool aIsSecond) {
-    float up = pt.m_normalWorldOnB.y();
-    if (aIsSecond) up = -up;
-    return up > kLyingNormalUp ? 1 : up < -kLyingNormalUp ? -1 : 0;
-}
 
 }  // namespace
 
@@ -83,10 +72,8 @@ void PhysicsWorld::Impl::visitPair(PhysicsCollider* c0, PhysicsCollider* c1, flo
             pair = &p;
             break;
         }
-    const btManifoldPoint& seen = m->getContactPoint(point >= 0 ? point : 0);
     if (pair && pair->touching) {
         pair->stamp = stamp;
-        if (seen.getDistance() <= 0.0f) pair->lay = layOf(seen, flip);
         return;
     }
     if (!pair) {
@@ -109,7 +96,6 @@ void PhysicsWorld::Impl::visitPair(PhysicsCollider* c0, PhysicsCollider* c1, flo
     }
     if (distance > 0.0f) return;
     pair->touching = true;
-    pair->lay = layOf(seen, flip);
     PendingEvent ev;
     ev.trigger = a->comp->isTrigger_ || b->comp->isTrigger_;
     ev.a = a->comp;
@@ -192,48 +178,32 @@ void PhysicsWorld::Impl::expireFrom(PhysicsCollider& c) {
             ++i;
             continue;
         }
-        endTouch(c, i);
+        if (touchingPair(c, i)) wakeLeftBehind(c, *other);
         dropPartner(*other, &c);
         c.partners[i] = c.partners.back();
         c.partners.pop_back();
     }
 }
 
-const Partner& PhysicsWorld::Impl::pairState(const PhysicsCollider& c, size_t i) {
+bool PhysicsWorld::Impl::touchingPair(const PhysicsCollider& c, size_t i) {
     const Partner& p = c.partners[i];
-    if (p.stamp != 0) return p;
+    if (p.stamp != 0) return p.touching;
     for (const Partner& q : p.other->partners)
-        if (q.other == &c) return q;
-    return p;
-}
-
-void PhysicsWorld::Impl::endTouch(const PhysicsCollider& c, size_t i) {
-    const Partner& state = pairState(c, i);
-    if (!state.touching) return;
-    bool here = &state == &c.partners[i];
-    wakeLeftBehind(c, *c.partners[i].other, here ? state.lay : -state.lay);
+        if (q.other == &c) return q.touching;
+    return false;
 }
 
 // A solid contact ended because one side moved off or went: a sleeping body on the other
-// side may have lost what held it up. One that only carried what left the simulation (a
-// figure fading off the one below it, a crate deleted from a stack's top) still stands on
-// what it stood on: it sleeps on, and a crowd of figures fading in turn does not keep
-// waking the ones they lay on.
-void PhysicsWorld::Impl::wakeLeftBehind(const PhysicsCollider& a, const PhysicsCollider& b,
-                                        int aLay) {
+// side may have lost what held it up.
+void PhysicsWorld::Impl::wakeLeftBehind(const PhysicsCollider& a, const PhysicsCollider& b) {
     auto solid = [](const PhysicsCollider& c) { return c.owner || c.dead || !c.comp->isTrigger_; };
-    auto left = [](const PhysicsCollider& c) {
-        return c.dead || !(c.owner ? c.owner->obj.inWorld : c.own.inWorld);
-    };
-    if (a.owner && a.owner->sleeper && !a.owner->dead && solid(b) && !(aLay < 0 && left(b)))
-        leftBy(*a.owner, b.owner);
-    if (b.owner && b.owner->sleeper && !b.owner->dead && solid(a) && !(aLay > 0 && left(a)))
-        leftBy(*b.owner, a.owner);
+    if (a.owner && a.owner->sleeper && !a.owner->dead && solid(b)) leftBy(*a.owner, b.owner);
+    if (b.owner && b.owner->sleeper && !b.owner->dead && solid(a)) leftBy(*b.owner, a.owner);
 }
 
 void PhysicsWorld::Impl::unlinkPartners(PhysicsCollider& c) {
     for (size_t i = 0; i < c.partners.size(); ++i)
-        endTouch(c, i);
+        if (touchingPair(c, i)) wakeLeftBehind(c, *c.partners[i].other);
     for (const Partner& p : c.partners)
         std::erase_if(p.other->partners, [&](const Partner& q) { return q.other == &c; });
     c.partners.clear();

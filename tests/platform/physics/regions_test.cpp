@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <vector>
 
 #include "physics_fixture.h"
-#include "platform/physics/body_budget.h"
-#include "support/chain_ragdoll.h"
 
 namespace sb::test {
 namespace {
@@ -127,48 +124,6 @@ TEST(PhysicsRegions, WhatHoldsASleepingBodyUpOrPushesItWakesIt) {
             EXPECT_LT(after.y, before.y - 0.5f);
         else
             EXPECT_GT(Vector3::distance(after, before), 0.5f);
-    }
-}
-
-// What only lay on a sleeping body leaving the simulation takes nothing from under it: the
-// body sleeps on where it was (a crowd fading in turn would keep the ones below awake). What
-// it lay on going still drops it (the test above).
-TEST(PhysicsRegions, WhatOnlyLayOnASleepingBodyGoesItSleepsOn) {
-    auto fade = [](TestWorld& tw, Entity* upper) {
-        BodyBudget::noteSpawned(tw.world(), *upper);
-        BodyBudget::of(tw.world())->setLimit(physicsOf(tw).bodyCount());
-        BodyBudget::noteSpawned(tw.world(), *makeBox(tw, "Far", {20, 0.5f, 0}));
-    };
-    struct Case {
-        const char* name;
-        bool figure;  // a ragdoll lying on a wide crate, else a crate on a crate
-        std::function<void(TestWorld&, Entity*)> remove;
-    };
-    const Case cases[] = {
-        {"destroyed", false, [](TestWorld& tw, Entity* upper) { tw->destroy(upper); }},
-        {"switched off", false, [](TestWorld&, Entity* upper) { upper->setActive(false); }},
-        {"faded by the body budget", false, fade},
-        {"a figure faded by the body budget", true, fade},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.name);
-        TestWorld tw;
-        makeGround(tw);
-        Entity* lower = k.figure ? makeBox(tw, "Lower", {0, 0.25f, 0}, {4, 0.5f, 4})
-                                 : makeBox(tw, "Lower", {0, 0.5f, 0});
-        Entity* upper = k.figure ? makeChainRagdoll(tw.world(), {0, 0.5f, 0})
-                                 : makeBox(tw, "Upper", {0, 1.5f, 0});
-        tw.seconds(k.figure ? 5.0f : 2.0f);
-        auto* body = lower->getComponent<RigidBody>();
-        ASSERT_TRUE(body->isSleeping());
-        ASSERT_EQ(physicsOf(tw).awakeBodyCount(), 0);
-        Vector3 before = lower->transform().position();
-        k.remove(tw, upper);
-        for (int frame = 0; frame < 30; ++frame) {
-            tw.step();
-            ASSERT_TRUE(body->isSleeping()) << "frame " << frame;
-        }
-        EXPECT_EQ(lower->transform().position(), before);
     }
 }
 
