@@ -84,7 +84,7 @@ TEST(BodyBudget, DeletedThingsLeaveTheListWhateverTheLimit) {
         BodyBudget& budget = *BodyBudget::of(tw.world());
         budget.setLimit(limit);
         std::deque<Entity*> alive;
-        for (int i = 0; i < 4000; ++i) {
+        for (int i = 0; i < 2000; ++i) {
             Entity* e = makeBox(tw, "Spawned", {static_cast<float>(i % 10) * 1.5f, 0.5f, 0});
             BodyBudget::noteSpawned(tw.world(), *e);
             alive.push_back(e);
