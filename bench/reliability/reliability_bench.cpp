@@ -15,9 +15,8 @@
 #include <string>
 #include <vector>
 
-#include <malloc.h>
-
 #include "bench_random.h"
+#include "heap_in_use.h"
 #include "interaction/itemSpawner_v2.h"
 #include "interaction/tool_undoHistory.h"
 #include "platform/audio/audio.h"
@@ -277,9 +276,7 @@ struct Holdings {
         pg.tw->scene().forEachEntity([&h](Entity&) { ++h.entities; });
         h.bodies = pg.physics->bodyCount();
         h.rssMb = statusMb("VmRSS");
-        // What the program holds on the heap, not what the allocator keeps mapped for reuse.
-        struct mallinfo2 m = mallinfo2();
-        h.heapMb = static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+        h.heapMb = static_cast<double>(heapInUseBytes()) / (1024.0 * 1024.0);
         pg.tw->scene().forEachEntity([&h](Entity& e) { ++h.named[e.name()]; });
         for (Component* c : pg.tw->componentsOfType(typeInfoOf<tool_undoHistory>())) {
             auto* undo = static_cast<tool_undoHistory*>(c);

@@ -7,8 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include <malloc.h>
-
+#include "heap_in_use.h"
 #include "interaction/itemSpawner_v2.h"
 #include "platform/audio/audio.h"
 #include "platform/data/scene_list.h"
@@ -155,8 +154,7 @@ constexpr int kChurnPerFrame = 4;
 constexpr int kFramesPerMinute = 60 * 50;
 
 double heapMb() {
-    struct mallinfo2 m = mallinfo2();
-    return static_cast<double>(m.uordblks + m.hblkhd) / 1.0e6;
+    return static_cast<double>(heapInUseBytes()) / 1.0e6;
 }
 
 // What one churn run saw, minute by minute.
