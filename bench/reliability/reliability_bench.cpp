@@ -318,6 +318,10 @@ struct Holdings {
 //   taskset -c 2 bench_reliability --benchmark_filter=LongSession
 void BM_LongSession(benchmark::State& state) {
     Log::setEchoToStderr(false);
+    if (state.range(2) < 1 || state.range(1) < state.range(2) || state.range(1) > 24 * 60) {
+        state.SkipWithError("minutes must be 1..1440 and hold at least one reset period");
+        return;
+    }
     const int scene = static_cast<int>(state.range(0));
     const int periods = static_cast<int>(state.range(1) / state.range(2));
     const int periodFrames = static_cast<int>(state.range(2)) * 60 * 60;

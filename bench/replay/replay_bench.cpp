@@ -153,7 +153,7 @@ void run(benchmark::State& state, Scene scene, Recorder&& record) {
 constexpr int kChurnPerFrame = 4;
 constexpr int kFramesPerMinute = 60 * 50;
 
-double heapMb() {
+double heapInUseMb() {
     return static_cast<double>(heapInUseBytes()) / 1.0e6;
 }
 
@@ -221,7 +221,7 @@ ChurnFigures churn(benchmark::State& state, Recorder&& record, Bytes&& bytes) {
             fig.recordUs.push_back(frameUs[frameUs.size() / 2]);
             frameUs.clear();
             fig.recordingMb.push_back(static_cast<double>(bytes()) / 1.0e6);
-            fig.heapMb.push_back(heapMb());
+            fig.heapMb.push_back(heapInUseMb());
             std::fprintf(stderr,
                          "minute %d: recording %.2f MB, heap %.1f MB, record median %.0f us; "
                          "%d bodies, %d born so far\n",
@@ -248,7 +248,16 @@ void reportChurn(benchmark::State& state, const ChurnFigures& fig) {
     state.counters["record_us_median"] = us[us.size() / 2];
 }
 
+bool churnArgumentsFit(benchmark::State& state) {
+    if (state.range(0) >= 0 && state.range(0) <= 100000 && state.range(1) >= 1 &&
+        state.range(1) <= 24 * 60)
+        return true;
+    state.SkipWithError("bodies must be 0..100000 and minutes 1..1440");
+    return false;
+}
+
 void BM_RecorderChurn(benchmark::State& state) {
+    if (!churnArgumentsFit(state)) return;
     for (auto _ : state) {
         InstantReplay recorder;
         ChurnFigures fig = churn(
@@ -259,6 +268,7 @@ void BM_RecorderChurn(benchmark::State& state) {
 }
 
 void BM_PlainChurn(benchmark::State& state) {
+    if (!churnArgumentsFit(state)) return;
     for (auto _ : state) {
         PlainRecorder recorder;
         ChurnFigures fig = churn(
