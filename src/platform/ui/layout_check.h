@@ -24,7 +24,9 @@ struct LayoutReport {
 
 // Every shown button (one not hidden under a panel drawn above it): at least the minimum
 // size, inside the safe area, clear of every other button and of the banner's strip. Every
-// shown label: text at least the minimum size, fitting its box inside the safe area.
+// shown label: text at least the minimum size, fitting its box inside the safe area, its
+// letters clear of other controls and of panels drawn over them, and on a plate or panel
+// of the HUD rather than bare on the scene.
 LayoutReport checkLayout(World& world, const LayoutRules& rules = {});
 
 }  // namespace sb
