@@ -267,6 +267,28 @@ TEST_F(MapPlay, ABarrelStaysArmedWhileThePlayerLooksAtTheBombs) {
     EXPECT_EQ(named("Barrel").size(), before + 1);
 }
 
+// The options table covers the line that says what a tap does: the line steps aside while
+// the table is open and is back, saying the same, once its Close button is tapped.
+TEST_F(MapPlay, TheOptionsTableHidesTheSelectedLineUntilItCloses) {
+    for (int scene : mapScenes()) {
+        SCOPED_TRACE("scene " + std::to_string(scene));
+        open(scene);
+        ASSERT_FALSE(HasFatalFailure());
+        Entity* line = tw->scene().find("SelectedLabel");
+        Entity* options = tw->scene().find("OptionsButton");
+        if (!line || !options) continue;
+        std::string before = line->getComponent<Text>()->text;
+        tapElement(*options);
+        EXPECT_FALSE(line->activeInHierarchy());
+        Entity* table = tw->scene().find("SelectTable");
+        ASSERT_TRUE(table && table->activeInHierarchy());
+        tapElement(*table->findChild("Close"));
+        EXPECT_FALSE(table->activeInHierarchy());
+        EXPECT_TRUE(line->activeInHierarchy());
+        EXPECT_EQ(line->getComponent<Text>()->text, before);
+    }
+}
+
 // One finger holds the joystick while another taps the scene: each tap spawns once and the
 // camera does not turn when the tapping finger lifts.
 TEST_F(MapPlay, TapsWhileTheJoystickIsHeldSpawnOnceEachAndLeaveTheYaw) {
