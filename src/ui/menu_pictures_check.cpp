@@ -6,25 +6,11 @@
 
 #include "platform/scene/entity.h"
 #include "platform/scene/world.h"
+#include "platform/ui/layout_check.h"
 #include "platform/ui/ui_module.h"
 #include "ui/ui_itemButton.h"
 
 namespace sb {
-
-namespace {
-
-bool inside(const Rect& a, const Rect& b) {
-    return a.x >= b.x - 0.5f && a.y >= b.y - 0.5f && a.x + a.width <= b.x + b.width + 0.5f &&
-           a.y + a.height <= b.y + b.height + 0.5f;
-}
-
-bool overlaps(const Rect& a, const Rect& b) {
-    float w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
-    float h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
-    return w > 0.5f && h > 0.5f;
-}
-
-}  // namespace
 
 MenuPictureReport checkMenuPictures(World& world, float minPictureCss) {
     MenuPictureReport report;
@@ -55,9 +41,10 @@ MenuPictureReport checkMenuPictures(World& world, float minPictureCss) {
             report.faults.push_back(fmt::format("{}: picture {:.0f}x{:.0f} CSS px, under {:.0f}",
                                                 name, pic->width / ppc, pic->height / ppc,
                                                 minPictureCss));
-        if (!inside(*pic, el.rect) || !inside(*text, el.rect))
+        if (!rectInside(*pic, el.rect) || !rectInside(*text, el.rect))
             report.faults.push_back(name + ": its picture or title reaches out of the cell");
-        if (overlaps(*pic, *text)) report.faults.push_back(name + ": the title covers the picture");
+        if (rectsOverlap(*pic, *text))
+            report.faults.push_back(name + ": the title covers the picture");
     }
     return report;
 }

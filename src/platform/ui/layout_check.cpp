@@ -23,6 +23,22 @@ constexpr float kSlack = 0.5f;
 // The least opacity of a plate or panel that keeps white letters readable over any ground.
 constexpr float kMinBackingAlpha = 0.6f;
 
+}  // namespace
+
+bool rectsOverlap(const Rect& a, const Rect& b) {
+    float w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+    float h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+    return w > kSlack && h > kSlack;
+}
+
+bool rectInside(const Rect& inner, const Rect& outer) {
+    return inner.x >= outer.x - kSlack && inner.y >= outer.y - kSlack &&
+           inner.x + inner.width <= outer.x + outer.width + kSlack &&
+           inner.y + inner.height <= outer.y + outer.height + kSlack;
+}
+
+namespace {
+
 const Canvas* outermostCanvas(const Entity& e) {
     const Canvas* found = nullptr;
     for (const Entity* x = &e; x; x = x->parent())
@@ -57,18 +73,6 @@ const Text* shownText(const Entity& e) {
 // One of them holds the other (or they are one): a button and its own title.
 bool related(const Entity& a, const Entity& b) {
     return &a == &b || isAncestor(a, b) || isAncestor(b, a);
-}
-
-bool overlaps(const Rect& a, const Rect& b) {
-    float w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
-    float h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
-    return w > kSlack && h > kSlack;
-}
-
-bool inside(const Rect& inner, const Rect& outer) {
-    return inner.x >= outer.x - kSlack && inner.y >= outer.y - kSlack &&
-           inner.x + inner.width <= outer.x + outer.width + kSlack &&
-           inner.y + inner.height <= outer.y + outer.height + kSlack;
 }
 
 std::string css(const Rect& r, float ppc) {
@@ -106,7 +110,7 @@ private:
             const UiElement& over = elements_[j];
             const Image* img = shownGraphic<Image>(*over.entity);
             if (!img || !img->raycastTarget || isAncestor(*over.entity, *el.entity)) continue;
-            if (inside(el.rect, over.rect)) return true;
+            if (rectInside(el.rect, over.rect)) return true;
         }
         return false;
     }
@@ -155,7 +159,7 @@ private:
             fault(fmt::format("{}: {}, a touch target under {:.0f}x{:.0f} CSS px",
                               pathOf(*el.entity), css(r, ppc_), rules_.minTargetCss,
                               rules_.minTargetCss));
-        if (!inside(r, safe_))
+        if (!rectInside(r, safe_))
             fault(fmt::format("{}: {} reaches outside the safe area", pathOf(*el.entity),
                               css(r, ppc_)));
         for (size_t j = i + 1; j < buttons_.size(); ++j) {
@@ -164,12 +168,12 @@ private:
                 continue;
             // A control on a panel that takes presses itself (a backdrop that closes a
             // window): the press lands on the control drawn above it.
-            if (inside(other.rect, r)) continue;
-            if (overlaps(r, other.rect))
+            if (rectInside(other.rect, r)) continue;
+            if (rectsOverlap(r, other.rect))
                 fault(fmt::format("{} overlaps {}", pathOf(*el.entity), pathOf(*other.entity)));
         }
         for (const Rect& s : strips_)
-            if (overlaps(r, s))
+            if (rectsOverlap(r, s))
                 fault(fmt::format("{}: {} overlaps the banner's strip", pathOf(*el.entity),
                                   css(r, ppc_)));
     }
@@ -180,7 +184,7 @@ private:
         if (px < rules_.minTextCss * ppc_ - 0.01f)
             fault(fmt::format("{}: \"{}\" at {:.1f} CSS px, under {:.0f}", pathOf(*el.entity),
                               t.text, px / ppc_, rules_.minTextCss));
-        if (!inside(el.rect, safe_))
+        if (!rectInside(el.rect, safe_))
             fault(fmt::format("{}: {} reaches outside the safe area", pathOf(*el.entity),
                               css(el.rect, ppc_)));
         checkLetters(el, t);
@@ -203,7 +207,7 @@ private:
         if (letters.width <= 0.0f || letters.height <= 0.0f) return;
         size_t index = static_cast<size_t>(&el - elements_.data());
         for (const UiElement* b : buttons_)
-            if (!related(*b->entity, *el.entity) && overlaps(letters, b->rect))
+            if (!related(*b->entity, *el.entity) && rectsOverlap(letters, b->rect))
                 fault(fmt::format("{}: \"{}\" runs under {}", pathOf(*el.entity), t.text,
                                   pathOf(*b->entity)));
         bool backed = t.backing.a >= kMinBackingAlpha;
@@ -213,12 +217,12 @@ private:
             if (!img || !outermostCanvas(*other.entity)) continue;
             if (j <= index) {
                 backed =
-                    backed || (img->color.a >= kMinBackingAlpha && inside(letters, other.rect));
+                    backed || (img->color.a >= kMinBackingAlpha && rectInside(letters, other.rect));
                 continue;
             }
             const Button* b = other.entity->getComponent<Button>();
             if (b && b->isActiveAndEnabled()) continue;  // a control: reported above
-            if (!related(*other.entity, *el.entity) && overlaps(letters, other.rect))
+            if (!related(*other.entity, *el.entity) && rectsOverlap(letters, other.rect))
                 fault(fmt::format("{}: \"{}\" is partly hidden under {}", pathOf(*el.entity),
                                   t.text, pathOf(*other.entity)));
         }

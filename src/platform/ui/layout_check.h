@@ -6,6 +6,7 @@
 namespace sb {
 
 class World;
+struct Rect;
 
 // Sizes a phone held in the hand needs, in CSS pixels.
 struct LayoutRules {
@@ -28,5 +29,10 @@ struct LayoutReport {
 // letters clear of other controls and of panels drawn over them, and on a plate or panel
 // of the HUD rather than bare on the scene.
 LayoutReport checkLayout(World& world, const LayoutRules& rules = {});
+
+// The check's tests of two screen rectangles, with half a pixel of slack for the layout's
+// rounding: one lies inside the other; the two share more than a sliver.
+bool rectInside(const Rect& inner, const Rect& outer);
+bool rectsOverlap(const Rect& a, const Rect& b);
 
 }  // namespace sb
