@@ -12,7 +12,7 @@ void Text::reflect(TypeBuilder<Text>& t) {
         .field("fontSize", &Text::fontSize)
         .field("alignment", &Text::alignment)
         .field("wrap", &Text::wrap)
-        .field("backing", &Text::backing)
+        .field("backing", &Text::backing, 0.0f, 1.0f)
         .operation("setText", &Text::setText);
 }
 
