@@ -85,6 +85,7 @@ const Screen kScreens[] = {
     // The offer is a passing question over the open menu: a tenth more of the screen.
     {"playground_last_session", 2, {}, kOpen + 0.1f, kOpen + 0.1f, "LastSessionOffer"},
     {"playground_last_session_time_bar", 2, {"TimeToggle"}, 1.0f, 1.0f, "LastSessionOffer"},
+    {"playground_last_session_options", 2, {"OptionsButton"}, 1.0f, 1.0f, "LastSessionOffer"},
     {"yard_last_session", 3, {}, kOpen + 0.1f, kOpen + 0.1f, "LastSessionOffer"},
     {"classic_last_session", 4, {}, kOpen + 0.1f, kOpen + 0.1f, "LastSessionOffer"},
     {"playground_hud_hidden", 2, {"HideUiButton"}, 0.02f, 0.02f},
