@@ -235,6 +235,9 @@ TEST_F(SceneLoaderTest, FaultsAreReportedWithFileAndJsonPathAndNothingIsBuilt) {
         {"particle rate too large",
          R"([{"components": [{"type": "ParticleEffect", "emissionRate": 1e30}]}])",
          "emissionRate: the value 1e+30 is outside 0.0..10000.0"},
+        {"label plate past opaque",
+         R"([{"components": [{"type": "Text", "backing": [0, 0, 0, 5]}]}])",
+         "$.entities[0].components[0].backing: the value [0,0,0,5] is outside 0.0..1.0"},
         {"mass beyond a float", R"([{"components": [{"type": "RigidBody", "mass": 1e300}]}])",
          "mass: the number 1e+300 is too large"},
         // Finite but far past anything the simulation can follow.
