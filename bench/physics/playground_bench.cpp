@@ -36,8 +36,8 @@ std::vector<double> bulletOf(const std::vector<FrameCost>& v) {
 }
 
 // A heap of props and ragdolls left alone: seconds from the last spawn until every dynamic
-// body sleeps, and the median frame over the ten seconds after that (or after 30 s). Three
-// layouts of each count (the second argument).
+// body sleeps, and the median frame over the ten seconds after that (or after 30 s). Six
+// layouts of each count (the second argument): heaps settle differently from one to the next.
 void BM_PlaygroundHeapSleeps(benchmark::State& state) {
     int props = static_cast<int>(state.range(0));
     for (auto _ : state) {
@@ -66,7 +66,7 @@ void BM_PlaygroundHeapSleeps(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PlaygroundHeapSleeps)
-    ->ArgsProduct({{500, 2000, 4000}, {0, 1, 2}})
+    ->ArgsProduct({{500, 2000, 4000}, {0, 1, 2, 3, 4, 5}})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

@@ -87,7 +87,7 @@ struct PhysicsObject {
     bool queued = false;  // in the pending addition list
     int group = 0;
     int mask = 0;
-    bool round = false;  // has a sphere or a capsule among its parts: it can roll
+    bool round = false;  // has a sphere, a capsule or a wheel among its parts: it can roll
 
     PhysicsCollider* part(int childIndex) const {
         if (parts.empty()) return nullptr;
@@ -122,6 +122,7 @@ struct PhysicsCollider {
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleMesh> mesh;
     float volume = 0.0f;
+    int wheelAxis = -1;              // a hull shaped as a wheel: its axle, in its own frame
     PhysicsBody* owner = nullptr;    // the body whose shape holds it (solid colliders)
     PhysicsBody* follows = nullptr;  // the body a trigger moves with
     Vector3 bodyPos;                 // placement in the body's frame

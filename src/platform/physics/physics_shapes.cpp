@@ -18,6 +18,37 @@ float maxAbs3(Vector3 v) {
     return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
 }
 
+// A hull with all its points on the rims of its two end faces (a tyre, a drum) is a wheel
+// cut into facets: it rolls about that axis as a cylinder does, and needs rolling
+// resistance as one, or it rocks from facet to facet on whatever it lies on for seconds.
+// Eight sides at least, and rims round to a fiftieth of their radius.
+constexpr size_t kWheelMinPoints = 16;
+constexpr float kWheelTolerance = 0.02f;
+
+int wheelAxisOf(const std::vector<Vector3>& pts) {
+    if (pts.size() < kWheelMinPoints) return -1;
+    Vector3 lo = pts[0], hi = pts[0];
+    for (Vector3 p : pts) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    Vector3 mid = (lo + hi) * 0.5f;
+    for (int a = 0; a < 3; ++a) {
+        int u = (a + 1) % 3, v = (a + 2) % 3;
+        float r = (hi[u] - lo[u]) * 0.5f;
+        float tol = r * kWheelTolerance;
+        if (!(r > kMinExtent) || !(hi[a] - lo[a] > kMinExtent) ||
+            std::fabs((hi[v] - lo[v]) * 0.5f - r) > tol)
+            continue;
+        bool wheel = std::all_of(pts.begin(), pts.end(), [&](Vector3 p) {
+            bool onFace = std::fabs(p[a] - lo[a]) <= tol || std::fabs(p[a] - hi[a]) <= tol;
+            return onFace && std::fabs(std::hypot(p[u] - mid[u], p[v] - mid[v]) - r) <= tol;
+        });
+        if (wheel) return a;
+    }
+    return -1;
+}
+
 }  // namespace
 
 // --- shapes ---
@@ -45,6 +76,7 @@ void PhysicsWorld::Impl::buildShape(PhysicsCollider& c, bool forBody) {
     Vector3 s = guardedScale(c);
     c.builtScale = c.comp->transform().lossyScale();
     Collider* col = c.comp;
+    c.wheelAxis = -1;
     if (auto* box = dynamic_cast<BoxCollider*>(col)) {
         Vector3 h = Vector3::scale(box->size_, s) * 0.5f;
         h = {std::max(std::fabs(h.x), kMinExtent), std::max(std::fabs(h.y), kMinExtent),
@@ -95,9 +127,10 @@ void PhysicsWorld::Impl::buildShape(PhysicsCollider& c, bool forBody) {
             c.volume = 0.0f;
         } else {
             auto hull = std::make_unique<btConvexHullShape>();
-            Vector3 lo = Vector3::scale(pts[0], s), hi = lo;
-            for (Vector3 p : pts) {
-                Vector3 q = Vector3::scale(p, s);
+            for (Vector3& p : pts)
+                p = Vector3::scale(p, s);
+            Vector3 lo = pts[0], hi = lo;
+            for (Vector3 q : pts) {
                 hull->addPoint(bt(q), false);
                 lo = {std::min(lo.x, q.x), std::min(lo.y, q.y), std::min(lo.z, q.z)};
                 hi = {std::max(hi.x, q.x), std::max(hi.y, q.y), std::max(hi.z, q.z)};
@@ -109,6 +142,7 @@ void PhysicsWorld::Impl::buildShape(PhysicsCollider& c, bool forBody) {
                 std::min(0.01f, 0.1f * std::max(kMinExtent, std::min({ext.x, ext.y, ext.z}))));
             c.volume = std::max(ext.x, kMinExtent) * std::max(ext.y, kMinExtent) *
                        std::max(ext.z, kMinExtent) * 0.5f;
+            c.wheelAxis = wheelAxisOf(pts);
             c.shape = std::move(hull);
         }
     }

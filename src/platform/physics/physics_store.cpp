@@ -16,27 +16,35 @@ namespace {
 bool anyRound(const std::vector<PhysicsCollider*>& parts) {
     for (const PhysicsCollider* c : parts) {
         int type = c->shape ? c->shape->getShapeType() : -1;
-        if (type == SPHERE_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE) return true;
+        if (type == SPHERE_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE || c->wheelAxis >= 0)
+            return true;
     }
     return false;
 }
 
-// How much harder a flat-ended capsule resists rolling over its ends than about its axis: a
-// barrel stood on end stays up leant a little, and one lying down stops rocking end over
-// end at once, yet it cannot rest leaning on its rounded edge (that needs the whole weight
-// at a lever of a quarter of its length).
+// How much harder a barrel (a flat-ended capsule) or a wheel resists rolling over its ends
+// or its face than about its axle: a barrel stood on end stays up leant a little, and one
+// lying down stops rocking end over end at once, yet it cannot rest leaning on its rounded
+// edge (that needs the whole weight at a lever of a quarter of its length). A tyre lying
+// on its face or leaning on a crate's edge stops rocking the same way.
 constexpr float kFlatEndRolling = 4.0f;
 
-// Rolling resistance per body axis: a body whose one collider is a flat-ended capsule
-// lying along one of the body's axes rolls freely only about that axis.
+// The axis a collider rolls about freely, in its own frame: a flat-ended capsule's or a
+// wheel's; -1 for one that rolls every way (a ball) or not at all.
+int freeRollAxis(const PhysicsCollider& c) {
+    auto* cap = dynamic_cast<const CapsuleCollider*>(c.comp);
+    if (cap && cap->flatEnds()) return cap->direction() == 0 ? 0 : cap->direction() == 2 ? 2 : 1;
+    return c.wheelAxis;
+}
+
+// Rolling resistance per body axis: a body whose one collider is a barrel or a wheel with
+// its axle along one of the body's axes rolls freely only about that axis.
 btVector3 rollingAnisotropy(const std::vector<PhysicsCollider*>& parts) {
     btVector3 none(1, 1, 1);
     if (parts.size() != 1) return none;
-    auto* cap = dynamic_cast<const CapsuleCollider*>(parts[0]->comp);
-    if (!cap || !cap->flatEnds()) return none;
-    Vector3 local = cap->direction() == 0   ? Vector3{1, 0, 0}
-                    : cap->direction() == 2 ? Vector3{0, 0, 1}
-                                            : Vector3{0, 1, 0};
+    int free = freeRollAxis(*parts[0]);
+    if (free < 0) return none;
+    Vector3 local = free == 0 ? Vector3{1, 0, 0} : free == 2 ? Vector3{0, 0, 1} : Vector3{0, 1, 0};
     Vector3 axis = parts[0]->bodyRot * local;
     float along[3] = {std::fabs(axis.x), std::fabs(axis.y), std::fabs(axis.z)};
     btVector3 out(kFlatEndRolling, kFlatEndRolling, kFlatEndRolling);

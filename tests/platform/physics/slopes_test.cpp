@@ -2,12 +2,18 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "physics_fixture.h"
 #include "platform/physics/capsule_collider.h"
+#include "platform/physics/mesh_collider.h"
 
 namespace sb::test {
 namespace {
+
+// As the catalogue's ball and tyre have them.
+constexpr float kBallRolling = 0.02f;
+constexpr float kTyreRolling = 0.03f;
 
 // Heaps must come to rest, yet a lone body placed on a gentle slope must still move off
 // (a ball rolls, a box on ice slides) and a box on a shallow rough slope must stay. Each
@@ -52,8 +58,8 @@ TEST_P(SlopeTest, LoneBodyStartingAtRest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Gentle, SlopeTest,
-    ::testing::Values(SlopeCase{"ball on a 6 degree ramp", 6, true, 0.6f, 0.015f, true},
-                      SlopeCase{"ball on a 10 degree ramp", 10, true, 0.6f, 0.015f, true},
+    ::testing::Values(SlopeCase{"ball on a 6 degree ramp", 6, true, 0.6f, kBallRolling, true},
+                      SlopeCase{"ball on a 10 degree ramp", 10, true, 0.6f, kBallRolling, true},
                       SlopeCase{"box on a 12 degree icy ramp", 12, false, 0.02f, 0.2f, true},
                       SlopeCase{"box on a 5 degree ramp", 5, false, 0.6f, 0.2f, false}),
     [](const auto& info) { return std::to_string(info.index); });
@@ -94,12 +100,15 @@ TEST(Heap, SmallHeapFallsAsleepAndAPushWakesIt) {
 }
 
 // Round props on the ground as the catalogue makes them: a barrel (a flat-ended capsule,
-// 12 kg, r 0.4, 1.2 m long) and a ball (1 kg, r 0.35), each with its own rolling
-// resistance, on ground whose material is the default. A barrel must still roll down a
-// ramp and a kicked ball a fair way, yet a barrel rolled across open ground stops.
+// 12 kg, r 0.4, 1.2 m long), a ball (1 kg, r 0.35) and a tyre (a sixteen-sided hull, 8 kg,
+// r 0.45, 0.36 wide), each with its own rolling resistance, on ground whose material is the
+// default. A barrel or a tyre must still roll down a ramp and a kicked ball a fair way, yet
+// a barrel or a tyre rolled across open ground stops.
+enum class Prop { Barrel, Ball, Tyre };
+
 struct RollCase {
     const char* name;
-    bool barrel;
+    Prop prop;
     float degrees;  // the ramp's pitch, down its forward axis
     float kick;     // m/s down the slope at the start
     float seconds;
@@ -108,21 +117,40 @@ struct RollCase {
     bool stopped;  // at rest by then
 };
 
-Entity* makeRoller(TestWorld& tw, bool barrel, Quaternion lie, Vector3 at) {
-    Entity* e = tw.create(barrel ? "Barrel" : "Ball");
+float radiusOf(Prop p) {
+    return p == Prop::Barrel ? 0.4f : p == Prop::Ball ? 0.35f : 0.45f;
+}
+
+// The tyre's hull as its template draws it, about its centre: its axle along X.
+std::vector<Vector3> tyrePoints() {
+    std::vector<Vector3> pts;
+    for (int i = 0; i < 16; ++i) {
+        float a = static_cast<float>(i) * 0.392699f;
+        for (float x : {-0.18f, 0.18f})
+            pts.push_back({x, 0.45f * std::cos(a), 0.45f * std::sin(a)});
+    }
+    return pts;
+}
+
+Entity* makeRoller(TestWorld& tw, Prop prop, Quaternion lie, Vector3 at) {
+    Entity* e = tw.create(prop == Prop::Barrel ? "Barrel" : prop == Prop::Ball ? "Ball" : "Tyre");
     e->transform().setPositionAndRotation(at, lie);
     auto* rb = e->addComponent<RigidBody>();
-    rb->setMass(barrel ? 12.0f : 1.0f);
-    if (barrel) {
+    rb->setMass(prop == Prop::Barrel ? 12.0f : prop == Prop::Ball ? 1.0f : 8.0f);
+    if (prop == Prop::Barrel) {
         auto* cap = e->addComponent<CapsuleCollider>();
         cap->setRadius(0.4f);
         cap->setHeight(1.2f);
         cap->setFlatEnds(true);
         cap->setMaterial(cap->friction(), 0.0f, 0.04f);
-    } else {
+    } else if (prop == Prop::Ball) {
         auto* ball = e->addComponent<SphereCollider>();
         ball->setRadius(0.35f);
-        ball->setMaterial(ball->friction(), 0.0f, 0.015f);
+        ball->setMaterial(ball->friction(), 0.0f, kBallRolling);
+    } else {
+        auto* tyre = e->addComponent<MeshCollider>();
+        tyre->setPoints(tyrePoints());
+        tyre->setMaterial(tyre->friction(), 0.4f, kTyreRolling);
     }
     return e;
 }
@@ -136,14 +164,14 @@ TEST_P(RollTest, DistanceDownTheSlope) {
     Quaternion pitch = Quaternion::euler(c.degrees, 0, 0);
     ramp->transform().setPositionAndRotation(pitch * Vector3{0, -0.5f, 0}, pitch);
     ramp->addComponent<BoxCollider>()->setSize({20, 1, 80});
-    // The barrel lies across the slope, its axis along the ramp's right.
-    Quaternion lie = c.barrel ? pitch * Quaternion::euler(0, 0, 90) : pitch;
+    // The barrel and the tyre lie across the slope, their axles along the ramp's right.
+    Quaternion lie = c.prop == Prop::Barrel ? pitch * Quaternion::euler(0, 0, 90) : pitch;
     Vector3 down = ramp->transform().forward();
-    Vector3 start = ramp->transform().up() * (c.barrel ? 0.41f : 0.36f) - down * 30.0f;
-    Entity* e = makeRoller(tw, c.barrel, lie, start);
+    float radius = radiusOf(c.prop);
+    Vector3 start = ramp->transform().up() * (radius + 0.01f) - down * 30.0f;
+    Entity* e = makeRoller(tw, c.prop, lie, start);
     auto* rb = e->getComponent<RigidBody>();
     rb->setVelocity(down * c.kick);
-    float radius = c.barrel ? 0.4f : 0.35f;
     rb->setAngularVelocity(Vector3::cross(ramp->transform().up(), down) * (c.kick / radius));
     tw.seconds(c.seconds);
     float along = Vector3::dot(e->transform().position() - start, down);
@@ -151,19 +179,61 @@ TEST_P(RollTest, DistanceDownTheSlope) {
     EXPECT_LT(along, c.maxMetres) << c.name;
     if (c.stopped) {
         EXPECT_LT(rb->velocity().magnitude(), 0.05f) << c.name << " still rolls";
+        EXPECT_TRUE(rb->isSleeping()) << c.name << " still awake";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     RoundProps, RollTest,
     ::testing::Values(
-        RollCase{"barrel from rest down a 10 degree ramp", true, 10, 0, 2, 0.5f, 100, false},
-        RollCase{"barrel from rest down a 20 degree ramp", true, 20, 0, 2, 2.0f, 100, false},
-        RollCase{"barrel rolled at 3 m/s on flat ground", true, 0, 3, 10, 3.0f, 15, true},
-        RollCase{"barrel rolled at 1 m/s on flat ground", true, 0, 1, 5, 0.3f, 3, true},
-        RollCase{"ball kicked at 5 m/s on flat ground", false, 0, 5, 6, 15.0f, 100, false},
-        RollCase{"ball from rest down a 6 degree ramp", false, 6, 0, 2, 0.5f, 100, false}),
+        RollCase{"barrel from rest down a 10 degree ramp", Prop::Barrel, 10, 0, 2, 0.5f, 100,
+                 false},
+        RollCase{"barrel from rest down a 20 degree ramp", Prop::Barrel, 20, 0, 2, 2.0f, 100,
+                 false},
+        RollCase{"barrel rolled at 3 m/s on flat ground", Prop::Barrel, 0, 3, 10, 3.0f, 15, true},
+        RollCase{"barrel rolled at 1 m/s on flat ground", Prop::Barrel, 0, 1, 5, 0.3f, 3, true},
+        RollCase{"ball kicked at 5 m/s on flat ground", Prop::Ball, 0, 5, 6, 15.0f, 100, false},
+        RollCase{"ball kicked at 3 m/s on flat ground", Prop::Ball, 0, 3, 12, 5.0f, 30, true},
+        RollCase{"ball from rest down a 6 degree ramp", Prop::Ball, 6, 0, 2, 0.5f, 100, false},
+        RollCase{"tyre from rest down a 10 degree ramp", Prop::Tyre, 10, 0, 2, 0.5f, 100, false},
+        RollCase{"tyre from rest down a 20 degree ramp", Prop::Tyre, 20, 0, 2, 2.0f, 100, false},
+        RollCase{"tyre rolled at 3 m/s on flat ground", Prop::Tyre, 0, 3, 10, 2.0f, 20, true},
+        RollCase{"tyre rolled at 1 m/s on flat ground", Prop::Tyre, 0, 1, 5, 0.2f, 4, true}),
     [](const auto& info) { return std::to_string(info.index); });
+
+// A tyre dropped onto a crate on the ground, lying on its face or standing on its tread,
+// comes to rest wherever it ends up instead of rocking on the crate's edge.
+struct TyreDropCase {
+    const char* name;
+    float tilt;     // degrees about Z: 0 stands it on its tread, 90 lays it on its face
+    float offsetX;  // from the crate's middle, along the crate's edge-crossing axis
+    float seconds;
+};
+
+class TyreDropTest : public ::testing::TestWithParam<TyreDropCase> {};
+
+TEST_P(TyreDropTest, ComesToRest) {
+    const TyreDropCase& c = GetParam();
+    TestWorld tw;
+    makeGround(tw);
+    Entity* crate = makeBox(tw, "Crate", {0, 0.5f, 0});
+    crate->getComponent<RigidBody>()->setMass(10.0f);
+    Vector3 at{c.offsetX, 1.0f + 0.5f, 0};
+    Entity* e = makeRoller(tw, Prop::Tyre, Quaternion::euler(0, 0, c.tilt), at);
+    tw.seconds(c.seconds);
+    auto* rb = e->getComponent<RigidBody>();
+    EXPECT_LT(rb->angularVelocity().magnitude(), 0.05f) << c.name << ": still rocking";
+    EXPECT_LT(rb->velocity().magnitude(), 0.05f) << c.name << ": still moving";
+    EXPECT_EQ(physicsOf(tw).awakeBodyCount(), 0) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tyre, TyreDropTest,
+                         ::testing::Values(TyreDropCase{"flat on the middle", 90, 0, 3},
+                                           TyreDropCase{"flat over the edge", 90, 0.4f, 4},
+                                           TyreDropCase{"on its tread on the middle", 0, 0, 6},
+                                           TyreDropCase{"on its tread leant over the edge", 20,
+                                                        0.3f, 8}),
+                         [](const auto& info) { return std::to_string(info.index); });
 
 // A barrel stood on end stays standing though leant a little, as one with flat ends does;
 // laid down with one end lifted it drops flat and lies still instead of rocking on its
@@ -184,7 +254,7 @@ TEST_P(FlatEndTest, BarrelAtRest) {
     Quaternion pose = Quaternion::euler(0, 0, c.standing ? c.lean : 90.0f - c.lean);
     // Its lower end's round cap just clear of the ground.
     Vector3 centre{0, c.standing ? 0.61f : 0.41f + 0.2f * std::sin(c.lean * 0.0174533f), 0};
-    Entity* e = makeRoller(tw, true, pose, centre);
+    Entity* e = makeRoller(tw, Prop::Barrel, pose, centre);
     tw.seconds(c.seconds);
     auto* rb = e->getComponent<RigidBody>();
     Vector3 axis = e->transform().up();
