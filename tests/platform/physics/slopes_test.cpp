@@ -201,12 +201,13 @@ INSTANTIATE_TEST_SUITE_P(
         RollCase{"tyre rolled at 1 m/s on flat ground", Prop::Tyre, 0, 1, 5, 0.2f, 4, true}),
     [](const auto& info) { return std::to_string(info.index); });
 
-// A tyre dropped onto a crate on the ground, lying on its face or standing on its tread,
-// comes to rest wherever it ends up instead of rocking on the crate's edge.
+// A tyre dropped onto a crate that already sleeps on the ground, lying on its face or
+// standing on its tread, comes to rest wherever it ends up instead of rocking on it.
 struct TyreDropCase {
     const char* name;
     float tilt;     // degrees about Z: 0 stands it on its tread, 90 lays it on its face
-    float offsetX;  // from the crate's middle, along the crate's edge-crossing axis
+    float offsetX;  // of its centre from the crate's middle
+    float spin;     // rad/s about its axle as it lands
     float seconds;
 };
 
@@ -218,22 +219,26 @@ TEST_P(TyreDropTest, ComesToRest) {
     makeGround(tw);
     Entity* crate = makeBox(tw, "Crate", {0, 0.5f, 0});
     crate->getComponent<RigidBody>()->setMass(10.0f);
-    Vector3 at{c.offsetX, 1.0f + 0.5f, 0};
-    Entity* e = makeRoller(tw, Prop::Tyre, Quaternion::euler(0, 0, c.tilt), at);
-    tw.seconds(c.seconds);
+    tw.seconds(1.5f);
+    ASSERT_TRUE(crate->getComponent<RigidBody>()->isSleeping());
+    Entity* e = makeRoller(tw, Prop::Tyre, Quaternion::euler(0, 0, c.tilt), {c.offsetX, 1.6f, 0});
     auto* rb = e->getComponent<RigidBody>();
+    rb->setAngularVelocity(e->transform().right() * c.spin);
+    tw.seconds(c.seconds);
     EXPECT_LT(rb->angularVelocity().magnitude(), 0.05f) << c.name << ": still rocking";
     EXPECT_LT(rb->velocity().magnitude(), 0.05f) << c.name << ": still moving";
     EXPECT_EQ(physicsOf(tw).awakeBodyCount(), 0) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Tyre, TyreDropTest,
-                         ::testing::Values(TyreDropCase{"flat on the middle", 90, 0, 3},
-                                           TyreDropCase{"flat over the edge", 90, 0.4f, 4},
-                                           TyreDropCase{"on its tread on the middle", 0, 0, 6},
-                                           TyreDropCase{"on its tread leant over the edge", 20,
-                                                        0.3f, 8}),
-                         [](const auto& info) { return std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(
+    Tyre, TyreDropTest,
+    ::testing::Values(TyreDropCase{"flat on the middle", 90, 0, 0, 2},
+                      TyreDropCase{"flat over the edge", 90, 0.4f, 0, 3},
+                      TyreDropCase{"on its tread on the middle", 0, 0, 0, 3},
+                      TyreDropCase{"on its tread, spinning, on the middle", 0, 0, 3, 8},
+                      TyreDropCase{"on its tread, spinning, near the edge", 0, 0.3f, -2, 4},
+                      TyreDropCase{"on its tread leant over the edge", 20, 0.3f, 0, 4}),
+    [](const auto& info) { return std::to_string(info.index); });
 
 // A barrel stood on end stays standing though leant a little, as one with flat ends does;
 // laid down with one end lifted it drops flat and lies still instead of rocking on its
