@@ -12,7 +12,7 @@ namespace sb::test {
 namespace {
 
 // As the catalogue's ball and tyre have them.
-constexpr float kBallRolling = 0.02f;
+constexpr float kBallRolling = 0.015f;
 constexpr float kTyreRolling = 0.03f;
 
 // Heaps must come to rest, yet a lone body placed on a gentle slope must still move off
