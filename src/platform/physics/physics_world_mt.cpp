@@ -120,6 +120,24 @@ private:
     std::vector<Tagged> made_, released_;
 };
 
+// The solver of a big island (a heap), in batches of contacts that share no body, the batches
+// of a phase in parallel. Each contact's friction is solved with it: one pass over the phases
+// each iteration instead of three (every phase waits for every thread) that also walks each
+// contact once, not once more for its rolling friction. Small islands keep the plain order.
+class InterleavedSolverMt : public btSequentialImpulseConstraintSolverMt {
+public:
+    btScalar solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                        int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                        const btContactSolverInfo& info, btIDebugDraw* draw,
+                        btDispatcher* dispatcher) override {
+        btContactSolverInfo interleaved = info;
+        interleaved.m_solverMode |= SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS;
+        return btSequentialImpulseConstraintSolverMt::solveGroup(
+            bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, interleaved,
+            draw, dispatcher);
+    }
+};
+
 // A joint between two bodies that both follow their entities (a ragdoll held kinematic)
 // belongs to no island; Bullet's multi-threaded island manager would look that island up at
 // index -1 and crash. Such a joint has nothing to solve: it is left out.
@@ -289,7 +307,7 @@ BulletWorld makeBulletWorld(int threads, btCollisionConfiguration& config,
         w.threads = std::min(threads, kMaxPhysicsThreads);
         w.dispatcher = std::make_unique<OrderedCollisionDispatcherMt>(&config);
         auto pool = std::make_unique<btConstraintSolverPoolMt>(w.threads);
-        w.islandSolver = std::make_unique<btSequentialImpulseConstraintSolverMt>();
+        w.islandSolver = std::make_unique<InterleavedSolverMt>();
         auto world = std::make_unique<RestingWorld<OrderedDynamicsWorldMt>>(
             w.dispatcher.get(), &broadphase, pool.get(), w.islandSolver.get(), &config);
         world->beforeIslands = std::move(beforeIslands);
