@@ -2,6 +2,8 @@
 // pairs of the step before, and delivered to the components of both sides.
 #include "platform/physics/physics_backend.h"
 
+#include <LinearMath/btThreads.h>
+
 namespace sb {
 
 namespace {
@@ -9,6 +11,10 @@ namespace {
 // How long a near pair remembers an approach: a fast body is slowed over one or two steps
 // before it touches; a body lingering near longer than this is not on its way in.
 constexpr uint64_t kApproachMemorySteps = 5;
+// Fewer manifolds than this are walked on this thread alone: the look ahead would cost more
+// than it saves.
+constexpr int kScannedWalkLeast = 256;
+constexpr int kScanGrain = 64;
 
 }  // namespace
 
@@ -24,36 +30,117 @@ void PhysicsWorld::Impl::findContacts(std::vector<PendingEvent>& events, bool qu
     int n = !anyMoving ? 0
             : gathered ? static_cast<int>(movingManifolds.size())
                        : dispatcher.getNumManifolds();
+    auto manifold = [&](int i) {
+        return gathered ? movingManifolds[i] : dispatcher.getManifoldByIndexInternal(i);
+    };
+    // On more threads the walk is looked ahead on all of them, and this one only writes what
+    // the look found. A body woken by a report may change what the rest of the walk sees: from
+    // there on, every manifold is looked at here again.
+    bool scanned = bullet.threads > 1 && n >= kScannedWalkLeast;
+    if (scanned) scanManifolds(n, gathered);
+    uint64_t wakesBefore = wakes;
     for (int i = 0; i < n; ++i) {
-        btPersistentManifold* m =
-            gathered ? movingManifolds[i] : dispatcher.getManifoldByIndexInternal(i);
-        int np = m->getNumContacts();
-        if (np == 0) continue;
-        const btCollisionObject* o0 = m->getBody0();
-        const btCollisionObject* o1 = m->getBody1();
-        if (!moving(o0) && !moving(o1)) continue;
-        PhysicsObject* p0 = objectOf(o0);
-        PhysicsObject* p1 = objectOf(o1);
-        if (!p0 || !p1) continue;
-        noteHeap(o0, p0, o1, p1, m);
-        bool perPoint = p0->compound || p1->compound;
-        for (int k = 0; k < np; ++k) {
-            const btManifoldPoint& pt = m->getContactPoint(k);
-            PhysicsCollider* c0 = p0->part(pt.m_index0);
-            PhysicsCollider* c1 = p1->part(pt.m_index1);
-            if (!c0 || !c1 || c0 == c1) continue;
-            if (!perPoint) {
-                // One pair for the whole manifold: any point touching is enough.
-                float best = pt.getDistance();
-                for (int q = 1; q < np; ++q)
-                    best = std::min(best, m->getContactPoint(q).getDistance());
-                visitPair(c0, c1, best, m, -1, events);
-                break;
+        if (scanned && wakes == wakesBefore) {
+            const ContactScan& scan = contactScans[i];
+            if (scan.what == ContactScan::kNothing) continue;
+            if (scan.what == ContactScan::kStampsOnly) {
+                if (scan.heap[0]) scan.heap[0]->touchStamp = scan.heap[1]->touchStamp = stamp;
+                for (int k = 0; k < scan.stamps; ++k)
+                    scan.touching[k].first->partners[scan.touching[k].second].stamp = stamp;
+                continue;
             }
-            visitPair(c0, c1, pt.getDistance(), m, k, events);
         }
+        reportManifold(manifold(i), events);
     }
     expirePairs(quiet);
+}
+
+void PhysicsWorld::Impl::reportManifold(btPersistentManifold* m,
+                                        std::vector<PendingEvent>& events) {
+    int np = m->getNumContacts();
+    if (np == 0) return;
+    const btCollisionObject* o0 = m->getBody0();
+    const btCollisionObject* o1 = m->getBody1();
+    if (!moving(o0) && !moving(o1)) return;
+    PhysicsObject* p0 = objectOf(o0);
+    PhysicsObject* p1 = objectOf(o1);
+    if (!p0 || !p1) return;
+    noteHeap(o0, p0, o1, p1, m);
+    bool perPoint = p0->compound || p1->compound;
+    for (int k = 0; k < np; ++k) {
+        const btManifoldPoint& pt = m->getContactPoint(k);
+        PhysicsCollider* c0 = p0->part(pt.m_index0);
+        PhysicsCollider* c1 = p1->part(pt.m_index1);
+        if (!c0 || !c1 || c0 == c1) continue;
+        if (!perPoint) {
+            // One pair for the whole manifold: any point touching is enough.
+            float best = pt.getDistance();
+            for (int q = 1; q < np; ++q)
+                best = std::min(best, m->getContactPoint(q).getDistance());
+            visitPair(c0, c1, best, m, -1, events);
+            return;
+        }
+        visitPair(c0, c1, pt.getDistance(), m, k, events);
+    }
+}
+
+void PhysicsWorld::Impl::scanManifolds(int n, bool gathered) {
+    contactScans.resize(n);
+    struct Loop : btIParallelForBody {
+        PhysicsWorld::Impl* impl;
+        bool gathered;
+        void forLoop(int begin, int end) const override {
+            for (int i = begin; i < end; ++i) {
+                const btPersistentManifold* m =
+                    gathered ? impl->movingManifolds[i]
+                             : impl->dispatcher.getManifoldByIndexInternal(i);
+                impl->contactScans[i] = impl->scanManifold(*m);
+            }
+        }
+    } loop;
+    loop.impl = this;
+    loop.gathered = gathered;
+    btParallelFor(0, n, kScanGrain, loop);
+}
+
+// What reportManifold would do, without doing it: nothing, only stamps (every pair it visits
+// was touching already), or more (a pair begins, comes near or is new).
+ContactScan PhysicsWorld::Impl::scanManifold(const btPersistentManifold& m) const {
+    ContactScan scan;
+    int np = m.getNumContacts();
+    const btCollisionObject* o0 = m.getBody0();
+    const btCollisionObject* o1 = m.getBody1();
+    PhysicsObject* p0 = objectOf(o0);
+    PhysicsObject* p1 = objectOf(o1);
+    if (np == 0 || (!moving(o0) && !moving(o1)) || !p0 || !p1) {
+        scan.what = ContactScan::kNothing;
+        return scan;
+    }
+    if (touchAsHeap(o0, p0, o1, p1, &m)) {
+        scan.heap[0] = p0->body;
+        scan.heap[1] = p1->body;
+    }
+    bool perPoint = p0->compound || p1->compound;
+    for (int k = 0; k < np; ++k) {
+        const btManifoldPoint& pt = m.getContactPoint(k);
+        PhysicsCollider* c0 = p0->part(pt.m_index0);
+        PhysicsCollider* c1 = p1->part(pt.m_index1);
+        if (!c0 || !c1 || c0 == c1) continue;
+        PhysicsCollider* a = c1->serial < c0->serial ? c1 : c0;
+        PhysicsCollider* b = a == c0 ? c1 : c0;
+        int at = partnerIndex(*a, b);
+        if (at < 0 || !a->partners[at].touching) return scan;  // kVisit
+        scan.touching[scan.stamps++] = {a, static_cast<uint32_t>(at)};
+        if (!perPoint) break;
+    }
+    scan.what = ContactScan::kStampsOnly;
+    return scan;
+}
+
+int PhysicsWorld::Impl::partnerIndex(const PhysicsCollider& a, const PhysicsCollider* b) {
+    for (size_t i = 0; i < a.partners.size(); ++i)
+        if (a.partners[i].other == b) return static_cast<int>(i);
+    return -1;
 }
 
 void PhysicsWorld::Impl::visitPair(PhysicsCollider* c0, PhysicsCollider* c1, float distance,
@@ -66,12 +153,8 @@ void PhysicsWorld::Impl::visitPair(PhysicsCollider* c0, PhysicsCollider* c1, flo
     PhysicsBody* bb = b->owner ? b->owner : b->follows;
     Vector3 velA = ba ? sbv(ba->preVelocity) : Vector3::zero();
     Vector3 velB = bb ? sbv(bb->preVelocity) : Vector3::zero();
-    Partner* pair = nullptr;
-    for (Partner& p : a->partners)
-        if (p.other == b) {
-            pair = &p;
-            break;
-        }
+    int at = partnerIndex(*a, b);
+    Partner* pair = at >= 0 ? &a->partners[at] : nullptr;
     if (pair && pair->touching) {
         pair->stamp = stamp;
         return;
