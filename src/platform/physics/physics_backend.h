@@ -247,16 +247,9 @@ struct PairFilter : btOverlapFilterCallback {
     }
 };
 
-// What the contact walk found for one manifold on a look that changes nothing, made on every
-// thread before the walk itself: a manifold that only goes on touching as in the last step
-// just has its stamps written.
-struct ContactScan {
-    enum What : uint8_t { kNothing, kStampsOnly, kVisit } what = kVisit;
-    uint8_t stamps = 0;
-    PhysicsBody* heap[2] = {nullptr, nullptr};  // two bodies touching as a heap
-    // The pairs it goes on touching: the lower serial's collider and its entry's index.
-    std::pair<PhysicsCollider*, uint32_t> touching[MANIFOLD_CACHE_SIZE];
-};
+// What the contact walk's look ahead found for one manifold: nothing to do, only stamps to
+// write (written by the look itself: every pair in it was touching already), or a visit.
+enum class ContactScan : uint8_t { kNothing, kStamped, kVisit };
 
 struct PendingEvent {
     bool trigger;
@@ -406,7 +399,7 @@ struct PhysicsWorld::Impl {
     void reportManifold(btPersistentManifold* m, std::vector<PendingEvent>& events);
     // The look ahead of the walk, on every thread: one scan per manifold.
     void scanManifolds(int n, bool gathered);
-    ContactScan scanManifold(const btPersistentManifold& m) const;
+    ContactScan scanManifold(const btPersistentManifold& m);
     std::vector<ContactScan> contactScans;
     // Whether this step needs Bullet at all: a dynamic body is awake, or a kinematic one was
     // moved where it can touch a body or a trigger. Animated parts in the open do not count.

@@ -4,6 +4,8 @@
 
 #include <LinearMath/btThreads.h>
 
+#include <atomic>
+
 namespace sb {
 
 namespace {
@@ -40,16 +42,8 @@ void PhysicsWorld::Impl::findContacts(std::vector<PendingEvent>& events, bool qu
     if (scanned) scanManifolds(n, gathered);
     uint64_t wakesBefore = wakes;
     for (int i = 0; i < n; ++i) {
-        if (scanned && wakes == wakesBefore) {
-            const ContactScan& scan = contactScans[i];
-            if (scan.what == ContactScan::kNothing) continue;
-            if (scan.what == ContactScan::kStampsOnly) {
-                if (scan.heap[0]) scan.heap[0]->touchStamp = scan.heap[1]->touchStamp = stamp;
-                for (int k = 0; k < scan.stamps; ++k)
-                    scan.touching[k].first->partners[scan.touching[k].second].stamp = stamp;
-                continue;
-            }
-        }
+        // Visiting a manifold the look stamped again only writes the same stamps.
+        if (scanned && wakes == wakesBefore && contactScans[i] != ContactScan::kVisit) continue;
         reportManifold(manifold(i), events);
     }
     expirePairs(quiet);
@@ -103,23 +97,18 @@ void PhysicsWorld::Impl::scanManifolds(int n, bool gathered) {
     btParallelFor(0, n, kScanGrain, loop);
 }
 
-// What reportManifold would do, without doing it: nothing, only stamps (every pair it visits
-// was touching already), or more (a pair begins, comes near or is new).
-ContactScan PhysicsWorld::Impl::scanManifold(const btPersistentManifold& m) const {
-    ContactScan scan;
+// What reportManifold would do: nothing, only stamps (every pair in it was touching
+// already), written here, or more (a pair begins, comes near or is new), left to the walk.
+// Other threads scan other manifolds at the same time and may write the same stamps.
+ContactScan PhysicsWorld::Impl::scanManifold(const btPersistentManifold& m) {
     int np = m.getNumContacts();
     const btCollisionObject* o0 = m.getBody0();
     const btCollisionObject* o1 = m.getBody1();
     PhysicsObject* p0 = objectOf(o0);
     PhysicsObject* p1 = objectOf(o1);
-    if (np == 0 || (!moving(o0) && !moving(o1)) || !p0 || !p1) {
-        scan.what = ContactScan::kNothing;
-        return scan;
-    }
-    if (touchAsHeap(o0, p0, o1, p1, &m)) {
-        scan.heap[0] = p0->body;
-        scan.heap[1] = p1->body;
-    }
+    if (np == 0 || (!moving(o0) && !moving(o1)) || !p0 || !p1) return ContactScan::kNothing;
+    Partner* touching[MANIFOLD_CACHE_SIZE];
+    int count = 0;
     bool perPoint = p0->compound || p1->compound;
     for (int k = 0; k < np; ++k) {
         const btManifoldPoint& pt = m.getContactPoint(k);
@@ -129,12 +118,20 @@ ContactScan PhysicsWorld::Impl::scanManifold(const btPersistentManifold& m) cons
         PhysicsCollider* a = c1->serial < c0->serial ? c1 : c0;
         PhysicsCollider* b = a == c0 ? c1 : c0;
         int at = partnerIndex(*a, b);
-        if (at < 0 || !a->partners[at].touching) return scan;  // kVisit
-        scan.touching[scan.stamps++] = {a, static_cast<uint32_t>(at)};
+        if (at < 0 || !a->partners[at].touching) return ContactScan::kVisit;
+        touching[count++] = &a->partners[at];
         if (!perPoint) break;
     }
-    scan.what = ContactScan::kStampsOnly;
-    return scan;
+    auto write = [this](uint64_t& field) {
+        std::atomic_ref<uint64_t>(field).store(stamp, std::memory_order_relaxed);
+    };
+    if (touchAsHeap(o0, p0, o1, p1, &m)) {
+        write(p0->body->touchStamp);
+        write(p1->body->touchStamp);
+    }
+    for (int k = 0; k < count; ++k)
+        write(touching[k]->stamp);
+    return ContactScan::kStamped;
 }
 
 int PhysicsWorld::Impl::partnerIndex(const PhysicsCollider& a, const PhysicsCollider* b) {
