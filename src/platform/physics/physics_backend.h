@@ -463,6 +463,11 @@ struct PhysicsWorld::Impl {
     // step, `quiet`).
     void expirePairs(bool quiet);
     void expireAround(PhysicsBody& b);
+    // On every thread: which awake bodies have a pair that was not found this step.
+    void screenExpiry();
+    bool missedAny(const PhysicsBody& b) const;
+    static uint64_t pairStamp(const PhysicsCollider& c, size_t i);
+    std::vector<char> missedPairs;  // by index in `awake`
     static void dropPartner(PhysicsCollider& c, const PhysicsCollider* other);
     static bool touchingPair(const PhysicsCollider& c, size_t i);
     void wakeLeftBehind(const PhysicsCollider& a, const PhysicsCollider& b);

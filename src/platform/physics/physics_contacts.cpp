@@ -4,6 +4,7 @@
 
 #include <LinearMath/btThreads.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace sb {
@@ -17,6 +18,7 @@ constexpr uint64_t kApproachMemorySteps = 5;
 // than it saves.
 constexpr int kScannedWalkLeast = 256;
 constexpr int kScanGrain = 64;
+constexpr size_t kScreenedExpiryLeast = 256;
 
 }  // namespace
 
@@ -207,8 +209,14 @@ void PhysicsWorld::Impl::visitPair(PhysicsCollider* c0, PhysicsCollider* c1, flo
 void PhysicsWorld::Impl::expirePairs(bool quiet) {
     // A step Bullet skipped looked at no pair: only objects that changed can have lost one.
     if (!quiet) {
-        for (PhysicsBody* b : awake)
-            expireAround(*b);
+        // On more threads, the bodies whose pairs were all found again this step are picked
+        // out on all of them first: expiring those would change nothing, and here only the
+        // pairs of the others are looked at. Expiry only ever drops pairs, so a body with
+        // none missed has none missed later in the walk either.
+        bool screened = bullet.threads > 1 && awake.size() >= kScreenedExpiryLeast;
+        if (screened) screenExpiry();
+        for (size_t i = 0; i < awake.size(); ++i)
+            if (!screened || missedPairs[i]) expireAround(*awake[i]);
         for (PhysicsBody* b : kinematic)
             expireAround(*b);
         for (PhysicsCollider* c : followers)
@@ -219,6 +227,38 @@ void PhysicsWorld::Impl::expirePairs(bool quiet) {
         expireFrom(*c);
     }
     recheck.clear();
+}
+
+void PhysicsWorld::Impl::screenExpiry() {
+    missedPairs.assign(awake.size(), 0);
+    struct Loop : btIParallelForBody {
+        PhysicsWorld::Impl* impl;
+        void forLoop(int begin, int end) const override {
+            for (int i = begin; i < end; ++i)
+                impl->missedPairs[i] = impl->missedAny(*impl->awake[i]);
+        }
+    } loop;
+    loop.impl = this;
+    btParallelFor(0, static_cast<int>(awake.size()), kScanGrain, loop);
+}
+
+bool PhysicsWorld::Impl::missedAny(const PhysicsBody& b) const {
+    auto missed = [this](const PhysicsCollider* c) {
+        for (size_t i = 0; i < c->partners.size(); ++i)
+            if (pairStamp(*c, i) != stamp) return true;
+        return false;
+    };
+    return std::any_of(b.obj.parts.begin(), b.obj.parts.end(), missed) ||
+           std::any_of(b.triggers.begin(), b.triggers.end(), missed);
+}
+
+uint64_t PhysicsWorld::Impl::pairStamp(const PhysicsCollider& c, size_t i) {
+    const Partner& p = c.partners[i];
+    // The stamp lives on the lower serial's side.
+    if (p.stamp != 0) return p.stamp;
+    for (const Partner& q : p.other->partners)
+        if (q.other == &c) return q.stamp;
+    return 0;
 }
 
 void PhysicsWorld::Impl::expireAround(PhysicsBody& b) {
@@ -242,12 +282,7 @@ void PhysicsWorld::Impl::expireFrom(PhysicsCollider& c) {
     c.checkedStamp = stamp;
     for (size_t i = 0; i < c.partners.size();) {
         PhysicsCollider* other = c.partners[i].other;
-        // The stamp lives on the lower serial's side.
-        uint64_t seen = c.partners[i].stamp;
-        if (seen == 0)
-            for (const Partner& q : other->partners)
-                if (q.other == &c) seen = q.stamp;
-        if (seen == stamp) {
+        if (pairStamp(c, i) == stamp) {
             ++i;
             continue;
         }
