@@ -14,11 +14,11 @@ namespace {
 // How long a near pair remembers an approach: a fast body is slowed over one or two steps
 // before it touches; a body lingering near longer than this is not on its way in.
 constexpr uint64_t kApproachMemorySteps = 5;
-// Fewer manifolds than this are walked on this thread alone: the look ahead would cost more
-// than it saves.
+// Fewer manifolds (awake bodies) than this are walked (expired) on this thread alone: the
+// look ahead on every thread would cost more than it saves.
 constexpr int kScannedWalkLeast = 256;
-constexpr int kScanGrain = 64;
 constexpr size_t kScreenedExpiryLeast = 256;
+constexpr int kScanGrain = 64;
 
 }  // namespace
 
