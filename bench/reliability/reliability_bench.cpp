@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include <malloc.h>
-
 #include "bench_random.h"
+#include "heap_in_use.h"
 #include "interaction/itemSpawner_v2.h"
 #include "interaction/tool_undoHistory.h"
+#include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "platform/data/scene_list.h"
 #include "platform/input/input.h"
@@ -62,6 +62,8 @@ struct TapPlayground {
     PhysicsWorld* physics = nullptr;
 
     explicit TapPlayground(int scene = 2) {
+        // The test world records every playback for tests to read; the game keeps none.
+        tw->module<Audio>()->silent()->setRecording(false);
         const SceneEntry* entry = tw->sceneList().byIndex(scene);
         std::string error;
         if (!entry || !tw->loadSceneNow(entry->file, &error, entry->index)) std::abort();
@@ -274,9 +276,7 @@ struct Holdings {
         pg.tw->scene().forEachEntity([&h](Entity&) { ++h.entities; });
         h.bodies = pg.physics->bodyCount();
         h.rssMb = statusMb("VmRSS");
-        // What the program holds on the heap, not what the allocator keeps mapped for reuse.
-        struct mallinfo2 m = mallinfo2();
-        h.heapMb = static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+        h.heapMb = static_cast<double>(heapInUseBytes()) / (1024.0 * 1024.0);
         pg.tw->scene().forEachEntity([&h](Entity& e) { ++h.named[e.name()]; });
         for (Component* c : pg.tw->componentsOfType(typeInfoOf<tool_undoHistory>())) {
             auto* undo = static_cast<tool_undoHistory*>(c);
@@ -312,10 +312,16 @@ struct Holdings {
 // duplicates, resizes and deletes of what is there), and every `reset_minutes` a Delete-all.
 // Each period's frames (thread CPU time: median, p99) go to stderr with what the map holds
 // right after the reset and 30 s later (the blasts' smoke and scorch gone by then), beside
-// what the freshly loaded map held. Arguments: scene, minutes, reset_minutes.
+// what the freshly loaded map held. Arguments: scene, minutes, reset_minutes; the runs with
+// three-minute periods have ten of them, so something that keeps growing shows apart from
+// what only levels off (the undo history's copies come and go with its fifty steps).
 //   taskset -c 2 bench_reliability --benchmark_filter=LongSession
 void BM_LongSession(benchmark::State& state) {
     Log::setEchoToStderr(false);
+    if (state.range(2) < 1 || state.range(1) < state.range(2) || state.range(1) > 24 * 60) {
+        state.SkipWithError("minutes must be 1..1440 and hold at least one reset period");
+        return;
+    }
     const int scene = static_cast<int>(state.range(0));
     const int periods = static_cast<int>(state.range(1) / state.range(2));
     const int periodFrames = static_cast<int>(state.range(2)) * 60 * 60;
@@ -369,7 +375,11 @@ void BM_LongSession(benchmark::State& state) {
             tool.HandlePress(at);
         };
         std::vector<double> p99s, medians;
-        std::vector<Holdings> resets, settled;
+        std::vector<Holdings> settled;
+        // Room for every period up front: what the bench keeps must not grow the heap it reads.
+        p99s.reserve(periods);
+        medians.reserve(periods);
+        settled.reserve(periods);
         for (int period = 0; period < periods; ++period) {
             std::vector<double> frames;
             frames.reserve(periodFrames);
@@ -380,8 +390,9 @@ void BM_LongSession(benchmark::State& state) {
                 pg.tw.step(1);
                 frames.push_back(threadMs() - t0);
                 peakBodies = std::max(peakBodies, pg.physics->bodyCount());
-                // The test world keeps every log line; the game does not.
-                if (f % 600 == 0) pg.tw.log().clear();
+                // The test world keeps every log line; the game does not (a black hole
+                // writes several a frame).
+                pg.tw.log().clear();
             }
             pg.tool->DeleteAll();
             pg.tw.step(2);
@@ -392,13 +403,13 @@ void BM_LongSession(benchmark::State& state) {
                          "period %d: frame median %.2f ms, p99 %.2f ms, max %.2f ms; at most %d "
                          "bodies\n",
                          period + 1, medians.back(), p99s.back(), frames.back(), peakBodies);
-            resets.push_back(Holdings::of(pg));
-            resets.back().print("after the reset");
+            Holdings::of(pg).print("after the reset");
             pg.tw.seconds(30.0f);
             pg.tw.log().clear();
             settled.push_back(Holdings::of(pg));
             settled.back().print("30 s later");
             settled.back().printLeftBehind(fresh);
+            settled.back().named.clear();
         }
         state.counters["fresh_entities"] = fresh.entities;
         state.counters["fresh_heap_mb"] = fresh.heapMb;
@@ -412,12 +423,18 @@ void BM_LongSession(benchmark::State& state) {
         state.counters["last_settled_rss_mb"] = settled.back().rssMb;
         state.counters["first_settled_heap_mb"] = settled.front().heapMb;
         state.counters["last_settled_heap_mb"] = settled.back().heapMb;
+        state.counters["max_settled_heap_mb"] =
+            std::max_element(settled.begin(), settled.end(), [](const auto& a, const auto& b) {
+                return a.heapMb < b.heapMb;
+            })->heapMb;
     }
 }
 BENCHMARK(BM_LongSession)
     ->ArgNames({"scene", "minutes", "reset_minutes"})
     ->Args({2, 30, 10})
     ->Args({3, 30, 10})
+    ->Args({2, 30, 3})
+    ->Args({3, 30, 3})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

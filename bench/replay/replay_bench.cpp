@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <unordered_set>
 #include <vector>
 
+#include "heap_in_use.h"
 #include "interaction/itemSpawner_v2.h"
+#include "platform/audio/audio.h"
 #include "platform/data/scene_list.h"
 #include "platform/physics/body_budget.h"
 #include "platform/physics/box_collider.h"
@@ -16,6 +19,7 @@
 #include "platform/scene/time.h"
 #include "replay/instant_replay.h"
 #include "support/test_world.h"
+#include "thread_time.h"
 
 namespace sb {
 namespace {
@@ -134,32 +138,66 @@ void run(benchmark::State& state, Scene scene, Recorder&& record) {
     }
 }
 
-// Ten minutes of a player spawning and deleting at 50 frames a second: every frame four
-// bodies go (the oldest first) and four new ones drop in, a blast every five seconds keeps
-// the lot moving, on the dressed Playground. Without slots going back into service each new body
-// would add one for good.
-constexpr int kChurnFrames = 10 * 60 * 50;
+// Ten minutes of a player spawning and deleting on the dressed Playground, at 50 frames a
+// second of game time: every frame four bodies go (the oldest first, through the world's
+// destroy) and four new ones drop in (through the spawn tool), and a blast every five
+// seconds keeps the lot moving. Without slots going back into service each new body would
+// add one for good. The recorder sees only game time and the bodies that come and go, so the
+// world is stepped as fast as it goes, nothing drawn, one fixed step a frame; a heap of 150
+// keeps the physics at about 2 ms a frame while the ring still takes 2,000 births and
+// deaths every ten seconds, as a heap of 2,000 did. Each game minute the recording's own
+// count and the process heap (what malloc has handed out; the world's own recorder runs in
+// both variants) go to stderr; the counters compare the first minute with the last.
+// Arguments: bodies, minutes.
+//   taskset -c 2 bench_replay --benchmark_filter=Churn
 constexpr int kChurnPerFrame = 4;
+constexpr int kFramesPerMinute = 60 * 50;
 
-template <class Recorder>
-void churn(benchmark::State& state, Recorder&& record) {
+double heapInUseMb() {
+    return static_cast<double>(heapInUseBytes()) / 1.0e6;
+}
+
+// What one churn run saw, minute by minute.
+struct ChurnFigures {
+    std::vector<double> recordingMb, heapMb, recordUs;
+    double peakMb = 0.0;
+    int born = 0;
+};
+
+template <class Recorder, class Bytes>
+ChurnFigures churn(benchmark::State& state, Recorder&& record, Bytes&& bytes) {
+    const int minutes = static_cast<int>(state.range(1));
     TestWorld tw{TestWorld::gameAssets()};
+    // The test world records every playback for tests to read; the game keeps none.
+    tw->module<Audio>()->silent()->setRecording(false);
     playgroundHeap(tw, static_cast<int>(state.range(0)));
     auto* tool = tw->scene().find("itemSpawner_v2")->getComponent<itemSpawner_v2>();
     // The bodies at the root in the order they came: the oldest go first.
     std::deque<Ref<Entity>> order;
     std::unordered_set<uint64_t> known;
+    ChurnFigures fig;
     auto noteNew = [&] {
         for (Component* c : tw->componentsOfType(typeInfoOf<RigidBody>())) {
             Entity& e = c->entity();
-            if (!c->isDestroyed() && !e.parent() && known.insert(e.objectId().key()).second)
+            if (!c->isDestroyed() && !e.parent() && known.insert(e.objectId().key()).second) {
                 order.emplace_back(&e);
+                ++fig.born;
+            }
+        }
+        // Ids of bodies long gone are of no use: the set must not grow with the run.
+        if (known.size() > 4 * order.size() + 1024) {
+            known.clear();
+            for (const Ref<Entity>& e : order)
+                known.insert(e.id().key());
         }
     };
     noteNew();
-    int frame = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
+    fig.born = 0;
+    fig.recordingMb.reserve(minutes);
+    fig.heapMb.reserve(minutes);
+    std::vector<double> frameUs;
+    frameUs.reserve(kFramesPerMinute);
+    for (int frame = 1; frame <= minutes * kFramesPerMinute; ++frame) {
         for (int k = 0; k < kChurnPerFrame && !order.empty(); ++k) {
             if (Entity* e = order.front().get()) tw->destroy(e);
             order.pop_front();
@@ -169,31 +207,74 @@ void churn(benchmark::State& state, Recorder&& record) {
             tool->Do_Action_0();
         }
         tw->frame(Time::kFixedDeltaTime);
+        // The test world keeps every log line; the game does not (the map's borders write
+        // one for each body a blast throws out).
+        tw.log().clear();
         noteNew();
-        if (++frame % 250 == 0) blastHeap(tw.world());
-        state.ResumeTiming();
+        if (frame % 250 == 0) blastHeap(tw.world());
+        double t0 = threadMs();
         record(tw.world());
+        frameUs.push_back((threadMs() - t0) * 1e3);
+        fig.peakMb = std::max(fig.peakMb, static_cast<double>(bytes()) / 1.0e6);
+        if (frame % kFramesPerMinute == 0) {
+            std::sort(frameUs.begin(), frameUs.end());
+            fig.recordUs.push_back(frameUs[frameUs.size() / 2]);
+            frameUs.clear();
+            fig.recordingMb.push_back(static_cast<double>(bytes()) / 1.0e6);
+            fig.heapMb.push_back(heapInUseMb());
+            std::fprintf(stderr,
+                         "minute %d: recording %.2f MB, heap %.1f MB, record median %.0f us; "
+                         "%d bodies, %d born so far\n",
+                         frame / kFramesPerMinute, fig.recordingMb.back(), fig.heapMb.back(),
+                         fig.recordUs.back(),
+                         static_cast<int>(tw->componentsOfType(typeInfoOf<RigidBody>()).size()),
+                         fig.born);
+        }
     }
     state.counters["bodies"] =
         static_cast<double>(tw->componentsOfType(typeInfoOf<RigidBody>()).size());
+    return fig;
+}
+
+void reportChurn(benchmark::State& state, const ChurnFigures& fig) {
+    state.counters["born"] = fig.born;
+    state.counters["first_minute_MB"] = fig.recordingMb.front();
+    state.counters["last_minute_MB"] = fig.recordingMb.back();
+    state.counters["peak_MB"] = fig.peakMb;
+    state.counters["first_minute_heap_MB"] = fig.heapMb.front();
+    state.counters["last_minute_heap_MB"] = fig.heapMb.back();
+    std::vector<double> us = fig.recordUs;
+    std::sort(us.begin(), us.end());
+    state.counters["record_us_median"] = us[us.size() / 2];
+}
+
+bool churnArgumentsFit(benchmark::State& state) {
+    if (state.range(0) >= 0 && state.range(0) <= 100000 && state.range(1) >= 1 &&
+        state.range(1) <= 24 * 60)
+        return true;
+    state.SkipWithError("bodies must be 0..100000 and minutes 1..1440");
+    return false;
 }
 
 void BM_RecorderChurn(benchmark::State& state) {
-    InstantReplay recorder;
-    size_t peak = 0;
-    churn(state, [&](World& w) {
-        recorder.endFrame(w);
-        peak = std::max(peak, recorder.bytesUsed());
-    });
-    state.counters["recording_MB"] = static_cast<double>(recorder.bytesUsed()) / 1.0e6;
-    state.counters["peak_MB"] = static_cast<double>(peak) / 1.0e6;
-    state.counters["slots"] = static_cast<double>(recorder.buffer().slotCount());
+    if (!churnArgumentsFit(state)) return;
+    for (auto _ : state) {
+        InstantReplay recorder;
+        ChurnFigures fig = churn(
+            state, [&](World& w) { recorder.endFrame(w); }, [&] { return recorder.bytesUsed(); });
+        state.counters["slots"] = static_cast<double>(recorder.buffer().slotCount());
+        reportChurn(state, fig);
+    }
 }
 
 void BM_PlainChurn(benchmark::State& state) {
-    PlainRecorder recorder;
-    churn(state, [&](World& w) { recorder.record(w); });
-    state.counters["recording_MB"] = static_cast<double>(recorder.bytes()) / 1.0e6;
+    if (!churnArgumentsFit(state)) return;
+    for (auto _ : state) {
+        PlainRecorder recorder;
+        ChurnFigures fig = churn(
+            state, [&](World& w) { recorder.record(w); }, [&] { return recorder.bytes(); });
+        reportChurn(state, fig);
+    }
 }
 
 void BM_Recorder(benchmark::State& state, Scene scene) {
@@ -234,15 +315,17 @@ BENCHMARK_CAPTURE(BM_PlainFullCopy, playground, Scene::Playground)
     ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_RecorderChurn)
-    ->Arg(2000)
-    ->Iterations(kChurnFrames)
+    ->ArgNames({"bodies", "minutes"})
+    ->Args({150, 10})
+    ->Iterations(1)
     ->Repetitions(3)
-    ->Unit(benchmark::kMicrosecond);
+    ->Unit(benchmark::kSecond);
 BENCHMARK(BM_PlainChurn)
-    ->Arg(2000)
-    ->Iterations(kChurnFrames)
+    ->ArgNames({"bodies", "minutes"})
+    ->Args({150, 10})
+    ->Iterations(1)
     ->Repetitions(3)
-    ->Unit(benchmark::kMicrosecond);
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace sb

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "game_types.h"
+#include "platform/audio/audio.h"
 #include "platform/core/asset_root.h"
 #include "platform/data/scene_list.h"
 #include "session/session.h"
@@ -50,6 +51,7 @@ TestWorld::TestWorld(WorldOptions options, int physicsThreads) {
     RunOptions run;
     run.physicsThreads = physicsThreads;
     installModules(*world_, run, true);
+    if (SilentBackend* silent = world_->module<Audio>()->silent()) silent->setRecording(true);
 }
 
 TestWorld::~TestWorld() {

@@ -11,10 +11,10 @@
 namespace sb::test {
 
 // A headless world for tests: every component type registered, the headless modules
-// installed, a fixed frame time of 1/60 s and the log captured. Every process-wide holder
-// starts from its launch value (seed 1, time scale 1, the settings' defaults) and goes back
-// to it when the world goes. Physics steps on one thread unless a test asks for more: the
-// machine's core count must not decide what a test sees.
+// installed, a fixed frame time of 1/60 s, the log captured and the playbacks recorded. Every
+// process-wide holder starts from its launch value (seed 1, time scale 1, the settings' defaults)
+// and goes back to it when the world goes. Physics steps on one thread unless a test asks for more:
+// the machine's core count must not decide what a test sees.
 class TestWorld {
 public:
     static constexpr float kFrame = 1.0f / 60.0f;

@@ -22,9 +22,10 @@ public:
     ~Audio() override;
 
     AudioBackend& backend() { return *backend_; }
-    // The recording backend, or nullptr when the sound really goes out.
+    // The silent backend (it records when told to), or nullptr when the sound really goes out.
     SilentBackend* silent() { return silent_; }
-    // Every playback so far; always empty when the sound really goes out.
+    // Every playback since the silent backend was told to record; always empty when the
+    // sound really goes out.
     const std::vector<PlaybackRecord>& recorded() const;
     void clearRecorded();
 
@@ -50,7 +51,7 @@ private:
     std::function<void(const PlayRequest&)> playListener_;
 };
 
-// Adds the Audio module: a recording silent backend when headless or when no output
+// Adds the Audio module: the silent backend (not recording) when headless or when no output
 // device opens, OpenAL otherwise.
 void installAudio(World& world, bool headless);
 

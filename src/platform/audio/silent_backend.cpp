@@ -5,7 +5,8 @@
 namespace sb {
 
 VoiceId SilentBackend::play(const PlayRequest& r) {
-    recorded_.push_back({r.clipPath, r.sourceName, r.position, r.gameTime, r.volume});
+    if (recording_)
+        recorded_.push_back({r.clipPath, r.sourceName, r.position, r.gameTime, r.volume});
     double length = r.clip ? r.clip->length() : 0.0;
     double duration = length / std::max(0.01, static_cast<double>(r.pitch));
     VoiceId id = next_++;

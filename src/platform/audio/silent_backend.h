@@ -17,8 +17,10 @@ struct PlaybackRecord {
     float volume = 1.0f;
 };
 
-// Plays nothing and records everything. A voice lasts as long as its clip would play
-// (its length over its pitch) in real time; a looping voice lasts until stopped.
+// Plays nothing; a voice lasts as long as its clip would play (its length over its pitch) in
+// real time, and a looping voice lasts until stopped. While told to, it also keeps a record of
+// every playback for tests to read back. The game never reads one, and a long session without
+// a sound device plays tens of thousands of sounds: off by default.
 class SilentBackend final : public AudioBackend {
 public:
     VoiceId play(const PlayRequest& request) override;
@@ -28,6 +30,7 @@ public:
     void setListener(Vector3 position, Vector3 forward, Vector3 up) override;
     void update(float realElapsed) override;
 
+    void setRecording(bool on) { recording_ = on; }
     const std::vector<PlaybackRecord>& recorded() const { return recorded_; }
     void clearRecorded() { recorded_.clear(); }
     Vector3 listenerPosition() const { return listener_; }
@@ -41,6 +44,7 @@ private:
     };
     std::map<VoiceId, Voice> voices_;
     std::vector<PlaybackRecord> recorded_;
+    bool recording_ = false;
     VoiceId next_ = 1;
     Vector3 listener_;
     Vector3 listenerForward_ = Vector3::forward();

@@ -49,9 +49,14 @@ void BodyBudget::noteSpawned(World& world, Entity& root) {
     }
     budget->unlisted_ += static_cast<int>(made.parts.size());
     budget->spawned_.push_back(std::move(made));
-    // Things deleted by the player leave dead entries behind; sweep them now and then.
-    if (budget->spawned_.size() > 2 * static_cast<size_t>(budget->limit_) + 64)
+    // Things deleted by the player leave dead entries behind; sweep them once the list has
+    // doubled since it was last this short, so that however high the limit, a session of
+    // spawning and deleting keeps about as many entries as things alive.
+    budget->sweptSize_ = std::min(budget->sweptSize_, budget->spawned_.size());
+    if (budget->spawned_.size() > 2 * budget->sweptSize_ + 64) {
         std::erase_if(budget->spawned_, [](const Made& m) { return bodiesLeft(m.parts) == 0; });
+        budget->sweptSize_ = budget->spawned_.size();
+    }
     budget->keepWithinLimit(world);
 }
 

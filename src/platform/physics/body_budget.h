@@ -34,6 +34,8 @@ public:
     // Bodies in the simulation now, or about to join it, less those fading out.
     int load(const World& world) const;
     int fading() const;
+    // Things still on the list of what the player made, the deleted ones not yet swept.
+    size_t listed() const { return spawned_.size(); }
 
     void lateFrame(World& world) override;
 
@@ -62,6 +64,7 @@ private:
 
     int limit_ = kDefaultLimit;
     std::deque<Made> spawned_;  // oldest first
+    size_t sweptSize_ = 0;      // its shortest length since the last sweep
     std::vector<Fading> fading_;
     int unlisted_ = 0;
     uint64_t unlistedSince_ = 0;

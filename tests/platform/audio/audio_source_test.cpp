@@ -218,5 +218,22 @@ TEST_F(AudioSourceTest, ACopiedSourceDoesNotInheritPlaybacks) {
     EXPECT_EQ(recorded().size(), 2u);  // the one-shot and the original's delayed start
 }
 
+// The game's own silent backend (no sound device, headless runs, the monkey) keeps nothing
+// per playback: a long session plays tens of thousands of sounds and none may stay behind.
+TEST(SilentAudioTest, TheGameKeepsNoRecordOfWhatItPlayed) {
+    World world;
+    installAudio(world, true);
+    Audio* audio = world.module<Audio>();
+    ASSERT_NE(audio->silent(), nullptr);
+    PlayRequest request;
+    request.clipPath = "sounds/bang.wav";
+    for (int i = 0; i < 5000; ++i) {
+        audio->playAtPoint(request);
+        world.frame(test::TestWorld::kFrame);
+    }
+    EXPECT_TRUE(audio->recorded().empty());
+    EXPECT_EQ(audio->silent()->playingCount(), 0);
+}
+
 }  // namespace
 }  // namespace sb

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include "physics_fixture.h"
 #include "platform/physics/body_budget.h"
 #include "support/chain_ragdoll.h"
@@ -68,6 +70,32 @@ TEST(BodyBudget, SpawnsInOneFrameOrSteadilySettleAtTheLimit) {
         EXPECT_EQ(left, c.limit);
         EXPECT_EQ(physicsOf(tw).bodyCount(), c.limit);
         EXPECT_EQ(budget.fading(), 0);
+    }
+}
+
+// A long session of spawning and deleting, with a few things alive at any time: the list of
+// what the player made comes back to about what is alive, whatever the limit (a map run with
+// a limit of 10,000 kept every deleted thing of its first 20,000).
+TEST(BodyBudget, DeletedThingsLeaveTheListWhateverTheLimit) {
+    for (int limit : {BodyBudget::kDefaultLimit, 100000}) {
+        SCOPED_TRACE(limit);
+        TestWorld tw;
+        makeGround(tw);
+        BodyBudget& budget = *BodyBudget::of(tw.world());
+        budget.setLimit(limit);
+        std::deque<Entity*> alive;
+        for (int i = 0; i < 2000; ++i) {
+            Entity* e = makeBox(tw, "Spawned", {static_cast<float>(i % 10) * 1.5f, 0.5f, 0});
+            BodyBudget::noteSpawned(tw.world(), *e);
+            alive.push_back(e);
+            if (alive.size() > 10) {
+                tw->destroy(alive.front());
+                alive.pop_front();
+            }
+            tw.step();
+        }
+        EXPECT_LE(budget.listed(), 2 * alive.size() + 64 + 1);
+        EXPECT_EQ(budget.load(tw.world()), 10);
     }
 }
 
