@@ -25,6 +25,7 @@
 #include "session/frame_times.h"
 #include "session/script_runner.h"
 #include "session/session.h"
+#include "ui/menu_pictures_check.h"
 #include "window/window_loop.h"
 
 namespace sb {
@@ -385,10 +386,13 @@ EMSCRIPTEN_KEEPALIVE const char* sandbox_status() {
     return gGame->statusText.c_str();
 }
 
-// The layout check of the screen as it is now: faults and the HUD's share of the screen.
+// The layout check of the screen as it is now, the menu entries' pictures included: faults
+// and the HUD's share of the screen.
 EMSCRIPTEN_KEEPALIVE const char* sandbox_layout() {
     if (!gGame || !gGame->world) return "null";
     LayoutReport report = checkLayout(*gGame->world);
+    for (std::string& f : checkMenuPictures(*gGame->world).faults)
+        report.faults.push_back(std::move(f));
     const UiModule* ui = gGame->world->module<UiModule>();
     nlohmann::json j = {{"faults", report.faults},
                         {"hudCoverage", report.hudCoverage},

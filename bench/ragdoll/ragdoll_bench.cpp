@@ -18,6 +18,7 @@
 #include "platform/core/log.h"
 #include "platform/data/asset.h"
 #include "platform/data/scene_list.h"
+#include "platform/physics/body_budget.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/cone_twist_joint.h"
@@ -371,16 +372,18 @@ BENCHMARK(BM_TenRagdollsOn2000Props)
     ->Unit(benchmark::kMillisecond);
 
 // 600 limp figures tapped into the Playground through the game's spawn tool, ten a second, with
-// the body budget at its default: it keeps about 136 figures (1,500 limbs) and fades the
-// oldest as new ones come. Beside it, bare Bullet with its defaults and with the engine's
-// settings hold the same number of figures, the oldest removed as each new one comes,
-// stepped at 50 Hz as the game is. Reported: the median and 99th percentile frame (thread CPU)
-// while the budget first fills (figures 100-136) and in its steady state (the last 100),
-// and the bare worlds' median steps in the steady state.
+// the body budget at its default: it keeps as many figures as its limit holds (each counts by
+// its limbs and its carrying body, 125 at 1,500) and fades the oldest as new ones come.
+// Beside it, bare Bullet with its defaults and with the engine's settings hold the same
+// number of figures, the oldest removed as each new one comes, stepped at 50 Hz as the game
+// is. Reported: the median and 99th percentile frame (thread CPU) while the budget first
+// fills (from figure 100 until its first fade) and in its steady state (the last 100), the
+// median awake bodies in each (the same every run: the work itself, without the noise of a
+// shared machine), and the bare worlds' median steps in the steady state.
 void BM_SixHundredRagdollsTappedIn(benchmark::State& state) {
     Log::setEchoToStderr(false);
     BareWorld::Doll doll = gameDoll();
-    const int kDolls = 600, kFramesPerDoll = 6, kBareDolls = 1500 / 11;
+    const int kDolls = 600, kFramesPerDoll = 6, kFillFrom = 100;
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
         return v.empty() ? 0.0 : v[v.size() / 2];
@@ -399,12 +402,16 @@ void BM_SixHundredRagdollsTappedIn(benchmark::State& state) {
         if (Entity* ads = tw->scene().find("MapAds", true)) ads->setActive(false);
         auto* tool = tw->scene().find("itemSpawner_v2")->getComponent<itemSpawner_v2>();
         tool->Apply_ObjectID(0);
+        const BodyBudget& budget = *BodyBudget::of(tw.world());
+        PhysicsWorld& physics = *PhysicsWorld::of(tw.world());
         BareWorld bareDefault(0, false), bareOurs(0, true);
         std::deque<BareWorld::Spawned> dollsDefault, dollsOurs;
-        std::vector<double> filling, steady, stepsDefault, stepsOurs;
+        std::vector<double> filling, steady, stepsDefault, stepsOurs, fillingAwake, steadyAwake;
         BenchRandom random{0x9e3779b9u};
         auto next = [&random] { return random.next(); };
         float bareClock = 0.0f;
+        int kept = 0;  // figures the budget holds, from the first one's bodies
+        bool full = false;
         state.ResumeTiming();
         for (int d = 0; d < kDolls; ++d) {
             Vector3 at{-10.0f + 20.0f * next(), 2.5f, -10.0f + 20.0f * next()};
@@ -413,6 +420,14 @@ void BM_SixHundredRagdollsTappedIn(benchmark::State& state) {
             tool->Do_Action_2();
             std::vector<Entity*> made(tw->scene().roots().begin() + static_cast<long>(before),
                                       tw->scene().roots().end());
+            full = full || budget.fading() > 0;
+            if (kept == 0) {
+                int bodies = 0;
+                for (Entity* e : made)
+                    bodies += static_cast<int>(e->getComponentsInChildren<RigidBody>(true).size());
+                if (bodies == 0) std::abort();
+                kept = budget.limit() / bodies;
+            }
             // Limp from the start, as the bare figures are: the same work on both sides. The
             // figure finds its limbs in its creation step, run by a frame without time.
             tw->frame(0.0f);
@@ -421,24 +436,31 @@ void BM_SixHundredRagdollsTappedIn(benchmark::State& state) {
             for (auto* bare : {&bareDefault, &bareOurs}) {
                 auto& live = bare == &bareDefault ? dollsDefault : dollsOurs;
                 live.push_back(bare->spawn(doll, {at.x, at.y, at.z}));
-                if (static_cast<int>(live.size()) > kBareDolls) {
+                if (static_cast<int>(live.size()) > kept) {
                     bare->despawn(live.front());
                     live.pop_front();
                 }
             }
+            bool fillingNow = d >= kFillFrom && !full, steadyNow = d >= kDolls - 100;
             for (int f = 0; f < kFramesPerDoll; ++f) {
                 double t0 = cpuMs();
                 tw.step(1);
                 double frame = cpuMs() - t0;
-                if (d >= 100 && d < kBareDolls) filling.push_back(frame);
-                if (d >= kDolls - 100) steady.push_back(frame);
+                if (fillingNow) {
+                    filling.push_back(frame);
+                    fillingAwake.push_back(physics.awakeBodyCount());
+                }
+                if (steadyNow) {
+                    steady.push_back(frame);
+                    steadyAwake.push_back(physics.awakeBodyCount());
+                }
                 for (bareClock += TestWorld::kFrame; bareClock >= kStep; bareClock -= kStep) {
                     double b0 = cpuMs();
                     bareDefault.step();
                     double b1 = cpuMs();
                     bareOurs.step();
                     double b2 = cpuMs();
-                    if (d >= kDolls - 100) {
+                    if (steadyNow) {
                         stepsDefault.push_back(b1 - b0);
                         stepsOurs.push_back(b2 - b1);
                     }
@@ -446,20 +468,25 @@ void BM_SixHundredRagdollsTappedIn(benchmark::State& state) {
             }
         }
         state.PauseTiming();
+        // The budget must fill within the run, and not before figure 100.
+        if (filling.empty() || !full) std::abort();
         state.counters["filling_median_ms"] = median(filling);
         state.counters["filling_p99_ms"] = p99(filling);
         state.counters["steady_median_ms"] = median(steady);
         state.counters["steady_p99_ms"] = p99(steady);
         state.counters["steady_to_filling"] = median(steady) / median(filling);
+        state.counters["filling_awake"] = median(fillingAwake);
+        state.counters["steady_awake"] = median(steadyAwake);
+        state.counters["figures_kept"] = kept;
         state.counters["bare_default_step_ms"] = median(stepsDefault);
         state.counters["bare_ours_step_ms"] = median(stepsOurs);
-        state.counters["game_bodies"] = PhysicsWorld::of(tw.world())->dynamicBodyCount();
+        state.counters["game_bodies"] = physics.dynamicBodyCount();
         state.ResumeTiming();
     }
 }
 BENCHMARK(BM_SixHundredRagdollsTappedIn)
     ->Iterations(1)
-    ->Repetitions(3)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kSecond);
 

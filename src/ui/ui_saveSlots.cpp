@@ -13,6 +13,7 @@
 #include "saves/last_session.h"
 #include "saves/save_files.h"
 #include "saves/save_slots.h"
+#include "ui/SelectTable_Manag.h"
 #include "ui/lg_textTable.h"
 #include "ui/ui_saveSlot.h"
 
@@ -246,7 +247,24 @@ void ui_saveSlots::onDestroy() {
     stopNaming();
 }
 
+// The spawn menu's options table opens over the offer's place: the offer waits behind it,
+// still unanswered, and comes back when the table closes.
+void ui_saveSlots::makeWayForTheOptionsTable() {
+    if (!lastSessionOffer) return;
+    bool tableOpen = false;
+    for (Component* c : world().componentsOfType(typeInfoOf<SelectTable_Manag>()))
+        tableOpen = tableOpen || (!c->isDestroyed() && c->entity().activeInHierarchy());
+    if (tableOpen && lastSessionOffer->activeSelf()) {
+        lastSessionOffer->setActive(false);
+        offerAside_ = true;
+    } else if (!tableOpen && offerAside_) {
+        lastSessionOffer->setActive(true);
+        offerAside_ = false;
+    }
+}
+
 void ui_saveSlots::update() {
+    makeWayForTheOptionsTable();
     // A save the browser failed to store comes back later than the save itself; it waits
     // for the panel to be open.
     std::string why;
@@ -290,6 +308,7 @@ void ui_saveSlots::Rename(std::string name) {
 
 void ui_saveSlots::LoadLastSession() {
     if (lastSessionOffer) lastSessionOffer->setActive(false);
+    offerAside_ = false;
     std::string error, note;
     std::vector<std::string> refused;
     if (!slots().loadLastSession(world(), error, note, &refused)) {
@@ -305,6 +324,7 @@ void ui_saveSlots::LoadLastSession() {
 
 void ui_saveSlots::DismissLastSession() {
     if (lastSessionOffer) lastSessionOffer->setActive(false);
+    offerAside_ = false;
 }
 
 std::shared_ptr<const Sprite> ui_saveSlots::pictureOf(int slot) {

@@ -63,11 +63,14 @@ private:
     void startNaming(const std::string& name);
     void stopNaming();
     void showNaming();
+    void makeWayForTheOptionsTable();
 
     CanvasOnTop onTop_;
     int selected_ = -1;
     std::string statusText_;
     bool naming_ = false;
+    // The offer was put aside while the options table is open over its place.
+    bool offerAside_ = false;
     std::string typed_;
     std::shared_ptr<const ViewPicture> view_;
     struct Shown {

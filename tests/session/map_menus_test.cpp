@@ -267,6 +267,42 @@ TEST_F(MapPlay, ABarrelStaysArmedWhileThePlayerLooksAtTheBombs) {
     EXPECT_EQ(named("Barrel").size(), before + 1);
 }
 
+// The options table opens over the line that says what a tap does and over the last
+// session's offer: both step aside while it is open and are back, the line saying the same
+// and the offer still unanswered, once its Close button is tapped.
+TEST_F(MapPlay, TheOptionsTableHidesTheSelectedLineAndTheOfferUntilItCloses) {
+    for (int scene : mapScenes()) {
+        SCOPED_TRACE("scene " + std::to_string(scene));
+        open(scene);
+        ASSERT_FALSE(HasFatalFailure());
+        Entity* line = tw->scene().find("SelectedLabel");
+        Entity* options = tw->scene().find("OptionsButton");
+        Entity* controls = tw->scene().find("PlayerControls");
+        Entity* offer = controls ? controls->findChild("LastSessionOffer") : nullptr;
+        if (!line || !options) continue;
+        ASSERT_TRUE(offer);
+        // A test world keeps no last session: the offer is put up by hand.
+        offer->setActive(true);
+        tw.step();
+        std::string before = line->getComponent<Text>()->text;
+        tapElement(*options);
+        EXPECT_FALSE(line->activeInHierarchy());
+        EXPECT_FALSE(offer->activeInHierarchy());
+        Entity* table = tw->scene().find("SelectTable");
+        ASSERT_TRUE(table && table->activeInHierarchy());
+        tapElement(*table->findChild("Close"));
+        EXPECT_FALSE(table->activeInHierarchy());
+        EXPECT_TRUE(line->activeInHierarchy());
+        EXPECT_EQ(line->getComponent<Text>()->text, before);
+        EXPECT_TRUE(offer->activeInHierarchy());
+        // Answered, it stays away for good.
+        tapElement(*offer->findChild("NoButton"));
+        tapElement(*options);
+        tapElement(*table->findChild("Close"));
+        EXPECT_FALSE(offer->activeInHierarchy());
+    }
+}
+
 // One finger holds the joystick while another taps the scene: each tap spawns once and the
 // camera does not turn when the tapping finger lifts.
 TEST_F(MapPlay, TapsWhileTheJoystickIsHeldSpawnOnceEachAndLeaveTheYaw) {

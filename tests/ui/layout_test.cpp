@@ -14,7 +14,7 @@
 #include "platform/ui/ui_module.h"
 #include "support/test_world.h"
 #include "ui/lg_currentLang.h"
-#include "ui/ui_itemButton.h"
+#include "ui/menu_pictures_check.h"
 
 namespace sb {
 namespace {
@@ -85,7 +85,9 @@ const Screen kScreens[] = {
     // The offer is a passing question over the open menu: a tenth more of the screen.
     {"playground_last_session", 2, {}, kOpen + 0.1f, kOpen + 0.1f, "LastSessionOffer"},
     {"playground_last_session_time_bar", 2, {"TimeToggle"}, 1.0f, 1.0f, "LastSessionOffer"},
+    {"playground_last_session_options", 2, {"OptionsButton"}, 1.0f, 1.0f, "LastSessionOffer"},
     {"yard_last_session", 3, {}, kOpen + 0.1f, kOpen + 0.1f, "LastSessionOffer"},
+    {"classic_last_session", 4, {}, kOpen + 0.1f, kOpen + 0.1f, "LastSessionOffer"},
     {"playground_hud_hidden", 2, {"HideUiButton"}, 0.02f, 0.02f},
     {"playground_folded", 2, {"MenuToggle"}, kFolded[0], kFolded[1]},
     {"playground_bombs_panel", 2, {"OptionsButton"}},
@@ -156,54 +158,16 @@ protected:
     std::unique_ptr<TestWorld> tw;
 };
 
-// The smallest picture of a spawn-menu entry a player knows the item by at arm's length.
-constexpr float kMinPictureCss = 36.0f;
-
-// Each spawn-menu entry on the screen shows its picture as the main thing of its cell:
-// most of the cell's height, large enough in CSS px, clear of its title.
-void expectMenuPicturesLarge(World& world, const Screen& screen, const Viewport& vp) {
-    std::vector<UiElement> shown = world.module<UiModule>()->layout(world);
-    auto rectOf = [&](const Entity* e) -> const Rect* {
-        for (const UiElement& el : shown)
-            if (el.entity == e) return &el.rect;
-        return nullptr;
-    };
-    auto inside = [](const Rect& a, const Rect& b) {
-        return a.x >= b.x - 0.5f && a.y >= b.y - 0.5f && a.x + a.width <= b.x + b.width + 0.5f &&
-               a.y + a.height <= b.y + b.height + 0.5f;
-    };
-    // The maps' spawn menu; the classic map's menu of the first-generation tool keeps its
-    // small pictures.
-    auto inSpawnMenu = [](const Entity& e) {
-        for (const Entity* x = &e; x; x = x->parent())
-            if (x->name() == "SpawnMenu") return true;
-        return false;
-    };
-    int entries = 0;
-    for (const UiElement& el : shown) {
-        const auto* item = el.entity->getComponent<ui_itemButton>();
-        if (!item || !item->picture || !inSpawnMenu(*el.entity)) continue;
-        const Entity* picture = el.entity->findChild("Picture");
-        const Entity* label = el.entity->findChild("Label");
-        const Rect* pic = picture ? rectOf(picture) : nullptr;
-        const Rect* text = label ? rectOf(label) : nullptr;
-        EXPECT_TRUE(pic && text) << el.entity->name() << ": its picture and title are shown";
-        if (!pic || !text) continue;
-        ++entries;
-        float ppc = vp.ratio;
-        EXPECT_GE(pic->height, 0.6f * el.rect.height) << el.entity->name();
-        EXPECT_GE(std::min(pic->width, pic->height), kMinPictureCss * ppc)
-            << el.entity->name() << ": picture " << pic->width / ppc << "x" << pic->height / ppc
-            << " CSS px";
-        EXPECT_TRUE(inside(*pic, el.rect) && inside(*text, el.rect)) << el.entity->name();
-        float w = std::min(pic->x + pic->width, text->x + text->width) - std::max(pic->x, text->x);
-        float h =
-            std::min(pic->y + pic->height, text->y + text->height) - std::max(pic->y, text->y);
-        EXPECT_FALSE(w > 0.5f && h > 0.5f) << el.entity->name() << ": the title covers the picture";
-    }
-    // An open spawn menu lists entries with pictures; the other screens may list none.
-    if (screen.scene != 4 && std::string(screen.name).ends_with("_open")) {
-        EXPECT_GT(entries, 0);
+// Each menu entry on the screen shows its picture as the main thing of its cell; an open
+// spawn menu, the classic map's too, lists such entries.
+void expectMenuPicturesLarge(World& world, const Screen& screen) {
+    MenuPictureReport pictures = checkMenuPictures(world);
+    std::string faults;
+    for (const std::string& f : pictures.faults)
+        faults += "\n  " + f;
+    EXPECT_TRUE(pictures.faults.empty()) << faults;
+    if (std::string(screen.name).ends_with("_open")) {
+        EXPECT_GT(pictures.entries, 0);
     }
 }
 
@@ -236,7 +200,7 @@ TEST_P(LayoutTest, ControlsAreThumbSizedInsideTheSafeAreaAndClearOfEachOther) {
     std::printf("coverage %s %s %s: %.1f %%\n", screen.name, vp.name,
                 lang == Lang::Ru ? "ru" : "en", report.hudCoverage * 100.0f);
     EXPECT_LE(report.hudCoverage, limit) << "the HUD covers too much of the screen";
-    expectMenuPicturesLarge(tw->world(), screen, vp);
+    expectMenuPicturesLarge(tw->world(), screen);
 }
 
 std::string caseName(const ::testing::TestParamInfo<LayoutCase>& info) {

@@ -19,6 +19,7 @@ const viewports = {
   "800x360": { width: 800, height: 360, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true },
   "360x800": { width: 360, height: 800, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: false },
 };
+// The game's check covers the menu entries' pictures too (the classic map's among them).
 // Each page: its scene, then the screens reached from it by taps, at each viewport in turn
 // (the page is resized, the game follows, as a phone turned in the hand).
 const pages = [
@@ -28,6 +29,7 @@ const pages = [
                         { name: "playground_unfolded", taps: ["MenuToggle"] },
                         { name: "playground_rope_hint", taps: ["Tab_Tools", "NextPage", "Item_Rope"],
                           after: ["Item_Rope", "PrevPage"] },
+                        { name: "playground_options", taps: ["OptionsButton"], after: ["Close"] },
                         { name: "playground_time_bar", taps: ["TimeToggle"], after: ["TimeToggle"] },
                         { name: "playground_save_panel", taps: ["TimeToggle", "SaveButton", "Slot02"],
                           after: ["SlotsClose", "TimeToggle"] }] },

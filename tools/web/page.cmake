@@ -43,10 +43,15 @@ function(sandbox_page_link target)
     "SHELL:--preload-file ${packed_sounds}@/generated-assets/sounds"
     "SHELL:--preload-file ${font_subset}@${SANDBOX_WEB_FONT}"
     "SHELL:--preload-file ${web_dir}/scripts@/scripts")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${font_subset}" ${packed})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${font_subset}" ${packed}
+                                                             "${packed_list}")
 endfunction()
-# Relink when anything packed changes.
+# Relink when anything packed changes, and when a file is added to the packed folders or
+# removed from them: the pack follows the list of files, not only the files there.
 file(GLOB_RECURSE packed CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*" "${web_dir}/scripts/*")
+include(${CMAKE_SOURCE_DIR}/cmake/file_list.cmake)
+set(packed_list "${CMAKE_BINARY_DIR}/packed-files.txt")
+sandbox_write_file_list("${packed_list}" ${packed})
 
 # The one-thread build, with the page itself: what every browser can run.
 set_target_properties(sandbox PROPERTIES

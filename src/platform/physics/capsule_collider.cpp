@@ -9,7 +9,8 @@ void CapsuleCollider::reflect(TypeBuilder<CapsuleCollider>& b) {
     b.field("center", &CapsuleCollider::center_, -kWorldExtent, kWorldExtent)
         .field("radius", &CapsuleCollider::radius_, -kWorldExtent, kWorldExtent)
         .field("height", &CapsuleCollider::height_, -kWorldExtent, kWorldExtent)
-        .field("direction", &CapsuleCollider::direction_);
+        .field("direction", &CapsuleCollider::direction_)
+        .field("flatEnds", &CapsuleCollider::flatEnds_);
 }
 
 void CapsuleCollider::setCenter(Vector3 c) {
@@ -32,6 +33,11 @@ void CapsuleCollider::setHeight(float h) {
 
 void CapsuleCollider::setDirection(int axis) {
     direction_ = std::clamp(axis, 0, 2);
+    shapeChanged();
+}
+
+void CapsuleCollider::setFlatEnds(bool on) {
+    flatEnds_ = on;
     shapeChanged();
 }
 

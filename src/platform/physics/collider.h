@@ -31,12 +31,17 @@ public:
     void onDestroy() override;
 
 protected:
+    static constexpr float kMaxFriction = 10.0f;
+    // Longer than any prop's radius: past it nothing could roll at all.
+    static constexpr float kMaxRollingFriction = 1.0f;
     template <class T>
     static void reflectCommon(TypeBuilder<T>& b) {
+        // A negative friction or a bounce above 1 would feed energy into every contact.
         b.field("isTrigger", static_cast<bool T::*>(&Collider::isTrigger_))
-            .field("friction", static_cast<float T::*>(&Collider::friction_))
-            .field("bounciness", static_cast<float T::*>(&Collider::bounciness_))
-            .field("rollingFriction", static_cast<float T::*>(&Collider::rollingFriction_));
+            .field("friction", static_cast<float T::*>(&Collider::friction_), 0.0f, kMaxFriction)
+            .field("bounciness", static_cast<float T::*>(&Collider::bounciness_), 0.0f, 1.0f)
+            .field("rollingFriction", static_cast<float T::*>(&Collider::rollingFriction_), 0.0f,
+                   kMaxRollingFriction);
     }
     // Rebuilds the backend shape after a dimension changed.
     void shapeChanged();
@@ -51,7 +56,9 @@ private:
     bool isTrigger_ = false;
     float friction_ = 0.6f;
     float bounciness_ = 0.0f;
-    // Without it piles of round things roll forever and never sleep.
+    // Without it piles of round things roll forever and never sleep. It is the lever arm
+    // of the ground's push against rolling, in metres: a barrel on grass about a tenth of
+    // its radius, a ball a little less.
     float rollingFriction_ = 0.2f;
 
     PhysicsCollider* shape_ = nullptr;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/core/math.h"
+#include "platform/physics/capsule_collider.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
 
@@ -18,6 +19,33 @@ bool anyRound(const std::vector<PhysicsCollider*>& parts) {
         if (type == SPHERE_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE) return true;
     }
     return false;
+}
+
+// How much harder a flat-ended capsule resists rolling over its ends than about its axis: a
+// barrel stood on end stays up leant a little, and one lying down stops rocking end over
+// end at once, yet it cannot rest leaning on its rounded edge (that needs the whole weight
+// at a lever of a quarter of its length).
+constexpr float kFlatEndRolling = 4.0f;
+
+// Rolling resistance per body axis: a body whose one collider is a flat-ended capsule
+// lying along one of the body's axes rolls freely only about that axis.
+btVector3 rollingAnisotropy(const std::vector<PhysicsCollider*>& parts) {
+    btVector3 none(1, 1, 1);
+    if (parts.size() != 1) return none;
+    auto* cap = dynamic_cast<const CapsuleCollider*>(parts[0]->comp);
+    if (!cap || !cap->flatEnds()) return none;
+    Vector3 local = cap->direction() == 0   ? Vector3{1, 0, 0}
+                    : cap->direction() == 2 ? Vector3{0, 0, 1}
+                                            : Vector3{0, 1, 0};
+    Vector3 axis = parts[0]->bodyRot * local;
+    float along[3] = {std::fabs(axis.x), std::fabs(axis.y), std::fabs(axis.z)};
+    btVector3 out(kFlatEndRolling, kFlatEndRolling, kFlatEndRolling);
+    for (int i = 0; i < 3; ++i)
+        if (along[i] > 0.999f) {
+            out[i] = 1.0f;
+            return out;
+        }
+    return none;
 }
 
 }  // namespace
@@ -264,6 +292,8 @@ void PhysicsWorld::Impl::applyBodySettings(PhysicsBody& b) {
         body.setRollingFriction(m.rollingFriction_);
         body.setSpinningFriction(m.rollingFriction_);
     }
+    body.setAnisotropicFriction(rollingAnisotropy(b.obj.parts),
+                                btCollisionObject::CF_ANISOTROPIC_ROLLING_FRICTION);
     b.obj.group = kin ? kGroupKinematic : kGroupDynamic;
     b.obj.mask = kin ? kMaskKinematic : kMaskDynamic;
     // Without a collider it touches nothing: no pairs at all, rather than pairs that only

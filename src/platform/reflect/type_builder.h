@@ -74,6 +74,8 @@ public:
     requires std::is_arithmetic_v<M> TypeBuilder& field(std::string name, M T::*member, M lo, M hi);
     // A vector field whose every component must lie within [lo, hi].
     TypeBuilder& field(std::string name, Vector3 T::*member, float lo, float hi);
+    // A colour field whose every channel must lie within [lo, hi].
+    TypeBuilder& field(std::string name, Color T::*member, float lo, float hi);
     TypeBuilder& operation(std::string name, void (T::*fn)());
     TypeBuilder& operation(std::string name, void (T::*fn)(int));
     TypeBuilder& operation(std::string name, void (T::*fn)(bool));
@@ -131,6 +133,11 @@ bool withinBounds(M v, M lo, M hi) {
 inline bool withinBounds(Vector3 v, float lo, float hi) {
     return withinBounds(v.x, lo, hi) && withinBounds(v.y, lo, hi) && withinBounds(v.z, lo, hi);
 }
+// A colour likewise, alpha included.
+inline bool withinBounds(Color c, float lo, float hi) {
+    return withinBounds(c.r, lo, hi) && withinBounds(c.g, lo, hi) && withinBounds(c.b, lo, hi) &&
+           withinBounds(c.a, lo, hi);
+}
 
 template <class C, class M, class B = M>
 class BoundedField final : public FieldAccess {
@@ -171,6 +178,13 @@ template <class T>
 TypeBuilder<T>& TypeBuilder<T>::field(std::string name, Vector3 T::*member, float lo, float hi) {
     info_.fields.push_back({std::move(name), FieldCodec<Vector3>::typeName(),
                             std::make_unique<BoundedField<T, Vector3, float>>(member, lo, hi)});
+    return *this;
+}
+
+template <class T>
+TypeBuilder<T>& TypeBuilder<T>::field(std::string name, Color T::*member, float lo, float hi) {
+    info_.fields.push_back({std::move(name), FieldCodec<Color>::typeName(),
+                            std::make_unique<BoundedField<T, Color, float>>(member, lo, hi)});
     return *this;
 }
 

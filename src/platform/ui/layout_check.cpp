@@ -20,6 +20,24 @@ namespace {
 
 // Half a pixel of slack for rounding in the layout's arithmetic.
 constexpr float kSlack = 0.5f;
+// The least opacity of a plate or panel that keeps white letters readable over any ground.
+constexpr float kMinBackingAlpha = 0.6f;
+
+}  // namespace
+
+bool rectsOverlap(const Rect& a, const Rect& b) {
+    float w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+    float h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+    return w > kSlack && h > kSlack;
+}
+
+bool rectInside(const Rect& inner, const Rect& outer) {
+    return inner.x >= outer.x - kSlack && inner.y >= outer.y - kSlack &&
+           inner.x + inner.width <= outer.x + outer.width + kSlack &&
+           inner.y + inner.height <= outer.y + outer.height + kSlack;
+}
+
+namespace {
 
 const Canvas* outermostCanvas(const Entity& e) {
     const Canvas* found = nullptr;
@@ -52,16 +70,9 @@ const Text* shownText(const Entity& e) {
     return t && !t->text.empty() ? t : nullptr;
 }
 
-bool overlaps(const Rect& a, const Rect& b) {
-    float w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
-    float h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
-    return w > kSlack && h > kSlack;
-}
-
-bool inside(const Rect& inner, const Rect& outer) {
-    return inner.x >= outer.x - kSlack && inner.y >= outer.y - kSlack &&
-           inner.x + inner.width <= outer.x + outer.width + kSlack &&
-           inner.y + inner.height <= outer.y + outer.height + kSlack;
+// One of them holds the other (or they are one): a button and its own title.
+bool related(const Entity& a, const Entity& b) {
+    return &a == &b || isAncestor(a, b) || isAncestor(b, a);
 }
 
 std::string css(const Rect& r, float ppc) {
@@ -99,7 +110,7 @@ private:
             const UiElement& over = elements_[j];
             const Image* img = shownGraphic<Image>(*over.entity);
             if (!img || !img->raycastTarget || isAncestor(*over.entity, *el.entity)) continue;
-            if (inside(el.rect, over.rect)) return true;
+            if (rectInside(el.rect, over.rect)) return true;
         }
         return false;
     }
@@ -118,29 +129,24 @@ private:
                 strips_.push_back(el.rect);
                 continue;
             }
-            visible_.push_back(isLabel && !shownGraphic<Image>(*el.entity) ? inkOf(el) : el.rect);
+            visible_.push_back(isLabel && !shownGraphic<Image>(*el.entity) ? lettersOf(el)
+                                                                           : el.rect);
             if (isButton) buttons_.push_back(&el);
             if (isLabel) labels_.push_back(&el);
         }
     }
 
-    // A label covers the screen where its letters are, not its whole box.
-    static Rect inkOf(const UiElement& el) {
+    // Where a label's letters are drawn, with the plate behind them when it has one: the
+    // screen it covers and what must stay clear of other controls. Its whole box without a
+    // font.
+    static Rect lettersOf(const UiElement& el) {
         const Font* font = Font::standard();
         const Text& t = *shownText(*el.entity);
         if (!font) return el.rect;
-        TextLayout lay =
-            font->layout(t.text, static_cast<float>(t.fontSize) * el.scale, el.rect.x, el.rect.y,
-                         el.rect.width, el.rect.height, t.alignment, t.wrap);
-        if (lay.glyphs.empty()) return {};
-        float x0 = lay.glyphs[0].x0, y0 = lay.glyphs[0].y0, x1 = x0, y1 = y0;
-        for (const PlacedGlyph& g : lay.glyphs) {
-            x0 = std::min({x0, g.x0, g.x1});
-            x1 = std::max({x1, g.x0, g.x1});
-            y0 = std::min({y0, g.y0, g.y1});
-            y1 = std::max({y1, g.y0, g.y1});
-        }
-        return {x0, y0, x1 - x0, y1 - y0};
+        float px = static_cast<float>(t.fontSize) * el.scale;
+        TextLayout lay = font->layout(t.text, px, el.rect.x, el.rect.y, el.rect.width,
+                                      el.rect.height, t.alignment, t.wrap);
+        return t.backing.a > 0.0f ? plateOf(lay, px) : inkOf(lay);
     }
 
     void fault(std::string text) { report_.faults.push_back(std::move(text)); }
@@ -153,7 +159,7 @@ private:
             fault(fmt::format("{}: {}, a touch target under {:.0f}x{:.0f} CSS px",
                               pathOf(*el.entity), css(r, ppc_), rules_.minTargetCss,
                               rules_.minTargetCss));
-        if (!inside(r, safe_))
+        if (!rectInside(r, safe_))
             fault(fmt::format("{}: {} reaches outside the safe area", pathOf(*el.entity),
                               css(r, ppc_)));
         for (size_t j = i + 1; j < buttons_.size(); ++j) {
@@ -162,12 +168,12 @@ private:
                 continue;
             // A control on a panel that takes presses itself (a backdrop that closes a
             // window): the press lands on the control drawn above it.
-            if (inside(other.rect, r)) continue;
-            if (overlaps(r, other.rect))
+            if (rectInside(other.rect, r)) continue;
+            if (rectsOverlap(r, other.rect))
                 fault(fmt::format("{} overlaps {}", pathOf(*el.entity), pathOf(*other.entity)));
         }
         for (const Rect& s : strips_)
-            if (overlaps(r, s))
+            if (rectsOverlap(r, s))
                 fault(fmt::format("{}: {} overlaps the banner's strip", pathOf(*el.entity),
                                   css(r, ppc_)));
     }
@@ -178,9 +184,10 @@ private:
         if (px < rules_.minTextCss * ppc_ - 0.01f)
             fault(fmt::format("{}: \"{}\" at {:.1f} CSS px, under {:.0f}", pathOf(*el.entity),
                               t.text, px / ppc_, rules_.minTextCss));
-        if (!inside(el.rect, safe_))
+        if (!rectInside(el.rect, safe_))
             fault(fmt::format("{}: {} reaches outside the safe area", pathOf(*el.entity),
                               css(el.rect, ppc_)));
+        checkLetters(el, t);
         const Font* font = Font::standard();
         if (!font) return;
         TextLayout lay = font->layout(t.text, px, el.rect.x, el.rect.y, el.rect.width,
@@ -190,6 +197,38 @@ private:
             fault(fmt::format("{}: \"{}\" needs {:.0f}x{:.0f} CSS px, its box is {}",
                               pathOf(*el.entity), t.text, lay.width / ppc_, height / ppc_,
                               css(el.rect, ppc_)));
+    }
+
+    // A label's letters: clear of every control but its own, not cut by a panel drawn
+    // over them, and on ground of the HUD's own (a panel or a plate) rather than straight
+    // on the scene, where white letters vanish over bright ground.
+    void checkLetters(const UiElement& el, const Text& t) {
+        Rect letters = lettersOf(el);
+        if (letters.width <= 0.0f || letters.height <= 0.0f) return;
+        size_t index = static_cast<size_t>(&el - elements_.data());
+        for (const UiElement* b : buttons_)
+            if (!related(*b->entity, *el.entity) && rectsOverlap(letters, b->rect))
+                fault(fmt::format("{}: \"{}\" runs under {}", pathOf(*el.entity), t.text,
+                                  pathOf(*b->entity)));
+        bool backed = t.backing.a >= kMinBackingAlpha;
+        for (size_t j = 0; j < elements_.size(); ++j) {
+            const UiElement& other = elements_[j];
+            const Image* img = shownGraphic<Image>(*other.entity);
+            if (!img || !outermostCanvas(*other.entity)) continue;
+            if (j <= index) {
+                backed =
+                    backed || (img->color.a >= kMinBackingAlpha && rectInside(letters, other.rect));
+                continue;
+            }
+            const Button* b = other.entity->getComponent<Button>();
+            if (b && b->isActiveAndEnabled()) continue;  // a control: reported above
+            if (!related(*other.entity, *el.entity) && rectsOverlap(letters, other.rect))
+                fault(fmt::format("{}: \"{}\" is partly hidden under {}", pathOf(*el.entity),
+                                  t.text, pathOf(*other.entity)));
+        }
+        if (!backed)
+            fault(fmt::format("{}: \"{}\" lies on the scene without a plate or panel behind it",
+                              pathOf(*el.entity), t.text));
     }
 
     // Sampled on a grid of about 4 CSS px: exact enough for a share, cheap on any screen.

@@ -6,6 +6,7 @@
 namespace sb {
 
 class World;
+struct Rect;
 
 // Sizes a phone held in the hand needs, in CSS pixels.
 struct LayoutRules {
@@ -24,7 +25,14 @@ struct LayoutReport {
 
 // Every shown button (one not hidden under a panel drawn above it): at least the minimum
 // size, inside the safe area, clear of every other button and of the banner's strip. Every
-// shown label: text at least the minimum size, fitting its box inside the safe area.
+// shown label: text at least the minimum size, fitting its box inside the safe area, its
+// letters clear of other controls and of panels drawn over them, and on a plate or panel
+// of the HUD rather than bare on the scene.
 LayoutReport checkLayout(World& world, const LayoutRules& rules = {});
+
+// The check's tests of two screen rectangles, with half a pixel of slack for the layout's
+// rounding: one lies inside the other; the two share more than a sliver.
+bool rectInside(const Rect& inner, const Rect& outer);
+bool rectsOverlap(const Rect& a, const Rect& b);
 
 }  // namespace sb

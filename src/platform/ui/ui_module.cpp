@@ -269,9 +269,13 @@ void UiModule::draw(World& world, Overlay& overlay) {
                 if (fontTexture_ < 0)
                     fontTexture_ = overlay.addTexture(font->atlasWidth(), font->atlasHeight(),
                                                       font->atlasRgba());
-                TextLayout lay = font->layout(
-                    txt->text, static_cast<float>(txt->fontSize) * el.scale, el.rect.x, el.rect.y,
-                    el.rect.width, el.rect.height, txt->alignment, txt->wrap);
+                float px = static_cast<float>(txt->fontSize) * el.scale;
+                TextLayout lay = font->layout(txt->text, px, el.rect.x, el.rect.y, el.rect.width,
+                                              el.rect.height, txt->alignment, txt->wrap);
+                if (txt->backing.a > 0.0f) {
+                    Rect plate = plateOf(lay, px);
+                    overlay.add({plate.x, plate.y, plate.width, plate.height, txt->backing});
+                }
                 for (const PlacedGlyph& g : lay.glyphs)
                     overlay.add({g.x0, g.y0, g.x1 - g.x0, g.y1 - g.y0, txt->color, fontTexture_,
                                  g.u0, g.v0, g.u1, g.v1});
