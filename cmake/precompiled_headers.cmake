@@ -49,7 +49,6 @@ function(sandbox_use_precompiled_headers)
     set(test_pch_wanted ON)
     add_library(sb_pch_test STATIC ${holder})
     target_link_libraries(sb_pch_test PRIVATE GTest::gtest GTest::gmock)
-    target_compile_options(sb_pch_test PRIVATE ${SANDBOX_TEST_COMPILE_OPTIONS})
     target_precompile_headers(sb_pch_test PRIVATE ${SANDBOX_PCH_STD_HEADERS}
                               <gtest/gtest.h> <gmock/gmock.h>)
   endif()
