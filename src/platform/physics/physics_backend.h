@@ -247,6 +247,10 @@ struct PairFilter : btOverlapFilterCallback {
     }
 };
 
+// What the contact walk's look ahead found for one manifold: nothing to do, only stamps to
+// write (written by the look itself: every pair in it was touching already), or a visit.
+enum class ContactScan : uint8_t { kNothing, kStamped, kVisit };
+
 struct PendingEvent {
     bool trigger;
     Ref<Collider> a, b;
@@ -392,6 +396,11 @@ struct PhysicsWorld::Impl {
     // New touching pairs since the last step become events, in the order the manifolds list them.
     // After a step that was skipped (`quiet`), no pair can have begun.
     void findContacts(std::vector<PendingEvent>& events, bool quiet);
+    void reportManifold(btPersistentManifold* m, std::vector<PendingEvent>& events);
+    // The look ahead of the walk, on every thread: one scan per manifold.
+    void scanManifolds(int n, bool gathered);
+    ContactScan scanManifold(const btPersistentManifold& m);
+    std::vector<ContactScan> contactScans;
     // Whether this step needs Bullet at all: a dynamic body is awake, or a kinematic one was
     // moved where it can touch a body or a trigger. Animated parts in the open do not count.
     bool needsStep();
@@ -437,10 +446,15 @@ struct PhysicsWorld::Impl {
     // Two dynamic bodies (not their triggers) touching: both are heap members.
     void noteHeap(const btCollisionObject* o0, PhysicsObject* p0, const btCollisionObject* o1,
                   PhysicsObject* p1, const btPersistentManifold* m);
+    static bool touchAsHeap(const btCollisionObject* o0, const PhysicsObject* p0,
+                            const btCollisionObject* o1, const PhysicsObject* p1,
+                            const btPersistentManifold* m);
     // Before the step: bodies sharing their island get the heap's sleep thresholds (the
     // island sleeps as one), those touching another body their creep damped, lone bodies
     // the strict thresholds; see kCreepSpeed and kHeapSleepSpeed.
     void settleHeaps();
+    // The index of b in a's partners (a the lower serial), or -1.
+    static int partnerIndex(const PhysicsCollider& a, const PhysicsCollider* b);
     void visitPair(PhysicsCollider* c0, PhysicsCollider* c1, float distance,
                    btPersistentManifold* m, int point, std::vector<PendingEvent>& events);
     // A pair missed this step ends when either side moves or left the world; pairs between
@@ -449,6 +463,11 @@ struct PhysicsWorld::Impl {
     // step, `quiet`).
     void expirePairs(bool quiet);
     void expireAround(PhysicsBody& b);
+    // On every thread: which awake bodies have a pair that was not found this step.
+    void screenExpiry();
+    bool missedAny(const PhysicsBody& b) const;
+    static uint64_t pairStamp(const PhysicsCollider& c, size_t i);
+    std::vector<char> missedPairs;  // by index in `awake`
     static void dropPartner(PhysicsCollider& c, const PhysicsCollider* other);
     static bool touchingPair(const PhysicsCollider& c, size_t i);
     void wakeLeftBehind(const PhysicsCollider& a, const PhysicsCollider& b);

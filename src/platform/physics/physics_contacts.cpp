@@ -2,6 +2,11 @@
 // pairs of the step before, and delivered to the components of both sides.
 #include "platform/physics/physics_backend.h"
 
+#include <LinearMath/btThreads.h>
+
+#include <algorithm>
+#include <atomic>
+
 namespace sb {
 
 namespace {
@@ -9,6 +14,11 @@ namespace {
 // How long a near pair remembers an approach: a fast body is slowed over one or two steps
 // before it touches; a body lingering near longer than this is not on its way in.
 constexpr uint64_t kApproachMemorySteps = 5;
+// Fewer manifolds (awake bodies) than this are walked (expired) on this thread alone: the
+// look ahead on every thread would cost more than it saves.
+constexpr int kScannedWalkLeast = 256;
+constexpr size_t kScreenedExpiryLeast = 256;
+constexpr int kScanGrain = 64;
 
 }  // namespace
 
@@ -24,36 +34,112 @@ void PhysicsWorld::Impl::findContacts(std::vector<PendingEvent>& events, bool qu
     int n = !anyMoving ? 0
             : gathered ? static_cast<int>(movingManifolds.size())
                        : dispatcher.getNumManifolds();
+    auto manifold = [&](int i) {
+        return gathered ? movingManifolds[i] : dispatcher.getManifoldByIndexInternal(i);
+    };
+    // On more threads the walk is looked ahead on all of them, and this one only writes what
+    // the look found. A body woken by a report may change what the rest of the walk sees: from
+    // there on, every manifold is looked at here again.
+    bool scanned = bullet.threads > 1 && n >= kScannedWalkLeast;
+    if (scanned) scanManifolds(n, gathered);
+    uint64_t wakesBefore = wakes;
     for (int i = 0; i < n; ++i) {
-        btPersistentManifold* m =
-            gathered ? movingManifolds[i] : dispatcher.getManifoldByIndexInternal(i);
-        int np = m->getNumContacts();
-        if (np == 0) continue;
-        const btCollisionObject* o0 = m->getBody0();
-        const btCollisionObject* o1 = m->getBody1();
-        if (!moving(o0) && !moving(o1)) continue;
-        PhysicsObject* p0 = objectOf(o0);
-        PhysicsObject* p1 = objectOf(o1);
-        if (!p0 || !p1) continue;
-        noteHeap(o0, p0, o1, p1, m);
-        bool perPoint = p0->compound || p1->compound;
-        for (int k = 0; k < np; ++k) {
-            const btManifoldPoint& pt = m->getContactPoint(k);
-            PhysicsCollider* c0 = p0->part(pt.m_index0);
-            PhysicsCollider* c1 = p1->part(pt.m_index1);
-            if (!c0 || !c1 || c0 == c1) continue;
-            if (!perPoint) {
-                // One pair for the whole manifold: any point touching is enough.
-                float best = pt.getDistance();
-                for (int q = 1; q < np; ++q)
-                    best = std::min(best, m->getContactPoint(q).getDistance());
-                visitPair(c0, c1, best, m, -1, events);
-                break;
-            }
-            visitPair(c0, c1, pt.getDistance(), m, k, events);
-        }
+        // Visiting a manifold the look stamped again only writes the same stamps.
+        if (scanned && wakes == wakesBefore && contactScans[i] != ContactScan::kVisit) continue;
+        reportManifold(manifold(i), events);
     }
     expirePairs(quiet);
+}
+
+void PhysicsWorld::Impl::reportManifold(btPersistentManifold* m,
+                                        std::vector<PendingEvent>& events) {
+    int np = m->getNumContacts();
+    if (np == 0) return;
+    const btCollisionObject* o0 = m->getBody0();
+    const btCollisionObject* o1 = m->getBody1();
+    if (!moving(o0) && !moving(o1)) return;
+    PhysicsObject* p0 = objectOf(o0);
+    PhysicsObject* p1 = objectOf(o1);
+    if (!p0 || !p1) return;
+    noteHeap(o0, p0, o1, p1, m);
+    bool perPoint = p0->compound || p1->compound;
+    for (int k = 0; k < np; ++k) {
+        const btManifoldPoint& pt = m->getContactPoint(k);
+        PhysicsCollider* c0 = p0->part(pt.m_index0);
+        PhysicsCollider* c1 = p1->part(pt.m_index1);
+        if (!c0 || !c1 || c0 == c1) continue;
+        if (!perPoint) {
+            // One pair for the whole manifold: any point touching is enough.
+            float best = pt.getDistance();
+            for (int q = 1; q < np; ++q)
+                best = std::min(best, m->getContactPoint(q).getDistance());
+            visitPair(c0, c1, best, m, -1, events);
+            return;
+        }
+        visitPair(c0, c1, pt.getDistance(), m, k, events);
+    }
+}
+
+void PhysicsWorld::Impl::scanManifolds(int n, bool gathered) {
+    contactScans.resize(n);
+    struct Loop : btIParallelForBody {
+        PhysicsWorld::Impl* impl;
+        bool gathered;
+        void forLoop(int begin, int end) const override {
+            for (int i = begin; i < end; ++i) {
+                const btPersistentManifold* m =
+                    gathered ? impl->movingManifolds[i]
+                             : impl->dispatcher.getManifoldByIndexInternal(i);
+                impl->contactScans[i] = impl->scanManifold(*m);
+            }
+        }
+    } loop;
+    loop.impl = this;
+    loop.gathered = gathered;
+    btParallelFor(0, n, kScanGrain, loop);
+}
+
+// What reportManifold would do: nothing, only stamps (every pair in it was touching
+// already), written here, or more (a pair begins, comes near or is new), left to the walk.
+// Other threads scan other manifolds at the same time and may write the same stamps.
+ContactScan PhysicsWorld::Impl::scanManifold(const btPersistentManifold& m) {
+    int np = m.getNumContacts();
+    const btCollisionObject* o0 = m.getBody0();
+    const btCollisionObject* o1 = m.getBody1();
+    PhysicsObject* p0 = objectOf(o0);
+    PhysicsObject* p1 = objectOf(o1);
+    if (np == 0 || (!moving(o0) && !moving(o1)) || !p0 || !p1) return ContactScan::kNothing;
+    Partner* touching[MANIFOLD_CACHE_SIZE];
+    int count = 0;
+    bool perPoint = p0->compound || p1->compound;
+    for (int k = 0; k < np; ++k) {
+        const btManifoldPoint& pt = m.getContactPoint(k);
+        PhysicsCollider* c0 = p0->part(pt.m_index0);
+        PhysicsCollider* c1 = p1->part(pt.m_index1);
+        if (!c0 || !c1 || c0 == c1) continue;
+        PhysicsCollider* a = c1->serial < c0->serial ? c1 : c0;
+        PhysicsCollider* b = a == c0 ? c1 : c0;
+        int at = partnerIndex(*a, b);
+        if (at < 0 || !a->partners[at].touching) return ContactScan::kVisit;
+        touching[count++] = &a->partners[at];
+        if (!perPoint) break;
+    }
+    auto write = [this](uint64_t& field) {
+        std::atomic_ref<uint64_t>(field).store(stamp, std::memory_order_relaxed);
+    };
+    if (touchAsHeap(o0, p0, o1, p1, &m)) {
+        write(p0->body->touchStamp);
+        write(p1->body->touchStamp);
+    }
+    for (int k = 0; k < count; ++k)
+        write(touching[k]->stamp);
+    return ContactScan::kStamped;
+}
+
+int PhysicsWorld::Impl::partnerIndex(const PhysicsCollider& a, const PhysicsCollider* b) {
+    for (size_t i = 0; i < a.partners.size(); ++i)
+        if (a.partners[i].other == b) return static_cast<int>(i);
+    return -1;
 }
 
 void PhysicsWorld::Impl::visitPair(PhysicsCollider* c0, PhysicsCollider* c1, float distance,
@@ -66,12 +152,8 @@ void PhysicsWorld::Impl::visitPair(PhysicsCollider* c0, PhysicsCollider* c1, flo
     PhysicsBody* bb = b->owner ? b->owner : b->follows;
     Vector3 velA = ba ? sbv(ba->preVelocity) : Vector3::zero();
     Vector3 velB = bb ? sbv(bb->preVelocity) : Vector3::zero();
-    Partner* pair = nullptr;
-    for (Partner& p : a->partners)
-        if (p.other == b) {
-            pair = &p;
-            break;
-        }
+    int at = partnerIndex(*a, b);
+    Partner* pair = at >= 0 ? &a->partners[at] : nullptr;
     if (pair && pair->touching) {
         pair->stamp = stamp;
         return;
@@ -127,8 +209,14 @@ void PhysicsWorld::Impl::visitPair(PhysicsCollider* c0, PhysicsCollider* c1, flo
 void PhysicsWorld::Impl::expirePairs(bool quiet) {
     // A step Bullet skipped looked at no pair: only objects that changed can have lost one.
     if (!quiet) {
-        for (PhysicsBody* b : awake)
-            expireAround(*b);
+        // On more threads, the bodies whose pairs were all found again this step are picked
+        // out on all of them first: expiring those would change nothing, and here only the
+        // pairs of the others are looked at. Expiry only ever drops pairs, so a body with
+        // none missed has none missed later in the walk either.
+        bool screened = bullet.threads > 1 && awake.size() >= kScreenedExpiryLeast;
+        if (screened) screenExpiry();
+        for (size_t i = 0; i < awake.size(); ++i)
+            if (!screened || missedPairs[i]) expireAround(*awake[i]);
         for (PhysicsBody* b : kinematic)
             expireAround(*b);
         for (PhysicsCollider* c : followers)
@@ -139,6 +227,38 @@ void PhysicsWorld::Impl::expirePairs(bool quiet) {
         expireFrom(*c);
     }
     recheck.clear();
+}
+
+void PhysicsWorld::Impl::screenExpiry() {
+    missedPairs.assign(awake.size(), 0);
+    struct Loop : btIParallelForBody {
+        PhysicsWorld::Impl* impl;
+        void forLoop(int begin, int end) const override {
+            for (int i = begin; i < end; ++i)
+                impl->missedPairs[i] = impl->missedAny(*impl->awake[i]);
+        }
+    } loop;
+    loop.impl = this;
+    btParallelFor(0, static_cast<int>(awake.size()), kScanGrain, loop);
+}
+
+bool PhysicsWorld::Impl::missedAny(const PhysicsBody& b) const {
+    auto missed = [this](const PhysicsCollider* c) {
+        for (size_t i = 0; i < c->partners.size(); ++i)
+            if (pairStamp(*c, i) != stamp) return true;
+        return false;
+    };
+    return std::any_of(b.obj.parts.begin(), b.obj.parts.end(), missed) ||
+           std::any_of(b.triggers.begin(), b.triggers.end(), missed);
+}
+
+uint64_t PhysicsWorld::Impl::pairStamp(const PhysicsCollider& c, size_t i) {
+    const Partner& p = c.partners[i];
+    // The stamp lives on the lower serial's side.
+    if (p.stamp != 0) return p.stamp;
+    for (const Partner& q : p.other->partners)
+        if (q.other == &c) return q.stamp;
+    return 0;
 }
 
 void PhysicsWorld::Impl::expireAround(PhysicsBody& b) {
@@ -162,12 +282,7 @@ void PhysicsWorld::Impl::expireFrom(PhysicsCollider& c) {
     c.checkedStamp = stamp;
     for (size_t i = 0; i < c.partners.size();) {
         PhysicsCollider* other = c.partners[i].other;
-        // The stamp lives on the lower serial's side.
-        uint64_t seen = c.partners[i].stamp;
-        if (seen == 0)
-            for (const Partner& q : other->partners)
-                if (q.other == &c) seen = q.stamp;
-        if (seen == stamp) {
+        if (pairStamp(c, i) == stamp) {
             ++i;
             continue;
         }

@@ -104,15 +104,19 @@ void PhysicsWorld::Impl::restingThresholds(btRigidBody::btRigidBodyConstructionI
 void PhysicsWorld::Impl::noteHeap(const btCollisionObject* o0, PhysicsObject* p0,
                                   const btCollisionObject* o1, PhysicsObject* p1,
                                   const btPersistentManifold* m) {
+    if (touchAsHeap(o0, p0, o1, p1, m)) p0->body->touchStamp = p1->body->touchStamp = stamp;
+}
+
+bool PhysicsWorld::Impl::touchAsHeap(const btCollisionObject* o0, const PhysicsObject* p0,
+                                     const btCollisionObject* o1, const PhysicsObject* p1,
+                                     const btPersistentManifold* m) {
     // A sleeping body is static to Bullet but still a heap member.
-    if (o0->isStaticOrKinematicObject() && !sleeperOf(o0)) return;
-    if (o1->isStaticOrKinematicObject() && !sleeperOf(o1)) return;
-    if (!p0->body || &p0->body->obj != p0 || !p1->body || &p1->body->obj != p1) return;
+    if (o0->isStaticOrKinematicObject() && !sleeperOf(o0)) return false;
+    if (o1->isStaticOrKinematicObject() && !sleeperOf(o1)) return false;
+    if (!p0->body || &p0->body->obj != p0 || !p1->body || &p1->body->obj != p1) return false;
     for (int k = 0; k < m->getNumContacts(); ++k)
-        if (m->getContactPoint(k).getDistance() <= 0.0f) {
-            p0->body->touchStamp = p1->body->touchStamp = stamp;
-            return;
-        }
+        if (m->getContactPoint(k).getDistance() <= 0.0f) return true;
+    return false;
 }
 
 // Before the step: bodies sharing their island get the heap's sleep thresholds (the

@@ -120,6 +120,24 @@ private:
     std::vector<Tagged> made_, released_;
 };
 
+// The solver of a big island (a heap), in batches of contacts that share no body, the batches
+// of a phase in parallel. Each contact's friction is solved with it: one pass over the phases
+// each iteration instead of three (every phase waits for every thread) that also walks each
+// contact once, not once more for its rolling friction. Small islands keep the plain order.
+class InterleavedSolverMt : public btSequentialImpulseConstraintSolverMt {
+public:
+    btScalar solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                        int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                        const btContactSolverInfo& info, btIDebugDraw* draw,
+                        btDispatcher* dispatcher) override {
+        btContactSolverInfo interleaved = info;
+        interleaved.m_solverMode |= SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS;
+        return btSequentialImpulseConstraintSolverMt::solveGroup(
+            bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, interleaved,
+            draw, dispatcher);
+    }
+};
+
 // A joint between two bodies that both follow their entities (a ragdoll held kinematic)
 // belongs to no island; Bullet's multi-threaded island manager would look that island up at
 // index -1 and crash. Such a joint has nothing to solve: it is left out.
@@ -184,8 +202,62 @@ protected:
         btParallelFor(0, static_cast<int>(plain_.size()), kBodyGrain, loop);
     }
 
+    // The boxes are worked out on every thread (a compound's box visits all its parts); the
+    // broadphase takes them on this one, in the objects' order, as Bullet's own loop gives them.
+    void updateAabbs() override {
+        BT_PROFILE("updateAabbs");
+        int n = m_collisionObjects.size();
+        if (n == 0) return;
+        boxes_.resize(n);
+        struct Loop : btIParallelForBody {
+            OrderedDynamicsWorldMt* world;
+            void forLoop(int begin, int end) const override {
+                for (int i = begin; i < end; ++i)
+                    world->workOutBox(*world->m_collisionObjects[i], world->boxes_[i]);
+            }
+        } loop;
+        loop.world = this;
+        btParallelFor(0, n, kBodyGrain, loop);
+        for (int i = 0; i < n; ++i)
+            if (boxes_[i].update) placeBox(*m_collisionObjects[i], boxes_[i]);
+    }
+
 private:
     static constexpr int kBodyGrain = 50;  // Bullet's own grain for per-body loops
+
+    struct Box {
+        btVector3 lo, hi;
+        bool update;
+    };
+
+    // What Bullet's updateSingleAabb works out, split from what it hands the broadphase.
+    void workOutBox(const btCollisionObject& o, Box& box) const {
+        box.update = m_forceUpdateAllAabbs || o.isActive();
+        if (!box.update) return;
+        const btCollisionShape& shape = *o.getCollisionShape();
+        btVector3 reach(gContactBreakingThreshold, gContactBreakingThreshold,
+                        gContactBreakingThreshold);
+        shape.getAabb(o.getWorldTransform(), box.lo, box.hi);
+        box.lo -= reach;
+        box.hi += reach;
+        if (getDispatchInfo().m_useContinuous &&
+            o.getInternalType() == btCollisionObject::CO_RIGID_BODY &&
+            !o.isStaticOrKinematicObject()) {
+            btVector3 lo, hi;
+            shape.getAabb(o.getInterpolationWorldTransform(), lo, hi);
+            box.lo.setMin(lo - reach);
+            box.hi.setMax(hi + reach);
+        }
+    }
+
+    void placeBox(btCollisionObject& o, const Box& box) {
+        // A moving box this big went wrong: Bullet takes the object out of the simulation.
+        if (!o.isStaticObject() && (box.hi - box.lo).length2() >= btScalar(1e12)) {
+            o.setActivationState(DISABLE_SIMULATION);
+            return;
+        }
+        m_broadphasePairCache->setAabb(o.getBroadphaseHandle(), box.lo, box.hi, m_dispatcher1);
+    }
 
     // The same test Bullet's integration makes before it sweeps a body.
     bool sweeps(btRigidBody& body, btScalar dt) const {
@@ -222,6 +294,7 @@ private:
 
     std::vector<char> marks_;
     std::vector<btRigidBody*> swept_, plain_;
+    std::vector<Box> boxes_;
 };
 
 }  // namespace
@@ -234,7 +307,7 @@ BulletWorld makeBulletWorld(int threads, btCollisionConfiguration& config,
         w.threads = std::min(threads, kMaxPhysicsThreads);
         w.dispatcher = std::make_unique<OrderedCollisionDispatcherMt>(&config);
         auto pool = std::make_unique<btConstraintSolverPoolMt>(w.threads);
-        w.islandSolver = std::make_unique<btSequentialImpulseConstraintSolverMt>();
+        w.islandSolver = std::make_unique<InterleavedSolverMt>();
         auto world = std::make_unique<RestingWorld<OrderedDynamicsWorldMt>>(
             w.dispatcher.get(), &broadphase, pool.get(), w.islandSolver.get(), &config);
         world->beforeIslands = std::move(beforeIslands);

@@ -124,6 +124,39 @@ TEST(PhysicsThreads, ABigIslandSolvedInBatchesIsTheSameEveryRunAndRestsAsOnOne) 
     }
 }
 
+// A field of crates dropped apart onto the ground, wide enough that the contact walk and the
+// pair expiry are looked ahead on every thread: how often each crate reports landing, first
+// dropped and then three in four lifted and dropped again.
+std::vector<int> landingsOnAField(int threads) {
+    TestWorld tw(TestWorld::defaultOptions(), threads);
+    Entity* ground = makeGround(tw);
+    std::vector<Entity*> crates;
+    std::vector<int> landings;
+    for (int z = 0; z < 20; ++z)
+        for (int x = 0; x < 20; ++x)
+            crates.push_back(makeBox(tw, std::to_string(crates.size()).c_str(),
+                                     {(x - 10) * 1.5f, 0.51f, (z - 10) * 1.5f}));
+    landings.assign(crates.size(), 0);
+    ground->addComponent<ReportRecorder>()->onHit = [&](ReportRecorder&, const Collision& c) {
+        ++landings.at(std::stoul(c.collider->entity().name()));
+    };
+    tw.step(60);
+    for (size_t i = 0; i < crates.size(); ++i)
+        if (i % 4 != 0)
+            crates[i]->transform().setPosition(crates[i]->transform().position() +
+                                               Vector3{0, 1.5f, 0});
+    tw.step(90);
+    return landings;
+}
+
+TEST(PhysicsThreads, EveryCrateOfAWideFieldReportsEachLandingOnceAsOnOneThread) {
+    std::vector<int> one = landingsOnAField(1);
+    for (size_t i = 0; i < one.size(); ++i)
+        ASSERT_EQ(one[i], i % 4 == 0 ? 1 : 2) << "crate " << i << " on one thread";
+    for (int threads : {2, 4})
+        EXPECT_EQ(landingsOnAField(threads), one) << threads << " threads";
+}
+
 // A ragdoll held kinematic keeps its joints: a joint with no moving body belongs to no island.
 TEST(PhysicsThreads, AJointBetweenTwoKinematicBodiesSteps) {
     TestWorld tw(TestWorld::defaultOptions(), 4);
