@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -35,7 +36,7 @@ public:
     int load(const World& world) const;
     int fading() const;
     // Things still on the list of what the player made, the deleted ones not yet swept.
-    size_t listed() const { return spawned_.size(); }
+    std::size_t listed() const { return spawned_.size(); }
 
     void lateFrame(World& world) override;
 
@@ -63,8 +64,8 @@ private:
     void startFading(World& world, Made made, int bodies, bool shown);
 
     int limit_ = kDefaultLimit;
-    std::deque<Made> spawned_;  // oldest first
-    size_t sweptSize_ = 0;      // its shortest length since the last sweep
+    std::deque<Made> spawned_;   // oldest first
+    std::size_t sweptSize_ = 0;  // its shortest length since the last sweep
     std::vector<Fading> fading_;
     int unlisted_ = 0;
     uint64_t unlistedSince_ = 0;
