@@ -28,7 +28,7 @@ Rect inkOf(const TextLayout& lay) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-// A quarter of the letters' size at the sides, a tenth above and below: enough ground
+// A fifth of the letters' size at the sides, a twentieth above and below: enough ground
 // around every letter, and no more of the scene hidden than that.
 Rect plateOf(const TextLayout& lay, float pixelSize) {
     Rect ink = inkOf(lay);
