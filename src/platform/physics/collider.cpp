@@ -25,9 +25,9 @@ void Collider::setMaterial(float friction, float bounciness, float rollingFricti
         Log::warning("physics: non-finite material on \"" + entity().name() + "\" ignored");
         return;
     }
-    friction_ = std::max(friction, 0.0f);
+    friction_ = std::clamp(friction, 0.0f, kMaxFriction);
     bounciness_ = clamp01(bounciness);
-    rollingFriction_ = std::max(rollingFriction, 0.0f);
+    rollingFriction_ = std::clamp(rollingFriction, 0.0f, kMaxRollingFriction);
     shapeChanged();
 }
 

@@ -33,7 +33,7 @@ constexpr float kFlatEndRolling = 4.0f;
 // wheel's; -1 for one that rolls every way (a ball) or not at all.
 int freeRollAxis(const PhysicsCollider& c) {
     auto* cap = dynamic_cast<const CapsuleCollider*>(c.comp);
-    if (cap && cap->flatEnds()) return cap->direction() == 0 ? 0 : cap->direction() == 2 ? 2 : 1;
+    if (cap && cap->flatEnds()) return std::clamp(cap->direction(), 0, 2);  // as its shape is built
     return c.wheelAxis;
 }
 
