@@ -467,6 +467,8 @@ struct PhysicsWorld::Impl {
     // On every thread: which awake bodies have a pair that was not found this step.
     void screenExpiry();
     bool missedAny(const PhysicsBody& b) const;
+    // A pair's stamp and touching flag live on the lower serial's side: that side's entry.
+    static const Partner* sharedSide(const PhysicsCollider& c, size_t i);
     static uint64_t pairStamp(const PhysicsCollider& c, size_t i);
     std::vector<char> missedPairs;  // by index in `awake`
     static void dropPartner(PhysicsCollider& c, const PhysicsCollider* other);

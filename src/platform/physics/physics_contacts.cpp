@@ -252,13 +252,17 @@ bool PhysicsWorld::Impl::missedAny(const PhysicsBody& b) const {
            std::any_of(b.triggers.begin(), b.triggers.end(), missed);
 }
 
-uint64_t PhysicsWorld::Impl::pairStamp(const PhysicsCollider& c, size_t i) {
+const Partner* PhysicsWorld::Impl::sharedSide(const PhysicsCollider& c, size_t i) {
     const Partner& p = c.partners[i];
-    // The stamp lives on the lower serial's side.
-    if (p.stamp != 0) return p.stamp;
+    if (p.stamp != 0) return &p;
     for (const Partner& q : p.other->partners)
-        if (q.other == &c) return q.stamp;
-    return 0;
+        if (q.other == &c) return &q;
+    return nullptr;
+}
+
+uint64_t PhysicsWorld::Impl::pairStamp(const PhysicsCollider& c, size_t i) {
+    const Partner* side = sharedSide(c, i);
+    return side ? side->stamp : 0;
 }
 
 void PhysicsWorld::Impl::expireAround(PhysicsBody& b) {
@@ -301,11 +305,8 @@ void PhysicsWorld::Impl::expireFrom(PhysicsCollider& c) {
 }
 
 bool PhysicsWorld::Impl::touchingPair(const PhysicsCollider& c, size_t i) {
-    const Partner& p = c.partners[i];
-    if (p.stamp != 0) return p.touching;
-    for (const Partner& q : p.other->partners)
-        if (q.other == &c) return q.touching;
-    return false;
+    const Partner* side = sharedSide(c, i);
+    return side && side->touching;
 }
 
 // A solid contact ended because one side moved off or went: a sleeping body on the other
