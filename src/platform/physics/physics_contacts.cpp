@@ -5,7 +5,6 @@
 #include <LinearMath/btThreads.h>
 
 #include <algorithm>
-#include <atomic>
 
 namespace sb {
 
@@ -124,9 +123,9 @@ ContactScan PhysicsWorld::Impl::scanManifold(const btPersistentManifold& m) {
         touching[count++] = &a->partners[at];
         if (!perPoint) break;
     }
-    auto write = [this](uint64_t& field) {
-        std::atomic_ref<uint64_t>(field).store(stamp, std::memory_order_relaxed);
-    };
+    // Several threads may write the same stamp at once: a relaxed atomic store (the compilers'
+    // builtin, as the browser toolchain's library has no std::atomic_ref).
+    auto write = [this](uint64_t& field) { __atomic_store_n(&field, stamp, __ATOMIC_RELAXED); };
     if (touchAsHeap(o0, p0, o1, p1, &m)) {
         write(p0->body->touchStamp);
         write(p1->body->touchStamp);
